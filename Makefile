@@ -1,0 +1,28 @@
+# The two entry points a new user needs: `make play` and `make test`.
+# Both install any missing Debian packages first, then configure and build.
+.PHONY: play test deps build-release build-dev clean format
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+play: deps build-release
+	./build/release/zelk-drift $(ARGS)
+
+test: deps build-dev
+	ctest --preset dev
+
+deps:
+	@./scripts/install-deps.sh
+
+build-release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-dev:
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS)
+
+format:
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,28 @@
+#pragma once
+// Deployment settings, read from config/zelk-drift.toml (or --config) at start.
+// Nothing secret is a literal in code: every value below comes from the file.
+
+#include <filesystem>
+#include <string>
+
+namespace zelk {
+
+struct GameServiceIds {
+    std::string leaderboardHighScore;   // leaderboard_zelk_drift_high_score
+    std::string achievementHighScore50; // achievement_achieve_high_score_50
+    std::string achievementHighScore100;
+    std::string achievementCollect50Coins;
+    std::string achievementCollect100Coins;
+};
+
+struct Settings {
+    std::string adGameId;        // 7 decimal digits
+    std::string packageId;       // the app's package identifier, e.g. com.example.game
+    std::string storeWebHost;    // host of the store's web listing
+    std::string storePassword;   // 10 letters
+    std::string storeSalt;       // 12 letters and digits
+    GameServiceIds gameServices; // 18 characters each
+    std::filesystem::path fontPath;
+};
+
+} // namespace zelk
