@@ -26,10 +26,14 @@ struct Colour {
     constexpr bool operator==(const Colour&) const = default;
 };
 
-inline constexpr float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+inline constexpr float clamp01(float t) {
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
 
 // a + (b - a) * t with t limited to 0..1.
-inline constexpr float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 inline constexpr Colour lerp(Colour a, Colour b, float t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
@@ -50,6 +54,8 @@ inline std::int32_t roundToInt(float value) {
     return static_cast<std::int32_t>(rounded);
 }
 
-inline bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool isFinite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/Audio.h"
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+void AudioSource::play() {
+    playing_ = true;
+    if (device_ && object_ && object_->activeInHierarchy()) {
+        device_->play(*this);
+    }
+}
+
+void RecordingAudioDevice::play(const AudioSource& source) {
+    if (played_.size() < 4096) { // a bounded record: long soak runs must not grow it forever
+        played_.push_back({source.clip, source.volume()});
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,245 @@
+#include "engine/GameObject.h"
+
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr float degreesToRadians = 3.14159265358979f / 180.0f;
+
+Vec3 turnByYaw(Vec3 v, float yawDegrees) {
+    if (yawDegrees == 0.0f) {
+        return v;
+    }
+    float c, s;
+    const float quarters = yawDegrees / 90.0f;
+    if (quarters == std::floor(quarters)) { // exact for quarter turns
+        const long q = ((static_cast<long>(quarters) % 4) + 4) % 4;
+        c = q == 0 ? 1.0f : (q == 2 ? -1.0f : 0.0f);
+        s = q == 1 ? 1.0f : (q == 3 ? -1.0f : 0.0f);
+    } else {
+        const float a = yawDegrees * degreesToRadians;
+        c = std::cos(a);
+        s = std::sin(a);
+    }
+    // A positive yaw turns +X towards -Z (clockwise seen from above, left-handed axes).
+    return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+}
+} // namespace
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    activeSelf_ = active;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    if (now) {
+        becameActive();
+    } else {
+        becameInactive();
+    }
+    for (GameObject* child : children_) {
+        child->refreshActive(now);
+    }
+}
+
+void GameObject::becameActive() {
+    if (!hooksReady_) {
+        return;
+    }
+    if (animator_) {
+        animator_->restart();
+    }
+    if (particles_) {
+        particles_->age = 0;
+    }
+    for (auto& b : behaviours_) {
+        if (!activeInHierarchy_) {
+            break; // an enabled hook switched the object off again
+        }
+        b->enabled();
+        if (!b->started_) {
+            world_->queueStart(*b);
+        }
+    }
+    if (audio_ && audio_->playOnEnable && activeInHierarchy_) {
+        audio_->play();
+    }
+}
+
+void GameObject::becameInactive() {
+    if (!hooksReady_) {
+        return;
+    }
+    world_->routines().stopAllOf(*this);
+    if (audio_) {
+        audio_->playing_ = false;
+    }
+    for (auto& b : behaviours_) {
+        b->disabled();
+    }
+}
+
+void GameObject::setParent(GameObject* parent) {
+    if (parent_ == parent) {
+        return;
+    }
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    }
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+float GameObject::worldYaw() const {
+    float yaw = localEuler_.y;
+    for (const GameObject* p = parent_; p; p = p->parent_) {
+        yaw += p->localEuler_.y;
+    }
+    return yaw;
+}
+
+Vec3 GameObject::position() const {
+    const Vec3 local = localPosition_ + animationOffset;
+    if (!parent_) {
+        return local;
+    }
+    return parent_->position() + turnByYaw(local, parent_->worldYaw());
+}
+
+void GameObject::setPosition(Vec3 world) {
+    if (!parent_) {
+        localPosition_ = world - animationOffset;
+        return;
+    }
+    const Vec3 relative = turnByYaw(world - parent_->position(), -parent_->worldYaw());
+    localPosition_ = relative - animationOffset;
+}
+
+Vec3 GameObject::eulerAngles() const {
+    Vec3 e = localEuler_;
+    e.y = worldYaw();
+    return e;
+}
+
+void GameObject::setEulerAngles(Vec3 worldDegrees) {
+    localEuler_ = worldDegrees;
+    if (parent_) {
+        localEuler_.y -= parent_->worldYaw();
+    }
+}
+
+void GameObject::attach(std::unique_ptr<Behaviour> behaviour) {
+    Behaviour& b = *behaviour;
+    b.object_ = this;
+    b.world_ = world_;
+    behaviours_.push_back(std::move(behaviour));
+    if (hooksReady_) {
+        b.createdDone_ = true;
+        b.created();
+        if (activeInHierarchy_) {
+            b.enabled();
+            world_->queueStart(b);
+        }
+    }
+}
+
+BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
+    auto collider = std::make_unique<BoxCollider>();
+    collider->size = size;
+    collider->center = center;
+    collider->isTrigger = isTrigger;
+    collider->object_ = this;
+    collider->id_ = world_->nextColliderId();
+    colliders_.push_back(std::move(collider));
+    return *colliders_.back();
+}
+
+RigidBody& GameObject::addRigidBody() {
+    body_ = std::make_unique<RigidBody>();
+    body_->object_ = this;
+    return *body_;
+}
+
+Animator& GameObject::addAnimator() {
+    animator_ = std::make_unique<Animator>();
+    return *animator_;
+}
+
+MeshRenderer& GameObject::addRenderer() {
+    renderer_ = std::make_unique<MeshRenderer>();
+    return *renderer_;
+}
+
+ParticleSystem& GameObject::addParticles() {
+    particles_ = std::make_unique<ParticleSystem>();
+    return *particles_;
+}
+
+Camera& GameObject::addCamera() {
+    camera_ = std::make_unique<Camera>();
+    return *camera_;
+}
+
+UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
+    ui_ = std::make_unique<UiElement>();
+    ui_->kind = kind;
+    ui_->rect = rect;
+    ui_->object_ = this;
+    if (kind == UiKind::Text) {
+        ui_->raycastTarget = false;
+    }
+    world_->registerUi(*ui_);
+    return *ui_;
+}
+
+AudioSource& GameObject::addAudio(std::string_view clip) {
+    audio_ = std::make_unique<AudioSource>();
+    audio_->clip = clip;
+    audio_->object_ = this;
+    audio_->device_ = &world_->audio();
+    return *audio_;
+}
+
+void GameObject::keepAcrossLoads() {
+    GameObject* root = this;
+    while (root->parent_) {
+        root = root->parent_;
+    }
+    root->kept_ = true;
+}
+
+Aabb BoxCollider::worldBox() const {
+    const GameObject& o = *object_;
+    const float yaw = o.worldYaw();
+    Vec3 c = center, half = size * 0.5f;
+    // Quarter turns swap the horizontal extents; other angles use the nearest quarter turn.
+    const long quarter = std::lround(yaw / 90.0f);
+    if (quarter % 2 != 0) {
+        half = {half.z, half.y, half.x};
+    }
+    c = turnByYaw(c, static_cast<float>(quarter) * 90.0f);
+    const Vec3 p = o.position() + c;
+    return {p - half, p + half};
+}
+
+} // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// A scene object: name, tag, its own enabled flag, a parent and children, a placement and the
+// components the game uses. Active in the hierarchy means it and all its parents are enabled.
+//
+// Placement: the world position is the parent's world position plus the local position and the
+// animation offset, turned by the parent's world yaw. Rotation is kept as angles in degrees;
+// only the yaw turns children and boxes (the renderer uses all three).
+//
+// Tags are string views: give a literal (they are compared by content), or a string interned
+// by World::internTag.
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+#include "engine/Physics.h"
+#include "engine/Rendering.h"
+#include "engine/Ui.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    World& world() const { return *world_; }
+    const std::string& name() const { return name_; }
+
+    std::string_view tag() const { return tag_; }
+    void setTag(std::string_view tag) { tag_ = tag; }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* child(std::size_t index) const {
+        return index < children_.size() ? children_[index] : nullptr;
+    }
+    void setParent(GameObject* parent);
+
+    // Placement.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Vec3 localEulerAngles() const { return localEuler_; }
+    void setLocalEulerAngles(Vec3 degrees) { localEuler_ = degrees; }
+    Vec3 eulerAngles() const; // world: the parents' yaw added
+    void setEulerAngles(Vec3 worldDegrees);
+    float worldYaw() const;
+    Vec3 animationOffset{0, 0, 0};
+
+    // Behaviours.
+    template <class T, class... Args> T& addBehaviour(Args&&... args) {
+        static_assert(std::is_base_of_v<Behaviour, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& behaviour = *owned;
+        attach(std::move(owned));
+        return behaviour;
+    }
+    template <class T> T* behaviour() const {
+        for (const auto& b : behaviours_) {
+            if (auto* found = dynamic_cast<T*>(b.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+    // Components.
+    BoxCollider& addCollider(Vec3 size, Vec3 center = {}, bool isTrigger = false);
+    const std::vector<std::unique_ptr<BoxCollider>>& colliders() const { return colliders_; }
+    RigidBody& addRigidBody();
+    RigidBody* rigidBody() const { return body_.get(); }
+    Animator& addAnimator();
+    Animator* animator() const { return animator_.get(); }
+    MeshRenderer& addRenderer();
+    MeshRenderer* renderer() const { return renderer_.get(); }
+    ParticleSystem& addParticles();
+    ParticleSystem* particles() const { return particles_.get(); }
+    Camera& addCamera();
+    Camera* camera() const { return camera_.get(); }
+    UiElement& addUi(UiKind kind, UiRect rect);
+    UiElement* ui() const { return ui_.get(); }
+    AudioSource& addAudio(std::string_view clip);
+    AudioSource* audio() const { return audio_.get(); }
+
+    // Survives scene reloads.
+    void keepAcrossLoads();
+    bool keptAcrossLoads() const { return kept_; }
+    bool pendingRemoval() const { return pendingRemoval_; }
+
+private:
+    friend class World;
+    void attach(std::unique_ptr<Behaviour> behaviour);
+    void refreshActive(bool parentActive);
+    void becameActive();
+    void becameInactive();
+
+    World* world_;
+    std::string name_;
+    std::string_view tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool kept_ = false;
+    bool pendingRemoval_ = false;
+    bool hooksReady_ = false; // built: hooks may fire
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPosition_{0, 0, 0};
+    Vec3 localEuler_{0, 0, 0};
+
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    std::vector<std::unique_ptr<BoxCollider>> colliders_;
+    std::unique_ptr<RigidBody> body_;
+    std::unique_ptr<Animator> animator_;
+    std::unique_ptr<MeshRenderer> renderer_;
+    std::unique_ptr<ParticleSystem> particles_;
+    std::unique_ptr<Camera> camera_;
+    std::unique_ptr<UiElement> ui_;
+    std::unique_ptr<AudioSource> audio_;
+};
+
+} // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// Axis-aligned box physics: rigid bodies moved by velocity and gravity against solid boxes,
+// trigger volumes, and contact messages. Boxes turn with their object's yaw only in steps of
+// 90 degrees (a quarter turn swaps the x and z extents); that is all the game needs.
+//
+// A step, for each active rigid body: gravity, then either the requested move-to-position or
+// the velocity, resolved one axis at a time (y, then x, then z) against every solid box, so a
+// body sliding across a row of level boxes never catches on their shared edges. Then contacts:
+// a body's box and another box touch when they overlap or meet within `contactTolerance`
+// (resting on a box counts); a trigger is inside when the boxes overlap. New solid pairs send
+// collisionEnter, new trigger pairs triggerEnter and vanished ones triggerExit, to the
+// behaviours of both objects and of the body's object. Messages go out in a fixed order (by
+// creation order of the boxes), so the same inputs give the same game.
+//
+// Not provided: rotation, friction, restitution, continuous collision, body-body response.
+
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class World;
+
+struct Aabb {
+    Vec3 min, max;
+};
+
+class BoxCollider {
+public:
+    Vec3 center{0, 0, 0}; // offset from the object's position, in the object's frame
+    Vec3 size{1, 1, 1};
+    bool isTrigger = false;
+    bool enabled = true;
+
+    GameObject& gameObject() const { return *object_; }
+    Aabb worldBox() const;
+    std::uint64_t id() const { return id_; }
+
+private:
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    std::uint64_t id_ = 0;
+};
+
+enum Constraint : std::uint32_t {
+    FreezeNone = 0,
+    FreezePositionX = 1u << 0,
+    FreezePositionY = 1u << 1,
+    FreezePositionZ = 1u << 2,
+    FreezeRotationX = 1u << 3,
+    FreezeRotationY = 1u << 4,
+    FreezeRotationZ = 1u << 5,
+};
+
+class RigidBody {
+public:
+    Vec3 velocity{0, 0, 0};
+    bool useGravity = true;
+    bool isKinematic = false; // kinematic bodies are moved only by code
+    std::uint32_t constraints = FreezeNone;
+
+    // Moves the body to `position` in the next physics step, through collision resolution.
+    void movePosition(Vec3 position) {
+        moveTarget_ = position;
+        hasMoveTarget_ = true;
+    }
+    bool hasPendingMove() const { return hasMoveTarget_; }
+
+    GameObject& gameObject() const { return *object_; }
+
+private:
+    friend class GameObject;
+    friend class PhysicsWorld;
+    GameObject* object_ = nullptr;
+    Vec3 moveTarget_{};
+    bool hasMoveTarget_ = false;
+};
+
+class PhysicsWorld {
+public:
+    Vec3 gravity{0, -9.81f, 0};
+    float contactTolerance = 0.002f;
+    float penetrationSlop = 0.0001f;
+
+    explicit PhysicsWorld(World& world);
+
+    // One fixed step: moves the bodies, then sends the contact messages.
+    void step(float dt);
+    // Forgets every contact with boxes of this object (it is being removed).
+    void forget(const GameObject& object);
+    void clear();
+
+    std::size_t contactCount() const { return contacts_.size(); }
+
+private:
+    struct Contact {
+        std::uint64_t key; // body box id << 32 | other box id
+        BoxCollider* bodyBox;
+        BoxCollider* otherBox;
+        bool trigger;
+        bool operator<(const Contact& o) const { return key < o.key; }
+    };
+    struct Event {
+        enum Kind { CollisionEnter, TriggerEnter, TriggerExit } kind;
+        GameObject* a; // the body side
+        GameObject* aBody;
+        GameObject* b;
+    };
+
+    void gatherColliders();
+    void moveBody(RigidBody& body, float dt);
+    void findContacts();
+    void dispatch(const Event& event);
+
+    World& world_;
+    std::vector<RigidBody*> bodies_;
+    std::vector<BoxCollider*> solids_;
+    std::vector<BoxCollider*> all_;
+    std::vector<BoxCollider*> bodyBoxes_;
+    std::vector<Contact> contacts_;
+    std::vector<Contact> nextContacts_;
+    std::vector<Event> events_;
+};
+
+bool overlaps(const Aabb& a, const Aabb& b, float tolerance);
+
+} // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/Routine.h"
+
+#include "engine/Behaviour.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace engine {
+
+namespace {
+constexpr std::size_t headerSize = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
+constexpr std::size_t smallestClass = 64;
+
+std::size_t classIndex(std::size_t size) {
+    std::size_t index = 0;
+    std::size_t capacity = smallestClass;
+    while (capacity < size) {
+        capacity <<= 1;
+        ++index;
+    }
+    return index;
+}
+} // namespace
+
+RoutineFramePool::~RoutineFramePool() {
+    for (void* block : owned_) {
+        std::free(block);
+    }
+}
+
+void* RoutineFramePool::allocate(std::size_t size) {
+    const std::size_t index = classIndex(size);
+    if (index >= classCount) {
+        ++systemAllocations_;
+        void* block = std::malloc(size); // an oversized frame: not pooled
+        if (!block) {
+            throw std::bad_alloc();
+        }
+        return block;
+    }
+    if (FreeBlock* block = free_[index]) {
+        free_[index] = block->next;
+        return block;
+    }
+    ++systemAllocations_;
+    void* block = std::malloc(smallestClass << index);
+    if (!block) {
+        throw std::bad_alloc();
+    }
+    owned_.push_back(block);
+    return block;
+}
+
+void RoutineFramePool::release(void* block, std::size_t size) {
+    const std::size_t index = classIndex(size);
+    if (index >= classCount) {
+        std::free(block);
+        return;
+    }
+    auto* node = static_cast<FreeBlock*>(block);
+    node->next = free_[index];
+    free_[index] = node;
+}
+
+RoutineFramePool& routineFramePoolOf(Behaviour& owner) {
+    return owner.routineScheduler().framePool();
+}
+
+void* Routine::promise_type::allocateFrame(RoutineFramePool& pool, std::size_t size) {
+    auto* block = static_cast<unsigned char*>(pool.allocate(size + headerSize));
+    *reinterpret_cast<RoutineFramePool**>(block) = &pool;
+    return block + headerSize;
+}
+
+void Routine::promise_type::releaseFrame(void* frame, std::size_t size) {
+    auto* block = static_cast<unsigned char*>(frame) - headerSize;
+    RoutineFramePool* pool = *reinterpret_cast<RoutineFramePool**>(block);
+    pool->release(block, size + headerSize);
+}
+
+void WaitForSeconds::Awaiter::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().scheduler->waitSeconds(h.promise().slot, seconds);
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().scheduler->waitFrame(h.promise().slot);
+}
+
+RoutineScheduler::RoutineScheduler(const Clock& clock, std::size_t expectedRoutines)
+    : clock_(clock) {
+    slots_.reserve(expectedRoutines);
+    freeSlots_.reserve(expectedRoutines);
+    due_.reserve(expectedRoutines);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    stopAll();
+}
+
+void RoutineScheduler::start(Behaviour& owner, Routine routine) {
+    Routine::Handle handle = routine.release();
+    if (!handle) {
+        return;
+    }
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+        if (due_.capacity() < slots_.size()) {
+            due_.reserve(slots_.capacity());
+        }
+    }
+    Slot& slot = slots_[index];
+    slot.handle = handle;
+    slot.owner = &owner.gameObject();
+    slot.order = nextOrder_++;
+    slot.live = true;
+    slot.cancelled = false;
+    slot.running = false;
+    slot.waitsForFrame = false;
+    ++live_;
+    handle.promise().scheduler = this;
+    handle.promise().slot = index;
+    resume(index);
+}
+
+void RoutineScheduler::resume(std::uint32_t index) {
+    slots_[index].running = true;
+    Routine::Handle handle = slots_[index].handle;
+    handle.resume();
+    // The routine may have started others, which can move the slot array.
+    Slot& slot = slots_[index];
+    slot.running = false;
+    if (slot.cancelled || handle.done()) {
+        finish(index);
+    }
+}
+
+void RoutineScheduler::finish(std::uint32_t index) {
+    Slot& slot = slots_[index];
+    Routine::Handle handle = slot.handle;
+    slot.handle = {};
+    slot.live = false;
+    slot.cancelled = false;
+    slot.owner = nullptr;
+    ++slot.generation;
+    --live_;
+    freeSlots_.push_back(index);
+    handle.destroy();
+}
+
+void RoutineScheduler::cancel(std::uint32_t index) {
+    Slot& slot = slots_[index];
+    if (!slot.live) {
+        return;
+    }
+    if (slot.running) {
+        slot.cancelled = true; // ends when it next suspends
+    } else {
+        finish(index);
+    }
+}
+
+void RoutineScheduler::waitSeconds(std::uint32_t index, float seconds) {
+    Slot& slot = slots_[index];
+    slot.waitsForFrame = false;
+    slot.dueTime = clock_.now() + static_cast<double>(seconds);
+}
+
+void RoutineScheduler::waitFrame(std::uint32_t index) {
+    Slot& slot = slots_[index];
+    slot.waitsForFrame = true;
+    slot.dueFrame = clock_.frame() + 1;
+}
+
+void RoutineScheduler::resumeDue() {
+    const double now = clock_.now();
+    const std::int64_t frame = clock_.frame();
+    due_.clear();
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        if (!slot.live || slot.running || slot.cancelled) {
+            continue;
+        }
+        if (slot.waitsForFrame ? frame >= slot.dueFrame : now >= slot.dueTime) {
+            due_.push_back(
+                {slot.waitsForFrame ? now : slot.dueTime, slot.order, i, slot.generation});
+        }
+    }
+    std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
+        return a.time != b.time ? a.time < b.time : a.order < b.order;
+    });
+    for (const Due& entry : due_) {
+        const Slot& slot = slots_[entry.slot];
+        if (slot.live && slot.generation == entry.generation && !slot.cancelled) {
+            resume(entry.slot);
+        }
+    }
+}
+
+void RoutineScheduler::stopAllOf(const GameObject& object) {
+    if (live_ == 0) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].live && slots_[i].owner == &object) {
+            cancel(i);
+        }
+    }
+}
+
+void RoutineScheduler::stopAll() {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].live) {
+            cancel(i);
+        }
+    }
+}
+
+} // namespace engine

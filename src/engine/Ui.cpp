@@ -1,0 +1,211 @@
+#include "engine/Ui.h"
+
+#include "engine/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+UiRect UiElement::absoluteRect() const {
+    UiRect r = rect;
+    r.x += object_->animationOffset.x;
+    r.y += object_->animationOffset.y;
+    for (GameObject* p = object_->parent(); p; p = p->parent()) {
+        if (const UiElement* parent = p->ui()) {
+            r.x += parent->rect.x + p->animationOffset.x;
+            r.y += parent->rect.y + p->animationOffset.y;
+        }
+    }
+    return r;
+}
+
+UiSystem::UiSystem(World& world) : world_(world) {
+    elements_.reserve(512);
+    drawList_.reserve(512);
+    canvases_.reserve(16);
+    events_.reserve(64);
+    processing_.reserve(64);
+}
+
+void UiSystem::registerElement(UiElement& element) {
+    if (std::find(elements_.begin(), elements_.end(), &element) == elements_.end()) {
+        elements_.push_back(&element);
+    }
+}
+
+void UiSystem::forget(const GameObject& object) {
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
+                                   [&](UiElement* e) { return &e->gameObject() == &object; }),
+                    elements_.end());
+    for (auto& capture : captures_) {
+        if ((capture.hold && &capture.hold->gameObject() == &object) ||
+            (capture.button && &capture.button->gameObject() == &object)) {
+            capture = {};
+        }
+    }
+}
+
+void UiSystem::clear() {
+    elements_.clear();
+    drawList_.clear();
+    events_.clear();
+    captures_.fill({});
+}
+
+void UiSystem::collect(GameObject& object, std::vector<UiElement*>& out) const {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    if (UiElement* e = object.ui()) {
+        out.push_back(e);
+    }
+    for (GameObject* child : object.children()) {
+        collect(*child, out);
+    }
+}
+
+const std::vector<UiElement*>& UiSystem::drawList() const {
+    canvases_.clear();
+    for (UiElement* e : elements_) {
+        if (e->kind == UiKind::Canvas && e->gameObject().activeInHierarchy()) {
+            canvases_.push_back(&e->gameObject());
+        }
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](GameObject* a, GameObject* b) {
+        return a->ui()->sortOrder < b->ui()->sortOrder;
+    });
+    drawList_.clear();
+    for (GameObject* canvas : canvases_) {
+        collect(*canvas, drawList_);
+    }
+    return drawList_;
+}
+
+UiElement* UiSystem::hitTest(float x, float y) const {
+    const auto& list = drawList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        UiElement* e = *it;
+        if (e->kind == UiKind::Canvas || !e->raycastTarget) {
+            continue;
+        }
+        if (e->absoluteRect().contains(x, y)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+bool UiSystem::uncoveredAtCentre(const UiElement& element) const {
+    const UiRect r = element.absoluteRect();
+    return hitTest(r.x + r.w * 0.5f, r.y + r.h * 0.5f) == &element;
+}
+
+UiElement* UiSystem::findShownButton(std::string_view action) const {
+    for (UiElement* e : drawList()) {
+        if (e->kind == UiKind::Button && e->action == action && e->interactable &&
+            uncoveredAtCentre(*e)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+UiElement* UiSystem::shownHoldControl() const {
+    for (UiElement* e : drawList()) {
+        if (e->kind == UiKind::HoldControl && uncoveredAtCentre(*e)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::pointerDown(int pointer, float x, float y) {
+    events_.push_back({PointerEvent::Down, pointer, x, y});
+}
+
+void UiSystem::pointerUp(int pointer, float x, float y) {
+    events_.push_back({PointerEvent::Up, pointer, x, y});
+}
+
+bool UiSystem::pressHoldControl(int pointer) {
+    UiElement* hold = shownHoldControl();
+    if (!hold) {
+        return false;
+    }
+    const UiRect r = hold->absoluteRect();
+    pointerDown(pointer, r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    return true;
+}
+
+void UiSystem::releaseHoldControl(int pointer) {
+    pointerUp(pointer, -1, -1);
+}
+
+bool UiSystem::clickAction(std::string_view action) {
+    UiElement* button = findShownButton(action);
+    if (!button) {
+        return false;
+    }
+    const UiRect r = button->absoluteRect();
+    const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+    pointerDown(UiSystem::consolePointer, cx, cy);
+    pointerUp(UiSystem::consolePointer, cx, cy);
+    return true;
+}
+
+UiSystem::Capture& UiSystem::captureFor(int pointer) {
+    for (auto& c : captures_) {
+        if (c.pointer == pointer) {
+            return c;
+        }
+    }
+    for (auto& c : captures_) {
+        if (c.pointer == -1) {
+            c.pointer = pointer;
+            return c;
+        }
+    }
+    captures_[0] = {};
+    captures_[0].pointer = pointer;
+    return captures_[0];
+}
+
+void UiSystem::processEvents() {
+    if (events_.empty()) {
+        return;
+    }
+    processing_.swap(events_);
+    for (const PointerEvent& event : processing_) {
+        Capture& capture = captureFor(event.pointer);
+        if (event.kind == PointerEvent::Down) {
+            UiElement* hit = hitTest(event.x, event.y);
+            capture.hold = nullptr;
+            capture.button = nullptr;
+            if (!hit) {
+                continue;
+            }
+            if (hit->kind == UiKind::HoldControl) {
+                capture.hold = hit;
+                if (hit->onPress) {
+                    hit->onPress();
+                }
+            } else if (hit->kind == UiKind::Button && hit->interactable) {
+                capture.button = hit;
+            }
+        } else {
+            UiElement* hold = capture.hold;
+            UiElement* button = capture.button;
+            capture = {};
+            if (hold && hold->onRelease) {
+                hold->onRelease();
+            }
+            if (button && hitTest(event.x, event.y) == button && button->interactable &&
+                button->onClick) {
+                button->onClick();
+            }
+        }
+    }
+    processing_.clear();
+}
+
+} // namespace engine

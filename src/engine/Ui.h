@@ -1,0 +1,133 @@
+#pragma once
+// The UI model: rectangles in a fixed portrait reference resolution, owned by scene objects.
+// An element is shown while its object is active in the hierarchy. Draw order is canvas sort
+// order, then depth-first creation order within a canvas; later elements cover earlier ones.
+// Hit testing finds the topmost shown element that takes pointer input at a point, so a
+// hidden or covered button cannot be clicked, whether the pointer is a mouse, a finger or the
+// headless console.
+//
+// Buttons click on release over the same button. The hold control presses on pointer down and
+// releases on pointer up wherever the pointer is then. Pointer events are queued by the front
+// end and handled in the input phase of the next frame.
+
+#include "engine/Math.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class World;
+
+inline constexpr float referenceWidth = 1080;
+inline constexpr float referenceHeight = 1920;
+
+enum class UiKind { Canvas, Panel, Image, Text, Button, HoldControl, Slider };
+enum class TextAlign { Left, Centre, Right };
+
+struct UiRect {
+    float x = 0, y = 0, w = 0, h = 0; // top-left origin, y down, relative to the parent element
+    bool contains(float px, float py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
+};
+
+class UiElement {
+public:
+    UiKind kind = UiKind::Panel;
+    UiRect rect;
+    Colour colour{1, 1, 1, 1}; // panel/image tint, text colour, button face
+    bool raycastTarget = true; // takes pointer input (and so covers what lies beneath)
+    int sortOrder = 0;         // canvases only
+
+    // Images and buttons: the picture drawn (a name the front end knows; empty: a plain rect).
+    std::string_view sprite;
+    // Text labels (and button captions).
+    std::string text;
+    float fontSize = 48;
+    TextAlign align = TextAlign::Centre;
+    Colour textColour{1, 1, 1, 1};
+
+    // Buttons: the operation the scene bound, by name (what `click NAME` looks for).
+    std::string_view action;
+    std::function<void()> onClick;
+    bool interactable = true;
+
+    // Hold control.
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
+
+    // Slider: writes are clamped to the range.
+    float minValue = 0, maxValue = 1;
+    float value() const { return value_; }
+    void setValue(float v) { value_ = v < minValue ? minValue : (v > maxValue ? maxValue : v); }
+
+    GameObject& gameObject() const { return *object_; }
+    // The rectangle in reference coordinates, with the animation offset of the object and its
+    // parents.
+    UiRect absoluteRect() const;
+
+private:
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    float value_ = 0;
+};
+
+struct PointerEvent {
+    enum Kind { Down, Up } kind;
+    int pointer;
+    float x, y; // reference coordinates
+};
+
+class UiSystem {
+public:
+    static constexpr int keyboardPointer = 100; // Space/Enter acting as the hold control
+    static constexpr int consolePointer = 101;
+
+    explicit UiSystem(World& world);
+
+    // Queued for the next input phase.
+    void pointerDown(int pointer, float x, float y);
+    void pointerUp(int pointer, float x, float y);
+    // Press/release the shown hold control at its centre, through hit testing. False when no
+    // hold control is shown and uncovered.
+    bool pressHoldControl(int pointer);
+    void releaseHoldControl(int pointer);
+    // Queues a click on the shown, uncovered button whose action is `action`; false if none.
+    bool clickAction(std::string_view action);
+
+    UiElement* hitTest(float x, float y) const;
+    // Every shown element in draw order (rebuilt on demand; a front end draws from it).
+    const std::vector<UiElement*>& drawList() const;
+    UiElement* findShownButton(std::string_view action) const;
+    UiElement* shownHoldControl() const;
+
+    void processEvents();
+    void clear();
+    void forget(const GameObject& object);
+    void registerElement(UiElement& element);
+
+private:
+    void collect(GameObject& object, std::vector<UiElement*>& out) const;
+    bool uncoveredAtCentre(const UiElement& element) const;
+
+    World& world_;
+    std::vector<UiElement*> elements_; // every element, shown or not
+    mutable std::vector<UiElement*> drawList_;
+    mutable std::vector<GameObject*> canvases_;
+    std::vector<PointerEvent> events_;
+    std::vector<PointerEvent> processing_;
+    struct Capture {
+        int pointer = -1;
+        UiElement* hold = nullptr;
+        UiElement* button = nullptr;
+    };
+    std::array<Capture, 8> captures_{};
+    Capture& captureFor(int pointer);
+};
+
+} // namespace engine

@@ -1,0 +1,364 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+RoutineScheduler& Behaviour::routineScheduler() const {
+    return world_->routines();
+}
+
+void Behaviour::startRoutine(Routine routine) {
+    if (!object_ || !object_->activeInHierarchy()) {
+        return; // an inactive object cannot run routines; the unstarted frame is freed
+    }
+    world_->routines().start(*this, std::move(routine));
+}
+
+World::World(WorldOptions options)
+    : random_(options.seed), ownAudio_(options.audio ? nullptr : new RecordingAudioDevice),
+      audio_(options.audio ? options.audio : ownAudio_.get()), routines_(*this), physics_(*this),
+      ui_(*this) {
+    objects_.reserve(2048);
+    pendingStarts_.reserve(2048);
+    startsRunning_.reserve(2048);
+}
+
+World::~World() {
+    routines_.stopAll();
+    ui_.clear();
+    physics_.clear();
+    objects_.clear();
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    object.hooksReady_ = !building();
+    if (parent) {
+        object.setParent(parent);
+    }
+    return object;
+}
+
+std::size_t World::beginBuild() {
+    ++buildDepth_;
+    return objects_.size();
+}
+
+void World::endBuild(std::size_t first) {
+    if (--buildDepth_ > 0) {
+        return; // the outermost build fires the hooks
+    }
+    const std::size_t end = objects_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        objects_[i]->hooksReady_ = true;
+    }
+    for (std::size_t i = first; i < end; ++i) {
+        GameObject& object = *objects_[i];
+        for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
+            Behaviour& behaviour = *object.behaviours_[b];
+            if (!behaviour.createdDone_) {
+                behaviour.createdDone_ = true;
+                behaviour.created();
+            }
+        }
+    }
+    for (std::size_t i = first; i < end; ++i) {
+        GameObject& object = *objects_[i];
+        if (!object.activeInHierarchy_) {
+            continue;
+        }
+        if (object.animator_) {
+            object.animator_->restart();
+        }
+        for (std::size_t b = 0; b < object.behaviours_.size() && object.activeInHierarchy_; ++b) {
+            Behaviour& behaviour = *object.behaviours_[b];
+            behaviour.enabled();
+            queueStart(behaviour);
+        }
+        if (object.audio_ && object.audio_->playOnEnable && object.activeInHierarchy_) {
+            object.audio_->play();
+        }
+    }
+}
+
+GameObject& World::instantiate(const Template& factory) {
+    const std::size_t first = beginBuild();
+    GameObject& root = factory(*this);
+    endBuild(first);
+    return root;
+}
+
+void World::destroy(GameObject& object) {
+    if (object.pendingRemoval_) {
+        return;
+    }
+    object.pendingRemoval_ = true;
+    for (GameObject* child : object.children_) {
+        destroy(*child);
+    }
+    removalsPending_ = true;
+    if (!inFrame_) {
+        removePending();
+    }
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (const auto& object : objects_) {
+        if (object->activeInHierarchy_ && !object->pendingRemoval_ && object->tag_ == tag) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::string_view World::internTag(std::string_view tag) {
+    auto it = internedTags_.find(tag);
+    if (it == internedTags_.end()) {
+        it = internedTags_.emplace(tag).first;
+    }
+    return *it;
+}
+
+Material& World::createMaterial(std::string name, Colour colour) {
+    auto material = std::make_unique<Material>();
+    material->name = std::move(name);
+    material->colour = colour;
+    materials_.push_back(std::move(material));
+    return *materials_.back();
+}
+
+void World::registerScene(std::string name, SceneFactory factory) {
+    for (auto& [existing, f] : scenes_) {
+        if (existing == name) {
+            f = std::move(factory);
+            return;
+        }
+    }
+    scenes_.emplace_back(std::move(name), std::move(factory));
+}
+
+bool World::loadScene(std::string_view name) {
+    const auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                                 [&](const auto& entry) { return entry.first == name; });
+    if (it == scenes_.end()) {
+        log_.write("No scene named " + std::string(name));
+        return false;
+    }
+    if (inFrame_) {
+        requestedScene_ = it->first;
+        sceneRequested_ = true;
+    } else {
+        doLoadScene(it->first);
+    }
+    return true;
+}
+
+void World::unloadScene() {
+    // Everything not kept goes: its routines end, active behaviours are told they stop.
+    for (auto& object : objects_) {
+        GameObject* root = object.get();
+        while (root->parent_) {
+            root = root->parent_;
+        }
+        if (!root->kept_) {
+            object->pendingRemoval_ = true;
+        }
+    }
+    removalsPending_ = true;
+    removePending();
+    materials_.clear();
+    ui_.clear();
+    physics_.clear();
+    pendingStarts_.clear();
+}
+
+void World::doLoadScene(const std::string& name) {
+    const auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                                 [&](const auto& entry) { return entry.first == name; });
+    if (it == scenes_.end()) {
+        return;
+    }
+    unloadScene();
+    // Kept UI elements stay registered.
+    for (auto& object : objects_) {
+        if (object->ui_) {
+            ui_.registerElement(*object->ui_);
+        }
+    }
+    sceneName_ = name;
+    ++sceneLoads_;
+    const std::size_t first = beginBuild();
+    it->second(*this);
+    endBuild(first);
+}
+
+void World::queueStart(Behaviour& behaviour) {
+    if (behaviour.started_ || behaviour.startPending_) {
+        return;
+    }
+    behaviour.startPending_ = true;
+    pendingStarts_.push_back(&behaviour);
+}
+
+void World::runPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        startsRunning_.swap(pendingStarts_);
+        for (Behaviour* behaviour : startsRunning_) {
+            behaviour->startPending_ = false;
+            if (behaviour->started_ || behaviour->object_->pendingRemoval_) {
+                continue;
+            }
+            if (!behaviour->object_->activeInHierarchy_) {
+                continue; // queued again when the object is next enabled
+            }
+            behaviour->started_ = true;
+            behaviour->start();
+        }
+        startsRunning_.clear();
+    }
+}
+
+void World::fixedSteps() {
+    const double stepLength = static_cast<double>(time_.fixedDeltaTime);
+    while (time_.fixedTime + stepLength <= time_.time) {
+        time_.inFixedStep = true;
+        time_.fixedTime += stepLength;
+        ++time_.fixedStepCount;
+        const std::size_t count = objects_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            GameObject& object = *objects_[i];
+            if (!object.activeInHierarchy_ || object.pendingRemoval_) {
+                continue;
+            }
+            for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
+                Behaviour& behaviour = *object.behaviours_[b];
+                if (behaviour.started_ && object.activeInHierarchy_) {
+                    behaviour.fixedUpdate();
+                }
+            }
+        }
+        physics_.step(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        runPendingStarts();
+    }
+    time_.inFixedStep = false;
+}
+
+void World::advanceAnimators() {
+    for (auto& object : objects_) {
+        if (object->animator_ && object->activeInHierarchy_) {
+            object->animator_->advance(*object, time_.deltaTime, time_.unscaledDeltaTime);
+        }
+        if (object->particles_ && object->activeInHierarchy_) {
+            object->particles_->age += time_.deltaTime;
+        }
+    }
+}
+
+void World::runFrame(float realDeltaTime) {
+    if (realDeltaTime < 0 || !std::isfinite(realDeltaTime)) {
+        realDeltaTime = 0;
+    }
+    inFrame_ = true;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = realDeltaTime;
+    time_.unscaledTime += realDeltaTime;
+    float gameDelta = realDeltaTime * time_.timeScale;
+    if (gameDelta > time_.maximumDeltaTime) {
+        gameDelta = time_.maximumDeltaTime;
+    }
+    time_.deltaTime = gameDelta;
+    time_.time += gameDelta;
+
+    runPendingStarts();
+    mainThread_.drain();
+    runPendingStarts();
+    fixedSteps();
+    ui_.processEvents();
+    runPendingStarts();
+
+    auto eachStarted = [this](auto hook) {
+        const std::size_t count = objects_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            GameObject& object = *objects_[i];
+            if (!object.activeInHierarchy_ || object.pendingRemoval_) {
+                continue;
+            }
+            for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
+                Behaviour& behaviour = *object.behaviours_[b];
+                if (behaviour.started_ && object.activeInHierarchy_) {
+                    hook(behaviour);
+                }
+            }
+        }
+    };
+    eachStarted([](Behaviour& b) { b.update(); });
+    routines_.resumeDue();
+    advanceAnimators();
+    eachStarted([](Behaviour& b) { b.lateUpdate(); });
+
+    removePending();
+    inFrame_ = false;
+    if (sceneRequested_) {
+        sceneRequested_ = false;
+        doLoadScene(requestedScene_);
+    }
+}
+
+void World::appPause(bool paused) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& object = *objects_[i];
+        if (!object.activeInHierarchy_ || object.pendingRemoval_) {
+            continue;
+        }
+        for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
+            object.behaviours_[b]->appPause(paused);
+        }
+    }
+}
+
+void World::removeNow(GameObject& object) {
+    if (object.activeInHierarchy_ && object.hooksReady_) {
+        object.activeInHierarchy_ = false;
+        object.becameInactive();
+    }
+    routines_.stopAllOf(object);
+    physics_.forget(object);
+    ui_.forget(object);
+}
+
+void World::removePending() {
+    if (!removalsPending_) {
+        return;
+    }
+    removalsPending_ = false;
+    for (auto& object : objects_) {
+        if (object->pendingRemoval_) {
+            removeNow(*object);
+        }
+    }
+    // Detach survivors from removed parents (a kept root never has a removed parent).
+    for (auto& object : objects_) {
+        if (!object->pendingRemoval_ && object->parent_ && object->parent_->pendingRemoval_) {
+            object->parent_ = nullptr;
+        }
+    }
+    for (auto& object : objects_) {
+        if (object->pendingRemoval_ && object->parent_ && !object->parent_->pendingRemoval_) {
+            auto& siblings = object->parent_->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), object.get()),
+                           siblings.end());
+        }
+    }
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                        [](Behaviour* b) { return b->object_->pendingRemoval_; }),
+                         pendingStarts_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const auto& object) { return object->pendingRemoval_; }),
+                   objects_.end());
+}
+
+} // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+// The world: every scene object, the clocks, physics, routines, UI, audio and random numbers of
+// one running game. Explicit, so tests make as many as they like.
+//
+// One frame, in this order:
+//   1. pending first-frame hooks (start) and the main-thread queue
+//   2. fixed steps, while a whole step of game time is due: fixedUpdate hooks, the physics
+//      step, contact messages; then pending starts of objects enabled during the steps
+//   3. input: queued pointer events (press, release, clicks)
+//   4. update hooks
+//   5. routines whose waits are due; animators advance
+//   6. lateUpdate hooks
+//   7. end of frame: removals, then a requested scene load
+// Drawing is the front end's, after runFrame returns.
+//
+// Templates are factories: a function that builds a fresh object tree and returns its root.
+// While a tree is being built no hook fires; when it is done, every behaviour in it gets
+// `created`, then the active ones `enabled`.
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/LaunchStatics.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/Ui.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using Template = std::function<GameObject&(World&)>;
+using SceneFactory = std::function<void(World&)>;
+
+struct WorldOptions {
+    std::uint64_t seed = 1;
+    AudioDevice* audio = nullptr; // null: a recording device owned by the world
+};
+
+class World : private RoutineScheduler::Clock {
+public:
+    explicit World(WorldOptions options = {});
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Objects.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    GameObject& instantiate(const Template& factory);
+    // Builds objects without firing hooks until the outermost build ends.
+    template <class F> void build(F&& buildObjects) {
+        const std::size_t first = beginBuild();
+        buildObjects();
+        endBuild(first);
+    }
+    // Removed at the end of the frame (with its children).
+    void destroy(GameObject& object);
+    // The first active object with this tag, in creation order.
+    GameObject* findWithTag(std::string_view tag) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::string_view internTag(std::string_view tag);
+
+    // Materials live as long as the scene.
+    Material& createMaterial(std::string name, Colour colour);
+
+    // Scenes.
+    void registerScene(std::string name, SceneFactory factory);
+    // During a frame the load happens at the end of it; outside a frame, at once. False when no
+    // scene of that name is registered.
+    bool loadScene(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+    std::int64_t sceneLoads() const { return sceneLoads_; }
+
+    // The frame loop.
+    void runFrame(float realDeltaTime);
+    // The app went to the background (true) or came back (false).
+    void appPause(bool paused);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    PhysicsWorld& physics() { return physics_; }
+    RoutineScheduler& routines() { return routines_; }
+    UiSystem& ui() { return ui_; }
+    Input& input() { return input_; }
+    AudioDevice& audio() { return *audio_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    LaunchStatics& statics() { return statics_; }
+    bool inFrame() const { return inFrame_; }
+
+    // Internal, for GameObject.
+    bool building() const { return buildDepth_ > 0; }
+    std::uint64_t nextColliderId() { return ++colliderIds_; }
+    void queueStart(Behaviour& behaviour);
+    void registerUi(UiElement& element) { ui_.registerElement(element); }
+
+private:
+    double now() const override { return time_.now(); }
+    std::int64_t frame() const override { return time_.frameCount; }
+
+    std::size_t beginBuild();
+    void endBuild(std::size_t firstNewObject);
+    void runPendingStarts();
+    void fixedSteps();
+    void advanceAnimators();
+    void removePending();
+    void unloadScene();
+    void doLoadScene(const std::string& name);
+    void removeNow(GameObject& object);
+
+    Time time_;
+    Random random_;
+    Log log_;
+    std::unique_ptr<RecordingAudioDevice> ownAudio_;
+    AudioDevice* audio_;
+    RoutineScheduler routines_;
+    PhysicsWorld physics_;
+    UiSystem ui_;
+    Input input_;
+    MainThreadQueue mainThread_;
+    LaunchStatics statics_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<Material>> materials_;
+    std::vector<Behaviour*> pendingStarts_;
+    std::vector<Behaviour*> startsRunning_;
+    std::set<std::string, std::less<>> internedTags_;
+    std::vector<std::pair<std::string, SceneFactory>> scenes_;
+    std::string sceneName_;
+    std::string requestedScene_;
+    bool sceneRequested_ = false;
+    bool removalsPending_ = false;
+    bool inFrame_ = false;
+    int buildDepth_ = 0;
+    std::uint64_t colliderIds_ = 0;
+    std::int64_t sceneLoads_ = 0;
+};
+
+} // namespace engine
