@@ -1,0 +1,11 @@
+#include "frontend/headless/FrameDriver.h"
+
+#include "engine/World.h"
+
+namespace zelk {
+
+void HeadlessFrameDriver::runFrame(float realDeltaTime) {
+    world_.runFrame(realDeltaTime);
+}
+
+} // namespace zelk
