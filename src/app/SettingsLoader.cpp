@@ -1,0 +1,210 @@
+#include "app/SettingsLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <system_error>
+#include <toml++/toml.h>
+
+namespace zelk {
+
+namespace {
+
+constexpr const char* DefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isLetterOrDigit(char c) {
+    return isLetter(c) || isDigit(c);
+}
+
+bool allOf(std::string_view text, bool (*test)(char)) {
+    return std::all_of(text.begin(), text.end(), test);
+}
+
+// A dotted package identifier: two or more parts, each a letter then letters, digits or '_'.
+bool isPackageId(std::string_view text) {
+    int parts = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = text.find('.', start);
+        const std::string_view part = text.substr(start, dot - start);
+        if (part.empty() || !isLetter(part.front()) ||
+            !std::all_of(part.begin(), part.end(),
+                         [](char c) { return isLetterOrDigit(c) || c == '_'; })) {
+            return false;
+        }
+        ++parts;
+        if (dot == std::string_view::npos) {
+            return parts >= 2;
+        }
+        start = dot + 1;
+    }
+}
+
+// A bare host name: dot-separated labels of letters, digits and inner hyphens.
+bool isHostName(std::string_view text) {
+    if (text.empty() || text.size() > 253) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = text.find('.', start);
+        const std::string_view label = text.substr(start, dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+            !std::all_of(label.begin(), label.end(),
+                         [](char c) { return isLetterOrDigit(c) || c == '-'; })) {
+            return false;
+        }
+        if (dot == std::string_view::npos) {
+            return true;
+        }
+        start = dot + 1;
+    }
+}
+
+struct Rule {
+    std::string_view key; // dotted path in the file
+    std::string_view expected;
+    std::function<bool(std::string_view)> accepts;
+    bool secret = false;
+};
+
+class Reader {
+public:
+    Reader(const toml::table& root, std::string source) : root_(root), source_(std::move(source)) {}
+
+    std::string text(const Rule& rule) const {
+        const toml::node_view<const toml::node> node = root_.at_path(rule.key);
+        if (!node) {
+            fail(nullptr, rule, "missing key");
+        }
+        const auto* value = node.as_string();
+        if (!value) {
+            fail(node.node(), rule, "not a string");
+        }
+        const std::string& got = value->get();
+        if (!rule.accepts(got)) {
+            fail(node.node(), rule,
+                 rule.secret ? "a value of another form" : "\"" + printable(got) + "\"");
+        }
+        return got;
+    }
+
+    std::string optionalText(std::string_view key, std::string fallback) const {
+        const toml::node_view<const toml::node> node = root_.at_path(key);
+        if (!node) {
+            return fallback;
+        }
+        Rule rule{key, "a non-empty string", [](std::string_view s) { return !s.empty(); }};
+        return text(rule);
+    }
+
+private:
+    [[noreturn]] void fail(const toml::node* node, const Rule& rule, const std::string& got) const {
+        std::ostringstream message;
+        message << source_;
+        if (node && node->source().begin.line > 0) {
+            message << ':' << node->source().begin.line;
+        }
+        message << ": key '" << rule.key << "': expected " << rule.expected << ", got " << got;
+        throw SettingsError(message.str());
+    }
+
+    static std::string printable(std::string_view text) {
+        std::string out;
+        for (char c : text.substr(0, 64)) {
+            out += (c >= 0x20 && c < 0x7f && c != '"') ? c : '?';
+        }
+        if (text.size() > 64) {
+            out += "...";
+        }
+        return out;
+    }
+
+    const toml::table& root_;
+    std::string source_;
+};
+
+Rule exactly(std::string_view key, std::size_t length, bool (*test)(char), std::string_view what,
+             bool secret = false) {
+    return Rule{key, what,
+                [length, test](std::string_view s) { return s.size() == length && allOf(s, test); },
+                secret};
+}
+
+Settings fromTable(const toml::table& root, const std::filesystem::path& source) {
+    const Reader reader(root, source.string());
+    Settings settings;
+    settings.adGameId = reader.text(exactly("ads.game_id", 7, isDigit, "exactly 7 digits"));
+    settings.packageId = reader.text(
+        {"app.package_id", "a package identifier such as com.example.game", isPackageId});
+    settings.storeWebHost = reader.text(
+        {"app.store_web_host", "a bare host name such as store.example.com", isHostName});
+    settings.storePassword =
+        reader.text(exactly("store.password", 10, isLetter, "exactly 10 letters (A-Z, a-z)", true));
+    settings.storeSalt = reader.text(
+        exactly("store.salt", 12, isLetterOrDigit, "exactly 12 letters and digits", true));
+    const auto serviceId = [&](std::string_view key) {
+        return reader.text(exactly(key, 18, isLetterOrDigit, "exactly 18 letters and digits"));
+    };
+    GameServiceIds& ids = settings.gameServices;
+    ids.leaderboardHighScore = serviceId("game_services.leaderboard_high_score");
+    ids.achievementHighScore50 = serviceId("game_services.achievement_high_score_50");
+    ids.achievementHighScore100 = serviceId("game_services.achievement_high_score_100");
+    ids.achievementCollect50Coins = serviceId("game_services.achievement_collect_50_coins");
+    ids.achievementCollect100Coins = serviceId("game_services.achievement_collect_100_coins");
+
+    std::filesystem::path font = reader.optionalText("assets.font", DefaultFont);
+    if (font.is_relative()) {
+        font = source.parent_path() / font;
+    }
+    settings.fontPath = font;
+    return settings;
+}
+
+} // namespace
+
+Settings SettingsLoader::parse(std::string_view text, const std::filesystem::path& sourceName) {
+    toml::table root;
+    try {
+        root = toml::parse(text, sourceName.string());
+    } catch (const toml::parse_error& error) {
+        std::ostringstream message;
+        message << sourceName.string();
+        if (error.source().begin.line > 0) {
+            message << ':' << error.source().begin.line << ':' << error.source().begin.column;
+        }
+        message << ": not valid TOML: " << error.description();
+        throw SettingsError(message.str());
+    }
+    return fromTable(root, sourceName);
+}
+
+Settings SettingsLoader::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(file, ec)) {
+        throw SettingsError(file.string() + ": cannot read the settings file (missing or not "
+                                            "readable)");
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return parse(content.str(), file);
+}
+
+std::filesystem::path SettingsLoader::defaultPath() {
+    std::filesystem::path inSource = ZELK_SOURCE_DIR "/config/zelk-drift.toml";
+    std::error_code ec;
+    if (std::filesystem::exists(inSource, ec)) {
+        return inSource;
+    }
+    return "/etc/zelk-drift/zelk-drift.toml";
+}
+
+} // namespace zelk

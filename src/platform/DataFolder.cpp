@@ -1,0 +1,40 @@
+#include "platform/DataFolder.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace zelk::platform {
+
+namespace {
+constexpr const char* AppFolder = "zelk-drift";
+}
+
+std::filesystem::path defaultDataFolder(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute()) {
+        return std::filesystem::path(xdgDataHome) / AppFolder;
+    }
+    if (home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / AppFolder;
+    }
+    throw DataFolderError("cannot find a data folder: neither XDG_DATA_HOME nor HOME is set; "
+                          "pass --data-dir");
+}
+
+std::filesystem::path
+prepareDataFolder(const std::optional<std::filesystem::path>& explicitFolder) {
+    const std::filesystem::path folder =
+        explicitFolder ? *explicitFolder
+                       : defaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        throw DataFolderError("cannot create the data folder " + folder.string() + ": " +
+                              ec.message());
+    }
+    if (!std::filesystem::is_directory(folder, ec)) {
+        throw DataFolderError("the data folder " + folder.string() + " is not a folder");
+    }
+    return folder;
+}
+
+} // namespace zelk::platform

@@ -1,0 +1,115 @@
+#pragma once
+// The game's one SQLite save file, `saves.db` in the data folder, and a small safe way to use it.
+//
+// Opening never fails towards the caller: a file that is not a database, fails SQLite's quick
+// check, has tables of the wrong shape or cannot be opened is moved aside under a timestamped
+// name (with its -wal and -shm files), a fresh database is made in its place and that is logged.
+// Every write made through it is committed before the call returns (WAL journal,
+// synchronous=FULL, autocommit).
+//
+// SQL is only ever fixed text written in code; values go through bound parameters of a
+// Statement. It does not cache anything, retry failed writes or run on more than one thread.
+//
+// Statements must be destroyed before the SaveDatabase that made them.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+class Log;
+}
+
+namespace zelk::platform {
+
+class SaveDatabase;
+
+// A prepared statement. Parameters are numbered from 1 as in SQL (`?1`); columns from 0.
+class Statement {
+public:
+    enum class Step { Row, Done, Failed };
+
+    Statement() = default;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    bool valid() const { return stmt_ != nullptr; }
+
+    bool bind(int index, std::int64_t value);
+    bool bind(int index, std::string_view text);
+    bool bindBlob(int index, std::span<const unsigned char> bytes);
+
+    // One step. A failure is logged (with the statement's SQL, never its values), the statement
+    // is reset and any transaction the failure left open is rolled back.
+    Step step();
+    // Steps until done: for writes. True when it completed.
+    bool run();
+    // Back to the start with no bound values, ready for the next use.
+    void reset();
+
+    bool columnIsInteger(int column) const;
+    std::int64_t columnInt(int column) const;
+    // Views stay valid until the next step or reset.
+    std::span<const unsigned char> columnBlob(int column) const;
+    std::string_view columnText(int column) const;
+
+private:
+    friend class SaveDatabase;
+    Statement(SaveDatabase& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
+
+    SaveDatabase* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SaveDatabase {
+public:
+    static constexpr std::string_view FileName = "saves.db";
+
+    // Opens or creates `folder/saves.db`. The folder must exist (DataFolder makes it).
+    SaveDatabase(const std::filesystem::path& folder, engine::Log& log);
+    SaveDatabase(const SaveDatabase&) = delete;
+    SaveDatabase& operator=(const SaveDatabase&) = delete;
+    ~SaveDatabase();
+
+    // False only when not even a fresh file could be made (or another process holds it);
+    // then every statement fails with a log line and reads find nothing.
+    bool isOpen() const { return db_ != nullptr; }
+    const std::filesystem::path& path() const { return path_; }
+    // Where a damaged file was moved at this opening; empty when nothing was moved.
+    const std::filesystem::path& movedAsidePath() const { return movedAside_; }
+
+    // Runs fixed SQL text (schema statements, pragmas, BEGIN/COMMIT). Logs and returns false
+    // on failure. Never pass text that contains outside input: use prepare() and bind.
+    bool execute(std::string_view sql);
+    // An invalid Statement (logged) when the SQL does not prepare.
+    Statement prepare(std::string_view sql);
+    // The single text value of a one-row pragma or query ("" when it fails).
+    std::string queryText(std::string_view sql);
+
+    engine::Log& log() { return log_; }
+
+private:
+    friend class Statement;
+    enum class OpenResult { Ok, Damaged, InUse };
+
+    OpenResult openFile(std::string& reason);
+    void closeFile();
+    bool moveAside(const std::string& reason);
+    void logFailure(std::string_view what, std::string_view sql);
+    void rollBackIfOpen();
+
+    std::filesystem::path path_;
+    std::filesystem::path movedAside_;
+    engine::Log& log_;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace zelk::platform
