@@ -104,45 +104,53 @@ void PhysicsWorld::moveBody(RigidBody& body, float dt) {
     auto isOwnBox = [&](const BoxCollider* c) {
         return std::find(bodyBoxes_.begin(), bodyBoxes_.end(), c) != bodyBoxes_.end();
     };
+    auto overlapOn = [&](const Aabb& p, const Aabb& q, int a) {
+        return axis(p.min, a) < axis(q.max, a) - penetrationSlop &&
+               axis(q.min, a) < axis(p.max, a) - penetrationSlop;
+    };
 
-    // Resolve one axis at a time: y first, so landing settles before sliding.
+    // Sweep one axis at a time: y first, so landing settles before sliding. Each axis move is
+    // cut short at the first solid face ahead, so nothing is tunnelled through.
     static constexpr int order[3] = {1, 0, 2};
     for (int a : order) {
-        const float move = axis(delta, a);
+        float move = axis(delta, a);
         if (move == 0.0f) {
             continue;
+        }
+        const int b = (a + 1) % 3, c = (a + 2) % 3;
+        bool blocked = false;
+        for (BoxCollider* mine : bodyBoxes_) {
+            const Aabb box = mine->worldBox();
+            for (BoxCollider* solid : solids_) {
+                if (isOwnBox(solid)) {
+                    continue;
+                }
+                const Aabb other = solid->worldBox();
+                if (!overlapOn(box, other, b) || !overlapOn(box, other, c)) {
+                    continue;
+                }
+                if (move > 0) {
+                    const float gap = axis(other.min, a) - axis(box.max, a);
+                    if (gap >= -penetrationSlop && gap < move) {
+                        move = gap > 0 ? gap : 0;
+                        blocked = true;
+                    }
+                } else {
+                    const float gap = axis(other.max, a) - axis(box.min, a);
+                    if (gap <= penetrationSlop && gap > move) {
+                        move = gap < 0 ? gap : 0;
+                        blocked = true;
+                    }
+                }
+            }
         }
         Vec3 position = owner.position();
         axis(position, a) += move;
         owner.setPosition(position);
-        for (BoxCollider* solid : solids_) {
-            if (isOwnBox(solid)) {
-                continue;
-            }
-            const Aabb other = solid->worldBox();
-            for (BoxCollider* mine : bodyBoxes_) {
-                const Aabb box = mine->worldBox();
-                if (!overlaps(box, other, -penetrationSlop)) {
-                    continue;
-                }
-                // Push back to the face that was crossed.
-                float correction = move > 0 ? axis(other.min, a) - axis(box.max, a)
-                                            : axis(other.max, a) - axis(box.min, a);
-                if ((move > 0 && correction > 0) || (move < 0 && correction < 0)) {
-                    correction = 0;
-                }
-                // A correction larger than the move means the boxes already overlapped before
-                // it (a box that moved into the body): leave it to the other axes.
-                if (std::abs(correction) > std::abs(move) + penetrationSlop) {
-                    continue;
-                }
-                Vec3 p = owner.position();
-                axis(p, a) += correction;
-                owner.setPosition(p);
-                float& v = axis(body.velocity, a);
-                if ((move > 0 && v > 0) || (move < 0 && v < 0)) {
-                    v = 0;
-                }
+        if (blocked) {
+            float& v = axis(body.velocity, a);
+            if ((axis(delta, a) > 0 && v > 0) || (axis(delta, a) < 0 && v < 0)) {
+                v = 0;
             }
         }
     }

@@ -95,15 +95,29 @@ UiElement* UiSystem::hitTest(float x, float y) const {
     return nullptr;
 }
 
-bool UiSystem::uncoveredAtCentre(const UiElement& element) const {
+bool UiSystem::uncoveredPoint(const UiElement& element, float& x, float& y) const {
+    // The centre first, then a grid over the element: a control is reachable wherever some
+    // part of it is on top.
     const UiRect r = element.absoluteRect();
-    return hitTest(r.x + r.w * 0.5f, r.y + r.h * 0.5f) == &element;
+    static constexpr float fractions[] = {0.5f, 0.1f, 0.3f, 0.7f, 0.9f};
+    for (float fy : fractions) {
+        for (float fx : fractions) {
+            const float px = r.x + r.w * fx, py = r.y + r.h * fy;
+            if (hitTest(px, py) == &element) {
+                x = px;
+                y = py;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 UiElement* UiSystem::findShownButton(std::string_view action) const {
     for (UiElement* e : drawList()) {
+        float x, y;
         if (e->kind == UiKind::Button && e->action == action && e->interactable &&
-            uncoveredAtCentre(*e)) {
+            uncoveredPoint(*e, x, y)) {
             return e;
         }
     }
@@ -112,7 +126,8 @@ UiElement* UiSystem::findShownButton(std::string_view action) const {
 
 UiElement* UiSystem::shownHoldControl() const {
     for (UiElement* e : drawList()) {
-        if (e->kind == UiKind::HoldControl && uncoveredAtCentre(*e)) {
+        float x, y;
+        if (e->kind == UiKind::HoldControl && uncoveredPoint(*e, x, y)) {
             return e;
         }
     }
@@ -129,11 +144,11 @@ void UiSystem::pointerUp(int pointer, float x, float y) {
 
 bool UiSystem::pressHoldControl(int pointer) {
     UiElement* hold = shownHoldControl();
-    if (!hold) {
+    float x, y;
+    if (!hold || !uncoveredPoint(*hold, x, y)) {
         return false;
     }
-    const UiRect r = hold->absoluteRect();
-    pointerDown(pointer, r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    pointerDown(pointer, x, y);
     return true;
 }
 
@@ -143,13 +158,12 @@ void UiSystem::releaseHoldControl(int pointer) {
 
 bool UiSystem::clickAction(std::string_view action) {
     UiElement* button = findShownButton(action);
-    if (!button) {
+    float x, y;
+    if (!button || !uncoveredPoint(*button, x, y)) {
         return false;
     }
-    const UiRect r = button->absoluteRect();
-    const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
-    pointerDown(UiSystem::consolePointer, cx, cy);
-    pointerUp(UiSystem::consolePointer, cx, cy);
+    pointerDown(UiSystem::consolePointer, x, y);
+    pointerUp(UiSystem::consolePointer, x, y);
     return true;
 }
 

@@ -113,7 +113,7 @@ public:
 
 private:
     void collect(GameObject& object, std::vector<UiElement*>& out) const;
-    bool uncoveredAtCentre(const UiElement& element) const;
+    bool uncoveredPoint(const UiElement& element, float& x, float& y) const;
 
     World& world_;
     std::vector<UiElement*> elements_; // every element, shown or not

@@ -1,0 +1,135 @@
+#include "Recorder.h"
+#include "engine/World.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using enginetest::Journal;
+using enginetest::Recorder;
+
+namespace {
+
+struct Track {
+    engine::World world;
+    Journal journal;
+    engine::GameObject* cube = nullptr;
+
+    engine::GameObject& box(const char* name, engine::Vec3 at, engine::Vec3 size = {1, 1, 1},
+                            bool trigger = false) {
+        auto& o = world.createObject(name);
+        o.setLocalPosition(at);
+        o.addCollider(size, {}, trigger);
+        return o;
+    }
+    void makeCube(engine::Vec3 at) {
+        cube = &world.createObject("cube");
+        cube->setLocalPosition(at);
+        cube->addCollider({0.5f, 0.5f, 0.5f});
+        cube->addRigidBody();
+        cube->addBehaviour<Recorder>(journal, "cube").recordFrames = false;
+    }
+    void run(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            world.runFrame(0.02f);
+        }
+    }
+    int count(const std::string& entry) const {
+        return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+    }
+};
+
+} // namespace
+
+TEST(Physics, RestingCountsAsTouchingAndBeginsOnce) {
+    Track t;
+    t.box("a", {0, 0, 0});
+    t.makeCube({0, 1, 0});
+    t.run(100);
+    EXPECT_EQ(t.count("cube:collisionEnter a"), 1);
+    EXPECT_NEAR(t.cube->position().y, 0.75f, 1e-4f);
+    EXPECT_EQ(t.cube->rigidBody()->velocity.y, 0.0f);
+}
+
+TEST(Physics, SlidingOntoAnAdjacentBoxIsANewBeginWithoutCatchingOnTheSeam) {
+    Track t;
+    for (int i = 0; i < 4; ++i) {
+        t.box(i == 0 ? "p0" : (i == 1 ? "p1" : (i == 2 ? "p2" : "p3")),
+              {static_cast<float>(i), 0, 0});
+    }
+    t.makeCube({0, 0.75f, 0});
+    t.run(1);
+    t.cube->rigidBody()->velocity = {3, 0, 0};
+    for (int i = 0; i < 50; ++i) {
+        t.cube->rigidBody()->velocity.x = 3; // a player drives it every step
+        t.run(1);
+    }
+    for (const char* name : {"cube:collisionEnter p0", "cube:collisionEnter p1",
+                             "cube:collisionEnter p2", "cube:collisionEnter p3"}) {
+        EXPECT_EQ(t.count(name), 1) << name;
+    }
+    EXPECT_GT(t.cube->position().x, 2.9f); // it never caught on a shared edge
+}
+
+TEST(Physics, TriggerEntryAndExitOnceEach) {
+    Track t;
+    t.box("floor", {0, 0, 0}, {20, 1, 1});
+    t.box("gate", {3, 1, 0}, {1, 1, 1}, true);
+    t.makeCube({0, 0.75f, 0});
+    for (int i = 0; i < 150; ++i) {
+        t.cube->rigidBody()->velocity.x = 3;
+        t.run(1);
+    }
+    EXPECT_EQ(t.count("cube:triggerEnter gate"), 1);
+    EXPECT_EQ(t.count("cube:triggerExit gate"), 1);
+}
+
+TEST(Physics, MessagesReachBothObjects) {
+    Track t;
+    auto& floor = t.box("floor", {0, 0, 0});
+    floor.addBehaviour<Recorder>(t.journal, "floor").recordFrames = false;
+    t.makeCube({0, 0.8f, 0});
+    t.run(10);
+    EXPECT_EQ(t.count("floor:collisionEnter cube"), 1);
+    EXPECT_EQ(t.count("cube:collisionEnter floor"), 1);
+}
+
+TEST(Physics, AColliderThatDropsAwaySeparatesAndALaterLandingIsANewBegin) {
+    Track t;
+    auto& lift = t.box("lift", {0, 0, 0});
+    t.makeCube({0, 0.75f, 0});
+    t.run(5);
+    ASSERT_EQ(t.count("cube:collisionEnter lift"), 1);
+    // The box sinks faster than the cube falls, as a sinking platform does.
+    for (int i = 0; i < 10; ++i) {
+        lift.animationOffset.y -= 0.5f;
+        t.run(1);
+    }
+    EXPECT_GT(t.cube->position().y - lift.position().y, 0.8f);
+    EXPECT_LT(t.cube->rigidBody()->velocity.y, 0.0f);
+    // It rises back under the falling cube (or the cube lands on it): a new begin.
+    lift.animationOffset.y = t.cube->position().y - 2.0f;
+    t.run(60);
+    EXPECT_EQ(t.count("cube:collisionEnter lift"), 2);
+}
+
+TEST(Physics, MovePositionGoesThroughTheStepAndStopsAtSolids) {
+    Track t;
+    t.box("floor", {0, 0, 0}, {10, 1, 10});
+    t.box("wall", {2, 1.5f, 0}, {1, 2, 1});
+    t.makeCube({0, 0.75f, 0});
+    t.cube->rigidBody()->useGravity = false;
+    t.cube->rigidBody()->movePosition({1, 1.5f, 0});
+    t.run(1);
+    EXPECT_EQ(t.cube->position(), (engine::Vec3{1, 1.5f, 0}));
+    t.cube->rigidBody()->movePosition({3, 1.5f, 0});
+    t.run(1);
+    EXPECT_NEAR(t.cube->position().x, 1.25f, 1e-4f); // stopped at the wall's face
+}
+
+TEST(Physics, ABodyWithoutSupportFallsUnderGravity) {
+    Track t;
+    t.makeCube({0, 0, 0});
+    t.run(50); // one second
+    EXPECT_NEAR(t.cube->rigidBody()->velocity.y, -9.81f, 1e-3f);
+    EXPECT_LT(t.cube->position().y, -4.5f);
+}

@@ -1,0 +1,144 @@
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Waiter : public engine::Behaviour {
+public:
+    explicit Waiter(float seconds) : wait(seconds) {}
+    engine::WaitForSeconds wait;
+    int reachedFirstWait = 0;
+    int resumed = 0;
+    double resumedAtRealTime = -1;
+
+    engine::Routine WaitCO() {
+        ++reachedFirstWait;
+        co_await wait;
+        ++resumed;
+        resumedAtRealTime = world().time().unscaledTime;
+    }
+    engine::Routine LoopCO() {
+        for (;;) {
+            co_await wait;
+            ++resumed;
+        }
+    }
+    engine::Routine FramesCO() {
+        co_await engine::nextFrame();
+        ++resumed;
+        co_await engine::nextFrame();
+        ++resumed;
+    }
+    bool startInEnable = false;
+    void enabled() override {
+        if (startInEnable) {
+            startRoutine(WaitCO());
+        }
+    }
+};
+
+} // namespace
+
+TEST(Routines, StartedFromAHookRunsToItsFirstWaitAtOnce) {
+    engine::World world;
+    Waiter* waiter = nullptr;
+    world.build([&] {
+        waiter = &world.createObject("w").addBehaviour<Waiter>(1.0f);
+        waiter->startInEnable = true;
+    });
+    EXPECT_EQ(waiter->reachedFirstWait, 1);
+    EXPECT_EQ(waiter->resumed, 0);
+    EXPECT_EQ(world.routines().running(), 1u);
+}
+
+TEST(Routines, WaitsLastTheirGameTimeAtAnyTimeScale) {
+    struct Case {
+        float seconds, timeScale;
+        double realSeconds;
+    };
+    for (const Case c : {Case{0.5f, 1, 0.5}, Case{0.00005f, 0.0001f, 0.5}}) {
+        engine::World world;
+        world.time().timeScale = c.timeScale;
+        auto& waiter = world.createObject("w").addBehaviour<Waiter>(c.seconds);
+        waiter.startRoutine(waiter.WaitCO());
+        const float frame = 0.01f;
+        for (int i = 0; i < 100 && waiter.resumed == 0; ++i) {
+            world.runFrame(frame);
+        }
+        ASSERT_EQ(waiter.resumed, 1) << c.seconds;
+        EXPECT_GE(waiter.resumedAtRealTime, c.realSeconds - 1e-6) << c.seconds;
+        EXPECT_LE(waiter.resumedAtRealTime, c.realSeconds + frame + 1e-6) << c.seconds;
+    }
+}
+
+TEST(Routines, OneFrameWaitResumesOnTheNextFrame) {
+    engine::World world;
+    auto& waiter = world.createObject("w").addBehaviour<Waiter>(0.0f);
+    waiter.startRoutine(waiter.FramesCO());
+    world.runFrame(0.01f);
+    EXPECT_EQ(waiter.resumed, 1);
+    world.runFrame(0.01f);
+    EXPECT_EQ(waiter.resumed, 2);
+    EXPECT_EQ(world.routines().running(), 0u);
+}
+
+TEST(Routines, DisablingTheOwnerEndsThemAndEnablingDoesNotRevive) {
+    engine::World world;
+    auto& object = world.createObject("w");
+    auto& waiter = object.addBehaviour<Waiter>(0.1f);
+    waiter.startRoutine(waiter.LoopCO());
+    for (int i = 0; i < 30; ++i) {
+        world.runFrame(0.01f);
+    }
+    const int before = waiter.resumed;
+    EXPECT_GE(before, 2);
+    object.setActive(false);
+    EXPECT_EQ(world.routines().running(), 0u);
+    object.setActive(true);
+    for (int i = 0; i < 30; ++i) {
+        world.runFrame(0.01f);
+    }
+    EXPECT_EQ(waiter.resumed, before);
+}
+
+TEST(Routines, ARoutineMayDisableItsOwnObject) {
+    engine::World world;
+    struct SelfDisabler : engine::Behaviour {
+        engine::WaitForSeconds wait{0.05f};
+        bool ranPastDisable = false;
+        engine::Routine CO() {
+            co_await wait;
+            gameObject().setActive(false);
+            ranPastDisable = true; // runs on to the next suspension, as engines do
+            co_await wait;
+            ranPastDisable = false;
+        }
+    };
+    auto& object = world.createObject("w");
+    auto& b = object.addBehaviour<SelfDisabler>();
+    b.startRoutine(b.CO());
+    for (int i = 0; i < 20; ++i) {
+        world.runFrame(0.01f);
+    }
+    EXPECT_TRUE(b.ranPastDisable);
+    EXPECT_EQ(world.routines().running(), 0u);
+}
+
+TEST(Routines, SteadyStateStartsAllocateNothingNew) {
+    engine::World world;
+    auto& waiter = world.createObject("w").addBehaviour<Waiter>(0.02f);
+    for (int i = 0; i < 10; ++i) {
+        waiter.startRoutine(waiter.WaitCO());
+    }
+    world.runFrame(0.05f);
+    const std::size_t warm = world.routines().framePool().systemAllocations();
+    for (int round = 0; round < 100; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            waiter.startRoutine(waiter.WaitCO());
+        }
+        world.runFrame(0.05f);
+    }
+    EXPECT_EQ(world.routines().framePool().systemAllocations(), warm);
+    EXPECT_EQ(waiter.resumed, 1010);
+}

@@ -1,0 +1,94 @@
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Looper : engine::Behaviour {
+    engine::WaitForSeconds wait{0.1f};
+    int* ticks = nullptr;
+    engine::Routine CO() {
+        for (;;) {
+            co_await wait;
+            ++*ticks;
+        }
+    }
+    void start() override { startRoutine(CO()); }
+};
+} // namespace
+
+TEST(Scenes, ReloadEndsEverythingButTheKeptObject) {
+    engine::World world;
+    int sceneTicks = 0, keptTicks = 0, builds = 0;
+    world.registerScene("Game", [&](engine::World& w) {
+        ++builds;
+        auto& plain = w.createObject("plain");
+        plain.setTag("Plain");
+        plain.addBehaviour<Looper>().ticks = &sceneTicks;
+        if (builds == 1) {
+            auto& kept = w.createObject("manager");
+            kept.setTag("theGP");
+            kept.addBehaviour<Looper>().ticks = &keptTicks;
+            kept.keepAcrossLoads();
+        }
+    });
+    ASSERT_TRUE(world.loadScene("Game"));
+    for (int i = 0; i < 30; ++i) {
+        world.runFrame(0.02f);
+    }
+    EXPECT_GT(sceneTicks, 0);
+    EXPECT_GT(keptTicks, 0);
+    EXPECT_EQ(world.routines().running(), 2u);
+
+    world.loadScene("Game");
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(world.objects().size(), 2u); // the kept manager and a fresh plain object
+    ASSERT_NE(world.findWithTag("theGP"), nullptr);
+    EXPECT_EQ(world.findWithTag("theGP")->name(), "manager");
+    // The scene's routines ended with the reload (the kept manager's go on); the fresh object
+    // starts its own at its first frame.
+    EXPECT_EQ(world.routines().running(), 1u);
+    const int keptBefore = keptTicks;
+    for (int i = 0; i < 10; ++i) {
+        world.runFrame(0.02f);
+    }
+    EXPECT_EQ(world.routines().running(), 2u);
+    EXPECT_GT(keptTicks, keptBefore);
+}
+
+TEST(Scenes, LoadRequestedDuringAFrameHappensAtItsEnd) {
+    engine::World world;
+    int builds = 0;
+    struct Restarter : engine::Behaviour {
+        bool sawOldScene = false;
+        void update() override {
+            world().loadScene("Game");
+            sawOldScene = world().findWithTag("Old") != nullptr;
+        }
+    };
+    Restarter* restarter = nullptr;
+    world.registerScene("Game", [&](engine::World& w) {
+        auto& o = w.createObject("o");
+        o.setTag(builds++ == 0 ? "Old" : "New");
+        if (builds == 1) {
+            restarter = &o.addBehaviour<Restarter>();
+        }
+    });
+    world.loadScene("Game");
+    world.runFrame(0.02f);
+    EXPECT_EQ(builds, 2);
+    EXPECT_NE(world.findWithTag("New"), nullptr);
+    EXPECT_EQ(world.findWithTag("Old"), nullptr);
+    EXPECT_FALSE(world.loadScene("Missing"));
+}
+
+TEST(Scenes, FindWithTagSkipsInactiveObjects) {
+    engine::World world;
+    auto& a = world.createObject("a");
+    a.setTag("Player");
+    auto& b = world.createObject("b");
+    b.setTag("Player");
+    EXPECT_EQ(world.findWithTag("Player"), &a);
+    a.setActive(false);
+    EXPECT_EQ(world.findWithTag("Player"), &b);
+    EXPECT_EQ(world.findWithTag(world.internTag(std::string("Play") + "er")), &b);
+}

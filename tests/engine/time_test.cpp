@@ -1,0 +1,60 @@
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Case {
+    const char* name;
+    float frameLength;
+    float timeScale;
+    int frames;
+    std::int64_t expectedSteps;
+};
+} // namespace
+
+class FixedSteps : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FixedSteps, StepsFollowGameTime) {
+    const Case c = GetParam();
+    engine::World world;
+    world.time().timeScale = c.timeScale;
+    for (int i = 0; i < c.frames; ++i) {
+        world.runFrame(c.frameLength);
+    }
+    EXPECT_EQ(world.time().fixedStepCount, c.expectedSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengthsAndScales, FixedSteps,
+                         ::testing::Values(Case{"SecondAt60", 1.0f / 60, 1, 60, 50},
+                                           Case{"SecondAt30", 1.0f / 30, 1, 30, 50},
+                                           Case{"SecondAt120", 1.0f / 120, 1, 120, 50},
+                                           Case{"OneStepPerFrame", 0.02f, 1, 10, 10},
+                                           Case{"SlowedToATenth", 1.0f / 60, 0.1f, 60, 5},
+                                           Case{"MenusOpen", 1.0f / 60, 0.0001f, 60, 0},
+                                           // Each long frame is capped at 0.333 s of game time.
+                                           Case{"LongFramesCapped", 1.0f, 1, 3, 49}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Time, FrameLengthIsScaledAndCapped) {
+    engine::World world;
+    world.time().timeScale = 0.5f;
+    world.runFrame(0.1f);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, 0.05f);
+    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 0.1f);
+    world.time().timeScale = 1;
+    world.runFrame(5.0f);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, world.time().maximumDeltaTime);
+}
+
+TEST(Time, FixedStepHooksSeeTheFixedClock) {
+    engine::World world;
+    struct Probe : engine::Behaviour {
+        float seenLength = 0;
+        void fixedUpdate() override { seenLength = world().time().frameLength(); }
+    };
+    auto& probe = world.createObject("probe").addBehaviour<Probe>();
+    world.runFrame(0.05f);
+    EXPECT_FLOAT_EQ(probe.seenLength, 0.02f);
+}

@@ -1,0 +1,99 @@
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Screen {
+    engine::World world;
+    int clicks = 0, presses = 0, releases = 0;
+    engine::GameObject* canvas = nullptr;
+    engine::GameObject* button = nullptr;
+    engine::GameObject* hold = nullptr;
+
+    Screen() {
+        canvas = &world.createObject("canvas");
+        canvas->addUi(engine::UiKind::Canvas, {0, 0, 1080, 1920});
+        hold = &world.createObject("hold", canvas);
+        auto& h = hold->addUi(engine::UiKind::HoldControl, {0, 0, 1080, 1920});
+        h.onPress = [this] { ++presses; };
+        h.onRelease = [this] { ++releases; };
+        button = &world.createObject("start", canvas);
+        auto& b = button->addUi(engine::UiKind::Button, {440, 900, 200, 100});
+        b.action = "BeginGame";
+        b.onClick = [this] { ++clicks; };
+    }
+    engine::GameObject& cover(engine::UiRect rect) {
+        auto& panel = world.createObject("popup", canvas);
+        panel.addUi(engine::UiKind::Panel, rect);
+        return panel;
+    }
+};
+} // namespace
+
+TEST(Ui, ShownButtonClicksThroughHitTesting) {
+    Screen s;
+    EXPECT_TRUE(s.world.ui().clickAction("BeginGame"));
+    EXPECT_EQ(s.clicks, 0); // queued for the input phase
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.clicks, 1);
+    // A tap elsewhere reaches the hold control beneath, not the button.
+    s.world.ui().pointerDown(0, 10, 10);
+    s.world.ui().pointerUp(0, 10, 10);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_EQ(s.presses, 1);
+    EXPECT_EQ(s.releases, 1);
+}
+
+TEST(Ui, HiddenOrCoveredButtonsCannotBeClicked) {
+    {
+        Screen s;
+        s.button->setActive(false);
+        EXPECT_FALSE(s.world.ui().clickAction("BeginGame"));
+    }
+    {
+        Screen s;
+        s.canvas->setActive(false); // hidden through its parent
+        EXPECT_FALSE(s.world.ui().clickAction("BeginGame"));
+        EXPECT_FALSE(s.world.ui().pressHoldControl(engine::UiSystem::consolePointer));
+    }
+    {
+        Screen s;
+        s.cover({0, 0, 1080, 1920});
+        EXPECT_FALSE(s.world.ui().clickAction("BeginGame"));
+        s.world.ui().pointerDown(0, 540, 950);
+        s.world.ui().pointerUp(0, 540, 950);
+        s.world.runFrame(0.02f);
+        EXPECT_EQ(s.clicks, 0);
+        EXPECT_EQ(s.presses, 0); // the popup covers the hold control too
+    }
+}
+
+TEST(Ui, ButtonClicksOnlyWhenReleasedOverItself) {
+    Screen s;
+    s.world.ui().pointerDown(0, 540, 950);
+    s.world.ui().pointerUp(0, 10, 10);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.clicks, 0);
+}
+
+TEST(Ui, HoldControlReleasesWhereverThePointerLifts) {
+    Screen s;
+    ASSERT_TRUE(s.world.ui().pressHoldControl(engine::UiSystem::keyboardPointer));
+    s.world.runFrame(0.02f);
+    s.world.ui().releaseHoldControl(engine::UiSystem::keyboardPointer);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.presses, 1);
+    EXPECT_EQ(s.releases, 1);
+}
+
+TEST(Ui, SliderClampsWrites) {
+    engine::World world;
+    auto& e = world.createObject("energy").addUi(engine::UiKind::Slider, {});
+    e.minValue = 0;
+    e.maxValue = 2;
+    for (auto [write, expected] : {std::pair{-1.0f, 0.0f}, {0.5f, 0.5f}, {9.0f, 2.0f}}) {
+        e.setValue(write);
+        EXPECT_EQ(e.value(), expected);
+    }
+}
