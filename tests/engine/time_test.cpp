@@ -12,6 +12,10 @@ struct Case {
 };
 } // namespace
 
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+    return param.param.name;
+}
+
 class FixedSteps : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FixedSteps, StepsFollowGameTime) {
@@ -33,9 +37,7 @@ INSTANTIATE_TEST_SUITE_P(FrameLengthsAndScales, FixedSteps,
                                            Case{"MenusOpen", 1.0f / 60, 0.0001f, 60, 0},
                                            // Each long frame is capped at 0.333 s of game time.
                                            Case{"LongFramesCapped", 1.0f, 1, 3, 49}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
-                         });
+                         caseName);
 
 TEST(Time, FrameLengthIsScaledAndCapped) {
     engine::World world;
