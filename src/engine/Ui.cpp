@@ -71,9 +71,15 @@ const std::vector<UiElement*>& UiSystem::drawList() const {
             canvases_.push_back(&e->gameObject());
         }
     }
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](GameObject* a, GameObject* b) {
-        return a->ui()->sortOrder < b->ui()->sortOrder;
-    });
+    // Insertion sort: stable, allocation-free, and there are only a handful of canvases.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        GameObject* canvas = canvases_[i];
+        std::size_t j = i;
+        for (; j > 0 && canvases_[j - 1]->ui()->sortOrder > canvas->ui()->sortOrder; --j) {
+            canvases_[j] = canvases_[j - 1];
+        }
+        canvases_[j] = canvas;
+    }
     drawList_.clear();
     for (GameObject* canvas : canvases_) {
         collect(*canvas, drawList_);
