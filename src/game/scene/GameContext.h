@@ -8,12 +8,24 @@ namespace zelk {
 class PlainPreferenceStore;
 class EncryptedPreferenceStore;
 struct Settings;
+class GameServicesClient;
+class AdNetwork;
+class NotificationPackage;
+class ShareService;
+class LinkOpener;
+class LocalClock;
 
 struct GameContext {
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
     const Settings* settings = nullptr;
     // Outside services are added here as the game gains them.
+    GameServicesClient* gameServices = nullptr;
+    AdNetwork* ads = nullptr;
+    NotificationPackage* notifications = nullptr;
+    ShareService* share = nullptr;
+    LinkOpener* links = nullptr;
+    LocalClock* clock = nullptr; // the local date and time the game sees
 };
 
 } // namespace zelk

@@ -1,0 +1,13 @@
+#include "game/services/GPGSIds.h"
+
+#include "app/Settings.h"
+
+namespace zelk {
+
+GPGSIds gpgsIdsFrom(const GameServiceIds& settings) {
+    return {settings.leaderboardHighScore, settings.achievementHighScore50,
+            settings.achievementHighScore100, settings.achievementCollect50Coins,
+            settings.achievementCollect100Coins};
+}
+
+} // namespace zelk
