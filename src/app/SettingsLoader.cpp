@@ -90,8 +90,7 @@ public:
         }
         const std::string& got = value->get();
         if (!rule.accepts(got)) {
-            fail(node.node(), rule,
-                 rule.secret ? "a value of another form" : "\"" + printable(got) + "\"");
+            fail(node.node(), rule, rule.secret ? "a value of another form" : quoted(got));
         }
         return got;
     }
@@ -116,14 +115,16 @@ private:
         throw SettingsError(message.str());
     }
 
-    static std::string printable(std::string_view text) {
-        std::string out;
+    // The value in quotes, shortened and with anything unprintable shown as '?'.
+    static std::string quoted(std::string_view text) {
+        std::string out = "\"";
         for (char c : text.substr(0, 64)) {
             out += (c >= 0x20 && c < 0x7f && c != '"') ? c : '?';
         }
         if (text.size() > 64) {
             out += "...";
         }
+        out += '"';
         return out;
     }
 

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "game/run/PreferenceKeys.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -77,6 +78,17 @@ TEST(SaveDatabase, AFolderWhereTheFileShouldBeIsMovedAside) {
     EXPECT_EQ(launch.linesWith("moved aside"), 1);
     launch.plain.SetInt(keys::FPS30, 1);
     EXPECT_EQ(launch.plain.GetInt(keys::FPS30), 1);
+}
+
+TEST(SaveDatabase, AFolderThatIsMissingLeavesTheStoresEmptyButWorkingForTheGame) {
+    TempDir dir;
+    Launch launch(dir / "missing");
+    EXPECT_FALSE(launch.db.isOpen());
+    EXPECT_TRUE(launch.db.movedAsidePath().empty());
+    EXPECT_EQ(launch.linesWith("moved aside"), 0);
+    launch.plain.SetInt(keys::FPS30, 1);
+    EXPECT_FALSE(launch.plain.HasKey(keys::FPS30));
+    EXPECT_EQ(launch.linesWith("could not save"), 1);
 }
 
 TEST(SaveDatabase, StatementsBindValuesAndNeverSplice) {
@@ -223,7 +235,7 @@ TEST_F(DamagedSaves, DamagedMainFilesNeverCrashAndReadConsistentlyOrStartFresh) 
     const Tally tally = damageEach(save.path(), "saves.db");
     EXPECT_GT(tally.variants, 250);
     EXPECT_GT(tally.moved, 0);
-    RecordProperty("moved_aside", tally.moved);
+    std::printf("%d damaged main files, %d moved aside\n", tally.variants, tally.moved);
 }
 
 TEST_F(DamagedSaves, DamagedWalFilesNeverCrashAndReadConsistentlyOrStartFresh) {
@@ -231,7 +243,7 @@ TEST_F(DamagedSaves, DamagedWalFilesNeverCrashAndReadConsistentlyOrStartFresh) {
     makeSave(save.path(), /*checkpointed=*/false);
     const Tally tally = damageEach(save.path(), "saves.db-wal");
     EXPECT_GT(tally.variants, 250);
-    RecordProperty("moved_aside", tally.moved);
+    std::printf("%d damaged WAL files, %d moved aside\n", tally.variants, tally.moved);
 }
 
 } // namespace

@@ -257,6 +257,11 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
 }
 
 bool SaveDatabase::moveAside(const std::string& reason) {
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path_, missing))) {
+        log_.write("save database: cannot open " + path_.string() + " (" + reason + ")");
+        return true; // nothing to move: one more try at a fresh file
+    }
     const std::string base = path_.string() + ".damaged-" + timestamp();
     std::filesystem::path target = base;
     std::error_code ec;
