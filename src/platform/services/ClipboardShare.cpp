@@ -1,0 +1,47 @@
+#include "platform/services/ClipboardShare.h"
+
+#include "engine/World.h"
+#include "platform/services/DesktopHooks.h"
+#include "platform/services/Overlay.h"
+
+namespace zelk::platform {
+
+namespace {
+
+// Hides its object a fixed real time after it was last shown.
+class HideAfter : public engine::Behaviour {
+public:
+    float seconds = 0;
+    void enabled() override { left_ = seconds; }
+    void update() override {
+        left_ -= world().time().unscaledDeltaTime;
+        if (left_ <= 0) {
+            gameObject().setActive(false);
+        }
+    }
+
+private:
+    float left_ = 0;
+};
+
+} // namespace
+
+void ClipboardShare::startShare(const ShareIntent& intent) {
+    const bool copied = clipboard_.setText(intent.subject + "\n" + intent.text);
+    if (!toastCanvas_) {
+        toastCanvas_ = &makeOverlayCanvas(world_, "ShareToast", overlaySortOrder + 3);
+        engine::GameObject& strip =
+            addElement(world_, *toastCanvas_, "ShareToastStrip", engine::UiKind::Panel,
+                       {90, 1500, 900, 120}, {0.1f, 0.1f, 0.12f, 0.9f}, "toast")
+                .gameObject();
+        strip.ui()->raycastTarget = false;
+        toastText_ = &addLabel(world_, strip, "ShareToastText", {0, 0, 900, 120}, "", 40);
+        toastCanvas_->addBehaviour<HideAfter>().seconds = toastSeconds;
+    }
+    toastText_->text = copied ? "Copied to the clipboard: paste it anywhere to share"
+                              : "Could not copy to the clipboard";
+    toastCanvas_->setActive(false);
+    toastCanvas_->setActive(true); // restarts the timer
+}
+
+} // namespace zelk::platform

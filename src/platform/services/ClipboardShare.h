@@ -1,0 +1,35 @@
+#pragma once
+// Sharing on a desktop: the subject and text go to the clipboard, and a short note on screen
+// says so.
+
+#include "game/services/ShareAndLinks.h"
+
+namespace engine {
+class GameObject;
+class UiElement;
+class World;
+} // namespace engine
+
+namespace zelk::platform {
+
+class Clipboard;
+
+class ClipboardShare : public ShareService {
+public:
+    static constexpr float toastSeconds = 2.5f; // real time
+
+    ClipboardShare(engine::World& world, Clipboard& clipboard)
+        : world_(world), clipboard_(clipboard) {}
+
+    void startShare(const ShareIntent& intent) override;
+
+    const engine::UiElement* toast() const { return toastText_; }
+
+private:
+    engine::World& world_;
+    Clipboard& clipboard_;
+    engine::GameObject* toastCanvas_ = nullptr;
+    engine::UiElement* toastText_ = nullptr;
+};
+
+} // namespace zelk::platform

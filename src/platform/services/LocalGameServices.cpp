@@ -1,0 +1,114 @@
+#include "platform/services/LocalGameServices.h"
+
+#include "engine/World.h"
+#include "platform/services/Overlay.h"
+#include "platform/services/ServiceTables.h"
+
+namespace zelk::platform {
+
+LocalGameServices::LocalGameServices(engine::World& world, ServiceTables& tables, bool offline,
+                                     std::vector<std::pair<std::string, std::string>> titles)
+    : world_(world), tables_(tables), offline_(offline), titles_(std::move(titles)) {}
+
+void LocalGameServices::initialize(const GameServicesConfiguration&) {}
+
+void LocalGameServices::complete(Completion done, bool outcome) {
+    world_.mainThread().post([done = std::move(done), outcome] { done(outcome); });
+}
+
+void LocalGameServices::signIn(Completion done) {
+    signedIn_ = !offline_;
+    complete(std::move(done), signedIn_);
+}
+
+void LocalGameServices::authenticateSilently(Completion done) {
+    signIn(std::move(done));
+}
+
+void LocalGameServices::authenticateLocalUser(Completion done) {
+    signIn(std::move(done));
+}
+
+void LocalGameServices::reportScore(std::int64_t score, std::string_view leaderboardId,
+                                    Completion done) {
+    const bool ok = signedIn_ && tables_.recordScore(std::string(leaderboardId), score);
+    complete(std::move(done), ok);
+}
+
+void LocalGameServices::reportProgress(std::string_view achievementId, double percent,
+                                       Completion done) {
+    bool ok = signedIn_;
+    if (ok && percent >= 100.0) {
+        ok = tables_.recordUnlocked(std::string(achievementId));
+    }
+    complete(std::move(done), ok);
+}
+
+void LocalGameServices::showLeaderboardUi(std::string_view leaderboardId) {
+    std::vector<std::string> lines;
+    for (const auto& row : tables_.bestScores()) {
+        if (row.leaderboardId == leaderboardId) {
+            lines.push_back("You: " + std::to_string(row.score));
+        }
+    }
+    if (lines.empty()) {
+        lines.push_back("No score yet: play a run!");
+    }
+    showScreen("High score", std::move(lines));
+}
+
+void LocalGameServices::showAchievementsUi() {
+    const std::vector<std::string> unlocked = tables_.unlockedAchievements();
+    std::vector<std::string> lines;
+    for (const auto& [id, title] : titles_) {
+        if (id.empty()) {
+            continue;
+        }
+        bool done = false;
+        for (const auto& u : unlocked) {
+            done = done || u == id;
+        }
+        lines.push_back((done ? "[x] " : "[ ] ") + title);
+    }
+    showScreen("Achievements", std::move(lines));
+}
+
+void LocalGameServices::showScreen(std::string title, std::vector<std::string> lines) {
+    if (!screen_) {
+        screen_ = &makeOverlayCanvas(world_, "GameServicesScreen", overlaySortOrder + 2);
+        engine::GameObject& panel =
+            addElement(world_, *screen_, "GameServicesPanel", engine::UiKind::Panel,
+                       {90, 300, 900, 1320}, {0.08f, 0.09f, 0.14f, 0.96f}, "services_panel")
+                .gameObject();
+        heading_ = &addLabel(world_, panel, "GameServicesTitle", {0, 40, 900, 100}, "", 64);
+        for (std::size_t i = 0; i < rows; ++i) {
+            rowLabels_[i] = &addLabel(world_, panel, "GameServicesRow",
+                                      {60, 180 + 120 * static_cast<float>(i), 780, 100}, "", 44);
+            rowLabels_[i]->align = engine::TextAlign::Left;
+        }
+        engine::UiElement& close =
+            addElement(world_, panel, "GameServicesClose", engine::UiKind::Button,
+                       {300, 1160, 300, 120}, {0.9f, 0.3f, 0.3f, 1}, "button_close");
+        close.action = "CloseGameServicesScreen";
+        close.text = "CLOSE";
+        close.onClick = [this] { closeScreen(); };
+    }
+    heading_->text = std::move(title);
+    lines_ = std::move(lines);
+    for (std::size_t i = 0; i < rows; ++i) {
+        rowLabels_[i]->text = i < lines_.size() ? lines_[i] : "";
+    }
+    screen_->setActive(true);
+}
+
+void LocalGameServices::closeScreen() {
+    if (screen_) {
+        screen_->setActive(false);
+    }
+}
+
+bool LocalGameServices::screenShown() const {
+    return screen_ && screen_->activeInHierarchy();
+}
+
+} // namespace zelk::platform

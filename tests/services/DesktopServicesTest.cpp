@@ -1,0 +1,191 @@
+// The desktop stand-ins: local game services, house ads, the reminder record, share and links.
+#include "engine/World.h"
+#include "platform/TempDir.h"
+#include "platform/services/ClipboardShare.h"
+#include "platform/services/DesktopHooks.h"
+#include "platform/services/DesktopLinkOpener.h"
+#include "platform/services/HouseAdNetwork.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/services/ReminderScheduler.h"
+#include "platform/services/ServiceTables.h"
+#include "platform/stores/SaveDatabase.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace zelk::platform {
+namespace {
+
+struct Outcomes {
+    std::vector<bool> seen;
+    GameServicesClient::Completion record() {
+        return [this](bool ok) { seen.push_back(ok); };
+    }
+};
+
+struct SavedServices {
+    explicit SavedServices(const std::filesystem::path& folder) : db(folder, log), tables(db) {}
+    engine::Log log;
+    SaveDatabase db;
+    ServiceTables tables;
+};
+
+TEST(LocalGameServicesTest, SignsInUnlessOfflineAndKeepsBestScoresAndUnlocks) {
+    testing::TempDir dir;
+    engine::World world;
+    {
+        SavedServices saved(dir.path());
+        LocalGameServices offline(world, saved.tables, true, {});
+        Outcomes o;
+        offline.authenticateSilently(o.record());
+        offline.reportScore(10, "board", o.record());
+        offline.reportProgress("ach50", 100, o.record());
+        world.runFrame(0.02f);
+        EXPECT_EQ(o.seen, (std::vector<bool>{false, false, false}));
+        EXPECT_FALSE(offline.isAuthenticated());
+
+        LocalGameServices online(world, saved.tables, false,
+                                 {{"ach50", "Score 50"}, {"ach100", "Score 100"}});
+        online.authenticateLocalUser(o.record());
+        online.reportScore(30, "board", o.record());
+        online.reportScore(12, "board", o.record()); // lower: the best stays
+        online.reportProgress("ach50", 100, o.record());
+        world.runFrame(0.02f);
+        EXPECT_EQ(o.seen, (std::vector<bool>{false, false, false, true, true, true, true}));
+    }
+    SavedServices reopened(dir.path()); // a later launch
+    ASSERT_EQ(reopened.tables.bestScores().size(), 1u);
+    EXPECT_EQ(reopened.tables.bestScores()[0].score, 30);
+    EXPECT_EQ(reopened.tables.unlockedAchievements(), std::vector<std::string>{"ach50"});
+
+    LocalGameServices client(world, reopened.tables, false,
+                             {{"ach50", "Score 50"}, {"ach100", "Score 100"}});
+    client.showAchievementsUi();
+    EXPECT_EQ(client.screenLines(), (std::vector<std::string>{"[x] Score 50", "[ ] Score 100"}));
+    client.showLeaderboardUi("board");
+    EXPECT_EQ(client.screenLines(), std::vector<std::string>{"You: 30"});
+    ASSERT_TRUE(world.ui().clickAction("CloseGameServicesScreen"));
+    world.runFrame(0.02f);
+    EXPECT_FALSE(client.screenShown());
+}
+
+TEST(HouseAdNetworkTest, ReadyAfterASecondThenVideoFinishesOrIsSkipped) {
+    engine::World world;
+    HouseAdNetwork ads(world);
+    EXPECT_FALSE(ads.isReady("rewardedVideo")); // not initialised
+    ads.initialize("1234567", false);
+    for (int i = 0; i < 49; ++i) {
+        world.runFrame(0.02f);
+    }
+    EXPECT_FALSE(ads.isReady("rewardedVideo"));
+    world.runFrame(0.02f);
+    world.runFrame(0.02f);
+    ASSERT_TRUE(ads.isReady("rewardedVideo"));
+
+    ads.showBanner("banner");
+    EXPECT_TRUE(ads.bannerShown());
+    ads.hideBanner();
+    EXPECT_FALSE(ads.bannerShown());
+
+    std::vector<ShowResult> results;
+    auto record = [&](ShowResult r) { results.push_back(r); };
+    ads.show(*ads.placementContent("rewardedVideo"), record);
+    EXPECT_TRUE(ads.videoShowing());
+    EXPECT_FALSE(ads.isReady("rewardedVideo")); // one video at a time
+    world.time().timeScale = 0.0001f;           // the countdown runs in real time
+    for (int i = 0; i < 249; ++i) {
+        world.runFrame(0.02f);
+    }
+    EXPECT_TRUE(ads.videoShowing());
+    world.runFrame(0.02f);
+    world.runFrame(0.02f);
+    EXPECT_FALSE(ads.videoShowing());
+    world.runFrame(0.02f); // the outcome arrives through the main-thread queue
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
+
+    ads.show(*ads.placementContent("rewardedVideo"), record);
+    world.runFrame(0.02f);
+    ASSERT_TRUE(world.ui().clickAction("SkipVideo"));
+    world.runFrame(0.02f);
+    world.runFrame(0.02f);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Finished, ShowResult::Skipped}));
+}
+
+TEST(ReminderSchedulerTest, RecordsEveryFieldAndCancelsPending) {
+    testing::TempDir dir;
+    {
+        SavedServices saved(dir.path());
+        ReminderScheduler scheduler(saved.tables);
+        scheduler.registerNotificationChannel({"0", "Default Channel", 4, "Generic notifications"});
+        scheduler.registerNotificationChannel({"0", "Default Channel", 4, "Generic notifications"});
+        scheduler.sendNotification(
+            {"Zelk Drift", "Come back", "", "icon_0", {2026, 3, 14, 23, 0, 0}}, "0");
+        scheduler.cancelAllNotifications();
+        scheduler.sendNotification({"Zelk Drift", "Again", "", "icon_0", {2026, 3, 15, 1, 0, 0}},
+                                   "0");
+    }
+    SavedServices reopened(dir.path());
+    const auto channels = reopened.tables.channels();
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(channels[0].name, "Default Channel");
+    EXPECT_EQ(channels[0].importance, 4);
+    EXPECT_EQ(channels[0].description, "Generic notifications");
+    const auto reminders = reopened.tables.reminders();
+    ASSERT_EQ(reminders.size(), 2u);
+    EXPECT_EQ(reminders[0].fireTime, "2026-03-14T23:00:00");
+    EXPECT_TRUE(reminders[0].cancelled);
+    EXPECT_EQ(reminders[1].text, "Again");
+    EXPECT_EQ(reminders[1].largeIcon, "icon_0");
+    EXPECT_EQ(reminders[1].channelId, "0");
+    EXPECT_FALSE(reminders[1].cancelled);
+}
+
+struct RecordingLauncher : UrlLauncher {
+    bool open(std::string_view url) override {
+        opened.emplace_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST(DesktopLinkOpenerTest, MarketLinksOpenTheWebListingAndUnsafeLinksNothing) {
+    engine::Log log;
+    RecordingLauncher launcher;
+    DesktopLinkOpener links(launcher, "play.example.com", log);
+    links.openUrl("market://details?id=com.zelk.drift");
+    links.openUrl("https://play.example.com/store/apps/details?id=com.zelk.drift");
+    for (const char* bad : {"market://details?id=com.zelk;rm -rf", "file:///etc/passwd",
+                            "https://host/a b", "javascript:alert(1)", "https://bad_host/x"}) {
+        links.openUrl(bad);
+    }
+    EXPECT_EQ(launcher.opened,
+              (std::vector<std::string>{
+                  "https://play.example.com/store/apps/details?id=com.zelk.drift",
+                  "https://play.example.com/store/apps/details?id=com.zelk.drift"}));
+    EXPECT_EQ(log.lines().size(), 5u);
+}
+
+struct RecordingClipboard : Clipboard {
+    bool setText(std::string_view text) override {
+        copied = std::string(text);
+        return true;
+    }
+    std::optional<std::string> copied;
+};
+
+TEST(ClipboardShareTest, CopiesSubjectAndTextAndSaysSoForAWhile) {
+    engine::World world;
+    RecordingClipboard clipboard;
+    ClipboardShare share(world, clipboard);
+    share.startShare({"text/plain", "Zelk Drift", "Play it!\nhttps://x.example/a"});
+    EXPECT_EQ(clipboard.copied, "Zelk Drift\nPlay it!\nhttps://x.example/a");
+    ASSERT_TRUE(share.toast());
+    EXPECT_TRUE(share.toast()->gameObject().activeInHierarchy());
+    for (int i = 0; i < 126; ++i) {
+        world.runFrame(0.02f);
+    }
+    EXPECT_FALSE(share.toast()->gameObject().activeInHierarchy());
+}
+
+} // namespace
+} // namespace zelk::platform
