@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,13 @@ const std::filesystem::path& workFolder() {
         if (!mkdtemp(pattern.data())) {
             std::abort();
         }
+        // Removed at exit; a plain buffer, since the path object may be gone by then.
+        static char removeAtExit[4096];
+        std::snprintf(removeAtExit, sizeof removeAtExit, "%s", pattern.c_str());
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
         return std::filesystem::path(pattern);
     }();
     return folder;
