@@ -3,12 +3,19 @@
 .PHONY: play test deps build-release build-dev clean format
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
 play: deps build-release
 	./build/release/zelk-drift $(ARGS)
 
+# Everything CI checks: the tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 test: deps build-dev
 	ctest --preset dev
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+	./scripts/fuzz-short.sh $(FUZZ_SECONDS)
 
 deps:
 	@./scripts/install-deps.sh
