@@ -68,16 +68,19 @@ TEST(Lifecycle, ParentDisablesChildrenAndActiveInHierarchyFollows) {
 TEST(Lifecycle, RemovalIsDeferredToTheEndOfTheFrame) {
     engine::World world;
     struct Remover : engine::Behaviour {
-        bool seenAfterDestroy = false;
+        bool* stillThere = nullptr;
         void update() override {
             world().destroy(gameObject());
-            seenAfterDestroy = world().objects().size() == 1;
+            // Still in the world until the frame ends, but no longer found by tag.
+            *stillThere = world().objects().size() == 1 && !world().findWithTag("Doomed");
         }
     };
+    bool stillThereAfterDestroy = false;
     auto& object = world.createObject("doomed");
-    auto& remover = object.addBehaviour<Remover>();
+    object.setTag("Doomed");
+    object.addBehaviour<Remover>().stillThere = &stillThereAfterDestroy;
     world.runFrame(1.0f / 60);
-    EXPECT_TRUE(remover.seenAfterDestroy ? true : false);
+    EXPECT_TRUE(stillThereAfterDestroy);
     EXPECT_TRUE(world.objects().empty());
 }
 
