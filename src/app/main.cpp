@@ -1,6 +1,10 @@
-#include <cstdio>
+#include "app/App.h"
 
-int main() {
-    std::printf("zelk-drift %s\n", ZELK_VERSION);
-    return 0;
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return zelk::runApp(args, {std::cin, std::cout, std::cerr});
 }

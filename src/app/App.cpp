@@ -1,0 +1,99 @@
+#include "app/App.h"
+
+#include "app/BuiltInRun.h"
+#include "app/ClockSeed.h"
+#include "app/CommandLine.h"
+#include "app/ExitCodes.h"
+#include "app/ScriptSource.h"
+#include "app/Settings.h"
+#include "engine/World.h"
+#include "frontend/headless/Console.h"
+#include "frontend/headless/FrameDriver.h"
+#include "game/scene/GameContext.h"
+
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+namespace zelk {
+
+namespace {
+
+constexpr std::string_view sceneName = "Game";
+
+// Everything one launch owns, in the order it is built (and the reverse of how it goes).
+class Launch {
+public:
+    Launch(const AppOptions& options, AppIo io) : options_(options), io_(io) {}
+
+    int run() {
+        const std::uint64_t seed = chooseSeed();
+        engine::World world(engine::WorldOptions{.seed = seed});
+        GameContext context;
+        context.settings = &settings_;
+
+        world.registerScene(std::string(sceneName), [](engine::World&) {
+            // The game scene is registered here once it exists; until then the scene is empty.
+        });
+        world.loadScene(sceneName);
+
+        HeadlessFrameDriver driver(world);
+        Console console(world, context, driver, io_.out);
+
+        if (options_.script) {
+            ScriptSource source(*options_.script, io_.in);
+            return console.run(source.stream(), source.name(), io_.err);
+        }
+        if (!options_.headless) {
+            io_.err << "zelk-drift: this build has no window; playing the headless demo "
+                       "(see --help)\n";
+        }
+        std::istringstream script(builtInRunScript(options_));
+        const int code = console.run(script, "built-in run", io_.err);
+        // The built-in run has no user input that could be wrong: a stop is a failure.
+        return code == exit_code::success ? code : exit_code::failure;
+    }
+
+private:
+    std::uint64_t chooseSeed() {
+        if (options_.seed) {
+            return *options_.seed;
+        }
+        const std::uint64_t seed = clockSeed();
+        io_.err << "seed " << seed << '\n';
+        return seed;
+    }
+
+    const AppOptions& options_;
+    AppIo io_;
+    Settings settings_;
+};
+
+} // namespace
+
+int runApp(std::span<const std::string_view> args, AppIo io) {
+    try {
+        const AppOptions options = parseCommandLine(args);
+        if (options.help) {
+            io.out << usageText();
+            return exit_code::success;
+        }
+        if (options.version) {
+            io.out << "zelk-drift " << ZELK_VERSION << '\n';
+            return exit_code::success;
+        }
+        return Launch(options, io).run();
+    } catch (const UsageError& error) {
+        io.err << "zelk-drift: " << error.what() << " (see --help)\n";
+        return exit_code::badInput;
+    } catch (const ScriptOpenError& error) {
+        io.err << error.what() << '\n';
+        return exit_code::badInput;
+    } catch (const std::exception& error) {
+        io.err << "zelk-drift: error: " << error.what() << '\n';
+        return exit_code::failure;
+    }
+}
+
+} // namespace zelk

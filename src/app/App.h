@@ -1,0 +1,20 @@
+#pragma once
+// The whole program behind main(): reads the command line and the settings, opens the saves,
+// builds the world and its scene, then hands it to the console or the window.
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace zelk {
+
+struct AppIo {
+    std::istream& in;  // --script -
+    std::ostream& out; // JSON dumps and the help text
+    std::ostream& err; // errors, the chosen seed, notes
+};
+
+// `args` excludes the program name. Returns the process exit code; never throws.
+int runApp(std::span<const std::string_view> args, AppIo io);
+
+} // namespace zelk

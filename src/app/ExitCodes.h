@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zelk::exit_code {
+
+inline constexpr int success = 0;
+inline constexpr int failure = 1;  // anything that is not the user's input
+inline constexpr int badInput = 2; // bad arguments, script or settings
+
+} // namespace zelk::exit_code

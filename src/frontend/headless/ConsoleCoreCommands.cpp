@@ -1,0 +1,121 @@
+// Commands that step the frame loop and give input, the way a player or the OS would.
+
+#include "engine/Ui.h"
+#include "engine/World.h"
+#include "frontend/headless/Console.h"
+#include "frontend/headless/ConsoleCommands.h"
+
+#include <string>
+
+namespace zelk {
+
+using script::ArgSpec;
+
+namespace {
+
+// The console's own pointer for the hold control, apart from the one clicks and taps use,
+// so a click while holding does not end the hold.
+constexpr int holdPointer = engine::UiSystem::consolePointer + 1;
+
+std::string clickableActions(const engine::UiSystem& ui) {
+    std::string list;
+    for (const engine::UiElement* element : ui.drawList()) {
+        if (element->kind == engine::UiKind::Button && !element->action.empty() &&
+            ui.findShownButton(element->action) == element) {
+            list += list.empty() ? "" : ", ";
+            list += element->action;
+        }
+    }
+    return list.empty() ? "none" : list;
+}
+
+} // namespace
+
+void addCoreCommands(Console& console) {
+    console.addCommand("frames", {ArgSpec::integer("N", 0, 1'000'000'000)},
+                       "run N frames of the frame loop",
+                       [&console](const CommandArgs& args) { console.runFrames(args.integer(0)); });
+
+    console.addCommand(
+        "seconds", {ArgSpec::real("S", 0, 10'000'000)},
+        "run frames until S seconds of real time have passed", [&console](const CommandArgs& args) {
+            if (console.frameLength() <= 0 && args.real(0) > 0) {
+                throw CommandError("seconds: the frame length is 0, so no time would pass "
+                                   "(set one with frame-length)");
+            }
+            console.runFor(args.real(0));
+        });
+
+    console.addCommand("frame-length", {ArgSpec::real("S", 0, 10)},
+                       "real length of each following frame in seconds, e.g. 0.02 or 1/30 "
+                       "(default 1/60)",
+                       [&console](const CommandArgs& args) {
+                           console.setFrameLength(static_cast<float>(args.real(0)));
+                       });
+
+    console.addCommand("press", {}, "press the in-run hold control, through UI hit testing",
+                       [&console](const CommandArgs&) {
+                           if (!console.world().ui().pressHoldControl(holdPointer)) {
+                               throw CommandError("press: no hold control is shown and uncovered");
+                           }
+                       });
+
+    console.addCommand("release", {}, "release the hold control", [&console](const CommandArgs&) {
+        console.world().ui().releaseHoldControl(holdPointer);
+    });
+
+    console.addCommand("click", {ArgSpec::word("NAME")},
+                       "click the shown, uncovered button whose action is NAME (next frame)",
+                       [&console](const CommandArgs& args) {
+                           engine::UiSystem& ui = console.world().ui();
+                           if (!ui.clickAction(args.word(0))) {
+                               throw CommandError("click: no shown, uncovered button with action " +
+                                                  script::quoted(args.word(0)) +
+                                                  " (clickable now: " + clickableActions(ui) + ")");
+                           }
+                       });
+
+    console.addCommand(
+        "tap",
+        {ArgSpec::real("X", 0, engine::referenceWidth),
+         ArgSpec::real("Y", 0, engine::referenceHeight)},
+        "a pointer press and release at X Y of the 1080 x 1920 reference resolution (next frame)",
+        [&console](const CommandArgs& args) {
+            const auto x = static_cast<float>(args.real(0));
+            const auto y = static_cast<float>(args.real(1));
+            engine::UiSystem& ui = console.world().ui();
+            ui.pointerDown(engine::UiSystem::consolePointer, x, y);
+            ui.pointerUp(engine::UiSystem::consolePointer, x, y);
+        });
+
+    console.addCommand("reload", {}, "reload the scene as the restart does (time scale back to 1)",
+                       [&console](const CommandArgs&) {
+                           engine::World& world = console.world();
+                           if (world.sceneName().empty()) {
+                               throw CommandError("reload: no scene is loaded");
+                           }
+                           world.time().timeScale = 1;
+                           world.loadScene(world.sceneName());
+                       });
+
+    console.addCommand(
+        "app", {ArgSpec::choice("STATE", {"pause", "resume"})},
+        "the app goes to the background (pause) or comes back (resume)",
+        [&console](const CommandArgs& args) { console.world().appPause(args.word(0) == "pause"); });
+
+    console.addCommand("log", {}, "print the engine log lines written since the last log",
+                       [&console](const CommandArgs&) {
+                           console.print(nlohmann::json(console.world().log().takeNew()));
+                       });
+
+    console.addCommand("quit", {}, "stop the script here",
+                       [&console](const CommandArgs&) { console.requestQuit(); });
+
+    console.addCommand("help", {}, "list the commands", [&console](const CommandArgs&) {
+        for (const script::CommandSpec& spec : console.commands()) {
+            console.printText(spec.usage() + "  -  " + spec.help);
+        }
+    });
+}
+
+} // namespace zelk

@@ -1,0 +1,23 @@
+#include "frontend/headless/JsonValues.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zelk {
+
+double jsonReal(float value) {
+    if (!std::isfinite(value)) {
+        return static_cast<double>(value); // nlohmann writes null
+    }
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double shortest = 0;
+    std::from_chars(buffer, written.ptr, shortest);
+    return shortest;
+}
+
+nlohmann::json jsonVec3(engine::Vec3 v) {
+    return nlohmann::json::array({jsonReal(v.x), jsonReal(v.y), jsonReal(v.z)});
+}
+
+} // namespace zelk

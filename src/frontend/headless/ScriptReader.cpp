@@ -1,0 +1,292 @@
+#include "frontend/headless/ScriptReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace zelk::script {
+
+ArgSpec ArgSpec::integer(std::string name, std::int64_t min, std::int64_t max) {
+    ArgSpec spec;
+    spec.name = std::move(name);
+    spec.kind = ArgKind::Integer;
+    spec.intMin = min;
+    spec.intMax = max;
+    return spec;
+}
+
+ArgSpec ArgSpec::real(std::string name, double min, double max) {
+    ArgSpec spec;
+    spec.name = std::move(name);
+    spec.kind = ArgKind::Real;
+    spec.min = min;
+    spec.max = max;
+    return spec;
+}
+
+ArgSpec ArgSpec::choice(std::string name, std::vector<std::string> choices) {
+    ArgSpec spec;
+    spec.name = std::move(name);
+    spec.kind = ArgKind::Choice;
+    spec.choices = std::move(choices);
+    return spec;
+}
+
+ArgSpec ArgSpec::word(std::string name) {
+    ArgSpec spec;
+    spec.name = std::move(name);
+    spec.kind = ArgKind::Word;
+    return spec;
+}
+
+ArgSpec ArgSpec::andMore() && {
+    repeated = true;
+    return std::move(*this);
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& words, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += words[i];
+    }
+    return out;
+}
+
+std::string argUsage(const ArgSpec& arg) {
+    std::string text = arg.kind == ArgKind::Choice ? joined(arg.choices, "|") : arg.name;
+    if (arg.repeated) {
+        text += "...";
+    }
+    return text;
+}
+
+std::string formatReal(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::optional<double> readDecimal(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc{} || result.ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A decimal such as 0.25 or 1e-3, or a fraction such as 1/60.
+std::optional<double> readReal(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return readDecimal(text);
+    }
+    const auto numerator = readDecimal(text.substr(0, slash));
+    const auto denominator = readDecimal(text.substr(slash + 1));
+    if (!numerator || !denominator || *denominator == 0) {
+        return std::nullopt;
+    }
+    const double value = *numerator / *denominator;
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<std::int64_t> readInteger(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc{} || result.ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Checks one word against its argument; the error text when it does not fit.
+std::variant<ArgValue, std::string> readArg(const CommandSpec& command, const ArgSpec& arg,
+                                            std::string_view word) {
+    const std::string prefix = command.name + ": " + arg.name + " must be ";
+    const std::string got = ", got " + quoted(word);
+    switch (arg.kind) {
+    case ArgKind::Integer: {
+        const auto value = readInteger(word);
+        if (!value || *value < arg.intMin || *value > arg.intMax) {
+            return prefix + "a whole number from " + std::to_string(arg.intMin) + " to " +
+                   std::to_string(arg.intMax) + got;
+        }
+        return ArgValue{*value};
+    }
+    case ArgKind::Real: {
+        const auto value = readReal(word);
+        if (!value || *value < arg.min || *value > arg.max) {
+            return prefix + "a number from " + formatReal(arg.min) + " to " + formatReal(arg.max) +
+                   got;
+        }
+        return ArgValue{*value};
+    }
+    case ArgKind::Choice:
+        for (const std::string& choice : arg.choices) {
+            if (word == choice) {
+                return ArgValue{choice};
+            }
+        }
+        return prefix + "one of " + joined(arg.choices, ", ") + got;
+    case ArgKind::Word:
+        return ArgValue{std::string(word)};
+    }
+    return std::string("unreachable");
+}
+
+std::vector<std::string> nameWords(const std::string& name) {
+    std::vector<std::string> words;
+    for (std::string_view w : splitWords(name)) {
+        words.emplace_back(w);
+    }
+    return words;
+}
+
+} // namespace
+
+std::string CommandSpec::usage() const {
+    std::string text = name;
+    for (const ArgSpec& arg : args) {
+        text += ' ';
+        text += argUsage(arg);
+    }
+    return text;
+}
+
+std::vector<std::string_view> splitWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isSpace(text[i])) {
+            ++i;
+        }
+        if (i == text.size() || text[i] == '#') {
+            break;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && !isSpace(text[i])) {
+            ++i;
+        }
+        words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string quoted(std::string_view word) {
+    std::string out = "'";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || c == '\'' || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '\'';
+    return out;
+}
+
+LineResult parseLine(const CommandTable& table, std::string_view text, int line) {
+    const std::vector<std::string_view> words = splitWords(text);
+    if (words.empty()) {
+        return std::monostate{};
+    }
+
+    // The longest command name that the first words spell.
+    std::size_t best = table.size();
+    std::size_t bestLength = 0;
+    std::vector<std::string> family; // commands whose first word matches, for the message
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        const std::vector<std::string> name = nameWords(table[c].name);
+        if (name.empty() || name[0] != words[0]) {
+            continue;
+        }
+        family.push_back(table[c].name);
+        if (name.size() > words.size() || name.size() <= bestLength) {
+            continue;
+        }
+        bool matches = true;
+        for (std::size_t w = 1; w < name.size(); ++w) {
+            matches = matches && name[w] == words[w];
+        }
+        if (matches) {
+            best = c;
+            bestLength = name.size();
+        }
+    }
+    if (best == table.size()) {
+        if (family.empty()) {
+            return ScriptError{line, "unknown command " + quoted(words[0]) + " (try 'help')"};
+        }
+        if (words.size() == 1) {
+            return ScriptError{line, quoted(words[0]) + " needs a second word; expected one of: " +
+                                         joined(family, ", ")};
+        }
+        return ScriptError{line, "unknown command " +
+                                     quoted(std::string(words[0]) + " " + std::string(words[1])) +
+                                     "; expected one of: " + joined(family, ", ")};
+    }
+
+    const CommandSpec& command = table[best];
+    const std::size_t given = words.size() - bestLength;
+    const std::size_t wanted = command.args.size();
+    const bool variadic = !command.args.empty() && command.args.back().repeated;
+    const std::size_t least = variadic ? wanted - 1 : wanted;
+    if (given < least || (!variadic && given > wanted)) {
+        const std::string count = std::to_string(least) + (least == 1 ? " argument" : " arguments");
+        return ScriptError{line, command.name + " takes " + (variadic ? "at least " : "") + count +
+                                     ", got " + std::to_string(given) +
+                                     " (usage: " + command.usage() + ")"};
+    }
+
+    ParsedCommand parsed;
+    parsed.line = line;
+    parsed.command = best;
+    for (std::size_t i = 0; i < given; ++i) {
+        const ArgSpec& arg = command.args[i < wanted ? i : wanted - 1];
+        auto value = readArg(command, arg, words[bestLength + i]);
+        if (auto* problem = std::get_if<std::string>(&value)) {
+            return ScriptError{line, *problem + " (usage: " + command.usage() + ")"};
+        }
+        parsed.args.push_back(std::move(std::get<ArgValue>(value)));
+    }
+    return parsed;
+}
+
+ParsedScript parseScript(const CommandTable& table, std::string_view text) {
+    ParsedScript script;
+    int line = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        ++line;
+        LineResult result = parseLine(table, text.substr(start, end - start), line);
+        if (auto* error = std::get_if<ScriptError>(&result)) {
+            script.error = std::move(*error);
+            return script;
+        }
+        if (auto* command = std::get_if<ParsedCommand>(&result)) {
+            script.commands.push_back(std::move(*command));
+        }
+        start = end + 1;
+    }
+    return script;
+}
+
+} // namespace zelk::script
