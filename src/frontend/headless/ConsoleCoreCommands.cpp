@@ -6,6 +6,7 @@
 #include "frontend/headless/ConsoleCommands.h"
 
 #include <string>
+#include <vector>
 
 namespace zelk {
 
@@ -19,7 +20,9 @@ constexpr int holdPointer = engine::UiSystem::consolePointer + 1;
 
 std::string clickableActions(const engine::UiSystem& ui) {
     std::string list;
-    for (const engine::UiElement* element : ui.drawList()) {
+    // A copy: findShownButton rebuilds the draw list.
+    const std::vector<engine::UiElement*> shown = ui.drawList();
+    for (const engine::UiElement* element : shown) {
         if (element->kind == engine::UiKind::Button && !element->action.empty() &&
             ui.findShownButton(element->action) == element) {
             list += list.empty() ? "" : ", ";

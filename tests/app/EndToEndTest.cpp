@@ -1,0 +1,140 @@
+// The binary as a user runs it: scripts in, JSON out, exit codes and messages for bad input.
+
+#include "support/RunProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace zelk {
+namespace {
+
+using nlohmann::json;
+using test::runZelk;
+using test::ScratchFolder;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    // A headless run of `script` with a fixed seed and its own data folder.
+    test::ProcessResult runScript(const std::string& script, std::vector<std::string> extra = {}) {
+        const std::string file = scratch.write("script.txt", script).string();
+        std::vector<std::string> args = {
+            "--headless", "--seed", "42", "--data-dir", (scratch.path() / "data").string(),
+            "--script",   file};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runZelk(args);
+    }
+    std::string scriptPath() const { return (scratch.path() / "script.txt").string(); }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(EndToEnd, ScriptPrintsOneJsonLinePerDump) {
+    const auto result = runScript("frames 30\ndump time\nlog\ndump objects\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = result.outLines();
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_EQ(json::parse(lines[0])["frame"], 30);
+    EXPECT_TRUE(json::parse(lines[1]).is_array());
+    EXPECT_TRUE(json::parse(lines[2]).is_array());
+    EXPECT_EQ(result.err.find("seed"), std::string::npos); // a given seed is not echoed
+}
+
+TEST_F(EndToEnd, BadScriptLinesStopWithExitCode2NamingFileAndLine) {
+    struct Case {
+        std::string script;
+        int line;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"frames 2\ndump time\nwarp 9\n", 3, "unknown command 'warp'"},
+        {"frames 2\ndump time\n# note\nframes many\n", 4,
+         "frames: N must be a whole number from 0 to 1000000000, got 'many'"},
+        {"frames 2\ndump time\npref set secure HighScore 1e3\n", 3,
+         "pref set: VALUE must be a whole number from -2147483648 to 2147483647, got '1e3'"},
+        {"frames 2\ndump time\nclick NoSuchButton\n", 3, "click: no shown, uncovered button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto result = runScript(c.script + "frames 5\ndump time\n");
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(scriptPath() + ":" + std::to_string(c.line) + ": " + c.problem),
+                  std::string::npos)
+            << result.err;
+        // The lines before the bad one ran; the ones after did not.
+        const auto lines = result.outLines();
+        ASSERT_EQ(lines.size(), 1u) << result.out;
+        EXPECT_EQ(json::parse(lines[0])["frame"], 2);
+    }
+}
+
+TEST_F(EndToEnd, AMissingScriptFileIsNamed) {
+    const std::string missing = (scratch.path() / "nowhere.txt").string();
+    const auto result = runZelk({"--headless", "--seed", "1", "--script", missing});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(missing + ": cannot read script: No such file or directory"),
+              std::string::npos)
+        << result.err;
+    const auto folder = runZelk({"--headless", "--seed", "1", "--script", scratch.path()});
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
+}
+
+TEST_F(EndToEnd, BadArgumentsGiveExitCode2) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--seed", "twelve"},
+                                                 {"--seed", "-3"},
+                                                 {"--bogus"},
+                                                 {"--headless", "--seconds", "x"}}) {
+        const auto result = runZelk(args);
+        EXPECT_EQ(result.exitCode, 2) << args[0];
+        EXPECT_NE(result.err.find("zelk-drift: "), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty());
+    }
+    const auto seed = runZelk({"--seed", "twelve"});
+    EXPECT_NE(seed.err.find("--seed: expected a whole number"), std::string::npos) << seed.err;
+}
+
+TEST_F(EndToEnd, ScriptsReadFromStandardInput) {
+    const auto result = runZelk({"--headless", "--seed", "5", "--data-dir",
+                                 (scratch.path() / "data").string(), "--script", "-"},
+                                "frames 4\ndump time\nbad\n");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(json::parse(result.outLines().at(0))["frame"], 4);
+    EXPECT_NE(result.err.find("stdin:3: unknown command 'bad'"), std::string::npos) << result.err;
+}
+
+TEST_F(EndToEnd, WithoutASeedTheChosenOneIsPrintedOnStandardError) {
+    const auto result = runScript("frames 1\n");
+    ASSERT_EQ(result.exitCode, 0);
+    const auto noSeed = runZelk(
+        {"--headless", "--data-dir", (scratch.path() / "data").string(), "--script", scriptPath()});
+    ASSERT_EQ(noSeed.exitCode, 0) << noSeed.err;
+    EXPECT_TRUE(noSeed.out.empty());
+    EXPECT_EQ(noSeed.err.rfind("seed ", 0), 0u) << noSeed.err;
+    const std::string number = noSeed.err.substr(5, noSeed.err.find('\n') - 5);
+    EXPECT_FALSE(number.empty());
+    EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+}
+
+TEST_F(EndToEnd, SameSeedAndScriptGiveTheSameHash) {
+    const std::string script = "frames 90\nframe-length 1/30\nseconds 2\ndump hash\n";
+    const auto first = runScript(script);
+    const auto second = runScript(script);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(json::parse(first.out)["hash"].get<std::string>().size(), 16u);
+}
+
+TEST_F(EndToEnd, HelpAndVersion) {
+    const auto help = runZelk({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--headless", "--script", "--seed", "--data-dir", "--config",
+                               "--autoplay", "--seconds", "--offline", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const auto version = runZelk({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("zelk-drift ", 0), 0u);
+}
+
+} // namespace
+} // namespace zelk

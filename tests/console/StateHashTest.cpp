@@ -1,0 +1,140 @@
+#include "frontend/headless/StateHash.h"
+
+#include "MemoryStores.h"
+#include "engine/World.h"
+#include "frontend/headless/Console.h"
+#include "frontend/headless/FrameDriver.h"
+#include "game/scene/GameContext.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace zelk {
+namespace {
+
+using nlohmann::json;
+
+TEST(StateHasher, IsFnv1a64OverLittleEndianBytes) {
+    StateHasher empty;
+    EXPECT_EQ(empty.hex(), "cbf29ce484222325");
+    StateHasher a;
+    a.addByte('a');
+    EXPECT_EQ(a.value(), 0xaf63dc4c8601ec8cull);
+    StateHasher foobar;
+    for (char c : std::string_view("foobar")) {
+        foobar.addByte(static_cast<std::uint8_t>(c));
+    }
+    EXPECT_EQ(foobar.value(), 0x85944171f73967e8ull);
+
+    StateHasher word, bytes;
+    word.addU64(0x0102030405060708ull);
+    for (std::uint8_t b : {8, 7, 6, 5, 4, 3, 2, 1}) {
+        bytes.addByte(b);
+    }
+    EXPECT_EQ(word.value(), bytes.value());
+}
+
+TEST(StateHasher, TellsApartWhatPlainConcatenationWouldNot) {
+    StateHasher ab_c, a_bc, zero, minusZero;
+    ab_c.addText("ab");
+    ab_c.addText("c");
+    a_bc.addText("a");
+    a_bc.addText("bc");
+    EXPECT_NE(ab_c.value(), a_bc.value());
+    zero.addFloat(0.0f);
+    minusZero.addFloat(-0.0f);
+    EXPECT_NE(zero.value(), minusZero.value());
+}
+
+// One small world driven by the console, for comparing hashes.
+struct HashedRun {
+    HashedRun() {
+        context.plainStore = &plain;
+        context.encryptedStore = &secure;
+        world.registerScene("Test", [](engine::World& w) {
+            w.createObject("A").setPosition({1, 2, 3});
+            engine::GameObject& b = w.createObject("B");
+            b.setTag("Coin");
+            b.setPosition({4, 5, 6});
+        });
+        world.loadScene("Test");
+    }
+    json hash(const std::string& script) {
+        std::istringstream in(script + "dump hash\n");
+        std::ostringstream err;
+        EXPECT_EQ(console.run(in, "hash.txt", err), 0) << err.str();
+        std::string last, line;
+        while (std::getline(out, line)) {
+            last = line;
+        }
+        out.clear();
+        return json::parse(last);
+    }
+    engine::GameObject& object(std::string_view name) {
+        for (const auto& o : world.objects()) {
+            if (o->name() == name) {
+                return *o;
+            }
+        }
+        throw std::logic_error("no such object");
+    }
+
+    test::MemoryPlainStore plain;
+    test::MemoryEncryptedStore secure;
+    GameContext context;
+    engine::World world{engine::WorldOptions{.seed = 3}};
+    HeadlessFrameDriver driver{world};
+    std::stringstream out;
+    Console console{world, context, driver, out};
+};
+
+TEST(DumpHash, SameStateSameHashAndEachChangeShowsInItsPart) {
+    const std::string script = "frames 10\npref set plain FPS30 1\npref set secure HighScore 9\n";
+    HashedRun first, second;
+    const json base = first.hash(script);
+    EXPECT_EQ(base, second.hash(script));
+    EXPECT_EQ(base["hash"].get<std::string>().size(), 16u);
+
+    struct Change {
+        const char* part;
+        std::function<void(HashedRun&)> apply;
+    };
+    const Change changes[] = {
+        {"time", [](HashedRun& r) { r.world.time().timeScale = 0.5f; }},
+        {"objects",
+         [](HashedRun& r) {
+             r.object("A").setPosition({1, 2, 3.0001f});
+         }},
+        {"objects", [](HashedRun& r) { r.object("B").setTag("DeathZone"); }},
+        {"objects", [](HashedRun& r) { r.object("B").setActive(false); }},
+        {"prefs", [](HashedRun& r) { r.plain.SetInt("FPS30", 0); }},
+        {"prefs", [](HashedRun& r) { r.secure.SetInt("CoinCountPP", 0); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.part);
+        HashedRun run;
+        run.hash(script);
+        change.apply(run);
+        const json changed = run.hash("");
+        EXPECT_NE(changed["hash"], base["hash"]);
+        for (const auto& [part, value] : base["parts"].items()) {
+            EXPECT_EQ(value != changed["parts"][part], part == change.part) << part;
+        }
+    }
+}
+
+TEST(DumpHash, RegisteredPartsAreFoldedIn) {
+    HashedRun run;
+    int energy = 10;
+    run.console.addHashPart("player", [&] { return json{{"energy", energy}}; });
+    const json before = run.hash("");
+    energy = 11;
+    const json after = run.hash("");
+    EXPECT_NE(before["parts"]["player"], after["parts"]["player"]);
+    EXPECT_NE(before["hash"], after["hash"]);
+    EXPECT_EQ(before["parts"]["objects"], after["parts"]["objects"]);
+}
+
+} // namespace
+} // namespace zelk
