@@ -1,0 +1,83 @@
+// Fuzzes the console's script reader with the console's real command table: any bytes must
+// give commands whose arguments fit their specs, or one error with a line inside the text.
+
+#include "engine/World.h"
+#include "frontend/headless/Console.h"
+#include "frontend/headless/FrameDriver.h"
+#include "frontend/headless/ScriptReader.h"
+#include "game/scene/GameContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+const zelk::script::CommandTable& consoleTable() {
+    static engine::World world;
+    static zelk::GameContext context;
+    static zelk::HeadlessFrameDriver driver(world);
+    static std::ostringstream out;
+    static zelk::Console console(world, context, driver, out);
+    return console.commands();
+}
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+void checkArgs(const zelk::script::CommandSpec& spec, const zelk::script::ParsedCommand& parsed) {
+    using zelk::script::ArgKind;
+    for (std::size_t i = 0; i < parsed.args.size(); ++i) {
+        check(!spec.args.empty());
+        const auto& arg = spec.args[std::min(i, spec.args.size() - 1)];
+        const auto& value = parsed.args[i];
+        switch (arg.kind) {
+        case ArgKind::Integer: {
+            const auto n = std::get<std::int64_t>(value);
+            check(n >= arg.intMin && n <= arg.intMax);
+            break;
+        }
+        case ArgKind::Real: {
+            const double x = std::get<double>(value);
+            check(std::isfinite(x) && x >= arg.min && x <= arg.max);
+            break;
+        }
+        case ArgKind::Choice:
+        case ArgKind::Word:
+            check(!std::get<std::string>(value).empty());
+            break;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto& table = consoleTable();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const zelk::script::ParsedScript script = zelk::script::parseScript(table, text);
+
+    int lines = 0;
+    for (char c : text) {
+        lines += c == '\n';
+    }
+    lines += !text.empty() && text.back() != '\n';
+
+    int previous = 0;
+    for (const auto& command : script.commands) {
+        check(command.line > previous && command.line <= lines);
+        check(command.command < table.size());
+        checkArgs(table[command.command], command);
+        previous = command.line;
+    }
+    if (script.error) {
+        check(script.error->line > previous && script.error->line <= lines);
+        check(!script.error->message.empty());
+    }
+    return 0;
+}
