@@ -4,12 +4,15 @@
 #include "app/ClockSeed.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
+#include "app/HeadlessServices.h"
+#include "app/SaveStores.h"
 #include "app/ScriptSource.h"
-#include "app/Settings.h"
+#include "app/SettingsLoader.h"
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
 #include "frontend/headless/FrameDriver.h"
 #include "game/scene/GameContext.h"
+#include "platform/DataFolder.h"
 
 #include <exception>
 #include <memory>
@@ -28,10 +31,20 @@ public:
     Launch(const AppOptions& options, AppIo io) : options_(options), io_(io) {}
 
     int run() {
+        const Settings settings =
+            SettingsLoader::load(options_.config.value_or(SettingsLoader::defaultPath()));
+        const std::filesystem::path dataFolder = openDataFolder();
         const std::uint64_t seed = chooseSeed();
+
+        // Declared in the order they depend on each other; the world's objects never call the
+        // stores while being destroyed, so the stores may go first.
         engine::World world(engine::WorldOptions{.seed = seed});
+        SaveStores stores(dataFolder, settings, world.log());
+        HeadlessServices services(world);
         GameContext context;
-        context.settings = &settings_;
+        context.settings = &settings;
+        stores.attach(context);
+        services.attach(context);
 
         world.registerScene(std::string(sceneName), [](engine::World&) {
             // The game scene is registered here once it exists; until then the scene is empty.
@@ -56,6 +69,19 @@ public:
     }
 
 private:
+    // A folder given with --data-dir that cannot be used is a bad argument; the default one
+    // failing is the machine's problem.
+    std::filesystem::path openDataFolder() {
+        try {
+            return platform::prepareDataFolder(options_.dataDir);
+        } catch (const platform::DataFolderError& error) {
+            if (options_.dataDir) {
+                throw UsageError(std::string("--data-dir: ") + error.what());
+            }
+            throw;
+        }
+    }
+
     std::uint64_t chooseSeed() {
         if (options_.seed) {
             return *options_.seed;
@@ -67,7 +93,6 @@ private:
 
     const AppOptions& options_;
     AppIo io_;
-    Settings settings_;
 };
 
 } // namespace
@@ -90,6 +115,12 @@ int runApp(std::span<const std::string_view> args, AppIo io) {
     } catch (const ScriptOpenError& error) {
         io.err << error.what() << '\n';
         return exit_code::badInput;
+    } catch (const SettingsError& error) {
+        io.err << error.what() << '\n';
+        return exit_code::badInput;
+    } catch (const platform::DataFolderError& error) {
+        io.err << "zelk-drift: " << error.what() << '\n';
+        return exit_code::failure;
     } catch (const std::exception& error) {
         io.err << "zelk-drift: error: " << error.what() << '\n';
         return exit_code::failure;

@@ -2,8 +2,10 @@
 
 #include "support/RunProcess.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace zelk {
 namespace {
@@ -122,6 +124,87 @@ TEST_F(EndToEnd, SameSeedAndScriptGiveTheSameHash) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     EXPECT_EQ(json::parse(first.out)["hash"].get<std::string>().size(), 16u);
+}
+
+TEST_F(EndToEnd, PreferencesSurviveAReloadAndASecondProcess) {
+    const auto first = runScript("pref set plain FPS30 1\n"
+                                 "pref set plain BasicZelkEQ3 -5\n"
+                                 "pref set secure HighScore 2147483647\n"
+                                 "pref set secure CoinCountPP 480\n"
+                                 "pref set plain CoinCountPP 9\n"
+                                 "frames 10\nreload\nframes 10\n"
+                                 "pref get secure HighScore\n"
+                                 "dump prefs\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const json expected = {{"plain", {{"FPS30", 1}, {"BasicZelkEQ3", -5}, {"CoinCountPP", 9}}},
+                           {"secure", {{"HighScore", 2147483647}, {"CoinCountPP", 480}}}};
+    const auto lines = first.outLines();
+    ASSERT_EQ(lines.size(), 2u) << first.out;
+    EXPECT_EQ(
+        json::parse(lines[0]),
+        json(
+            {{"store", "secure"}, {"key", "HighScore"}, {"present", true}, {"value", 2147483647}}));
+    EXPECT_EQ(json::parse(lines[1]), expected);
+
+    // A new process on the same folder reads the same; a write that then fails to parse
+    // further down its script does not undo the writes before it.
+    const auto second = runScript("dump prefs\npref set secure CoinCountPP 1\nfly\n");
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(json::parse(second.outLines().at(0)), expected);
+    const auto third = runScript("pref get secure CoinCountPP\npref get plain HighScore\n");
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(json::parse(third.outLines().at(0))["value"], 1);
+    EXPECT_EQ(json::parse(third.outLines().at(1))["present"], false);
+
+    // Neither the encrypted store's key names nor its values are on disk in plain text.
+    const std::string database = test::readFile(scratch.path() / "data" / "saves.db");
+    EXPECT_FALSE(database.empty());
+    EXPECT_EQ(database.find("HighScore"), std::string::npos);
+    EXPECT_EQ(database.find("2147483647"), std::string::npos);
+}
+
+TEST_F(EndToEnd, BadSettingsStopWithExitCode2NamingFileAndKey) {
+    const std::string good = test::readFile(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    std::string withoutGameId, shortSalt;
+    {
+        std::istringstream in(good);
+        for (std::string line; std::getline(in, line);) {
+            withoutGameId += line.rfind("game_id", 0) == 0 ? "" : line + "\n";
+            shortSalt += line.rfind("salt", 0) == 0 ? "salt = \"abc\"\n" : line + "\n";
+        }
+    }
+    const Case cases[] = {
+        {withoutGameId, "ads.game_id"},
+        {shortSalt, "store.salt"},
+        {"[ads\n", "not valid TOML"},
+    };
+    for (const Case& c : cases) {
+        const std::string config = scratch.write("settings.toml", c.text).string();
+        const auto result = runScript("pref set plain FPS30 1\n", {"--config", config});
+        EXPECT_EQ(result.exitCode, 2) << c.problem;
+        EXPECT_EQ(result.err.rfind(config, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.problem), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_FALSE(std::filesystem::exists(scratch.path() / "data")) << "opened saves anyway";
+    }
+    const std::string missing = (scratch.path() / "missing.toml").string();
+    const auto result = runScript("frames 1\n", {"--config", missing});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
+}
+
+TEST_F(EndToEnd, ADataFolderThatCannotBeMadeIsABadArgument) {
+    const std::string file = scratch.write("plain-file", "x").string();
+    const auto result = runZelk({"--headless", "--seed", "1", "--data-dir", file + "/saves",
+                                 "--script", scratch.write("s.txt", "frames 1\n").string()});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("--data-dir: cannot create the data folder " + file + "/saves"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST_F(EndToEnd, HelpAndVersion) {

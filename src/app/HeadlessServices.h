@@ -1,0 +1,30 @@
+#pragma once
+// The outside services of a headless launch: scripted stand-ins that the console drives
+// (sign-ins fail and no ad is ever ready unless a script says otherwise).
+
+#include "frontend/headless/ScriptedAdNetwork.h"
+#include "frontend/headless/ScriptedClock.h"
+#include "frontend/headless/ScriptedGameServices.h"
+#include "frontend/headless/ScriptedLinks.h"
+#include "frontend/headless/ScriptedNotifications.h"
+
+namespace engine {
+class World;
+}
+
+namespace zelk {
+
+struct GameContext;
+
+struct HeadlessServices {
+    explicit HeadlessServices(engine::World& world);
+    void attach(GameContext& context);
+
+    ScriptedGameServices gameServices;
+    ScriptedAdNetwork ads;
+    ScriptedNotifications notifications;
+    ScriptedLinks links;
+    ScriptedClock clock;
+};
+
+} // namespace zelk
