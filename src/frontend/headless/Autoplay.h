@@ -1,0 +1,44 @@
+#pragma once
+// The built-in player: plays as a good player would, only through the hold control. It taps
+// at the moment of a turn window that leaves the cube on the corner, taps as soon as a jump
+// window opens, stops before spikes that would be up while the cube crosses them, and holds
+// on charging platforms when the bar runs low. Called by the console before every frame; it
+// reads the game's state to decide and queues presses and releases for that frame.
+
+namespace engine {
+class GameObject;
+class World;
+} // namespace engine
+
+namespace zelk {
+
+class PlayerController;
+class PlatformManager;
+
+class Autoplay {
+public:
+    explicit Autoplay(engine::World& world);
+
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    void beforeFrame();
+
+private:
+    enum class Hold { None, Tap, Stop, Charge };
+
+    void press(Hold why);
+    void release();
+    bool turnNow(const PlayerController& player, const PlatformManager& generator);
+    bool spikeAhead(const PlayerController& player, const PlatformManager& generator,
+                    bool& safeToGo) const;
+
+    engine::World& world_;
+    bool enabled_ = false;
+    Hold hold_ = Hold::None;
+    float heldSeconds_ = 0;
+    const engine::GameObject* turnedAt_ = nullptr; // the corner already turned on
+    float jumpedFor_[3] = {0, 0, 0};               // the jump target already pressed for
+    bool jumpPressed_ = false;
+};
+
+} // namespace zelk

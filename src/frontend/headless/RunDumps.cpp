@@ -1,0 +1,217 @@
+#include "frontend/headless/RunDumps.h"
+
+#include "engine/World.h"
+#include "game/camera/CameraController.h"
+#include "game/pieces/BasicPlatformJibun.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "game/track/PlatformManager.h"
+#include "game/track/PlatformPooler.h"
+
+#include <array>
+#include <utility>
+
+namespace zelk {
+
+namespace {
+
+using nlohmann::json;
+
+json vec(engine::Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
+
+PlayerController* findPlayer(engine::World& world) {
+    engine::GameObject* cube = world.findWithTag(tags::Player);
+    return cube ? cube->behaviour<PlayerController>() : nullptr;
+}
+
+PlatformManager* findGenerator(engine::World& world) {
+    engine::GameObject* object = world.findWithTag(tags::PlatformManager);
+    return object ? object->behaviour<PlatformManager>() : nullptr;
+}
+
+const char* headingOf(bool px, bool nx, bool pz, bool nz) {
+    return px ? "+X" : nx ? "-X" : pz ? "+Z" : nz ? "-Z" : "none";
+}
+
+std::array<std::pair<const char*, const PlatformPooler*>, 11> poolsOf(const PlatformManager& g) {
+    return {{
+        {"BasicPlatformPooler", g.theBasicPlatformPooler},
+        {"BasicPlatformTurnRightPooler", g.theBasicPlatformTurnRightPooler},
+        {"BasicPlatformTurnLeftPooler", g.theBasicPlatformTurnLeftPooler},
+        {"BasicPlatformJumpPooler", g.theBasicPlatformJumpPooler},
+        {"BasicPlatformJumpDownPooler", g.theBasicPlatformJumpDownPooler},
+        {"SpikePlatformPooler", g.theSpikePlatformPooler},
+        {"BasicPlatformPUPooler", g.theBasicPlatformPUPooler},
+        {"SideMovingPlatformPooler", g.theSideMovingPlatformPooler},
+        {"ChargingPlatformPooler", g.theChargingPlatformPooler},
+        {"FakePlatformTurnRightPooler", g.theFakePlatformTurnRightPooler},
+        {"FakePlatformTurnLeftPooler", g.theFakePlatformTurnLeftPooler},
+    }};
+}
+
+json poolCopies(const PlatformManager& generator) {
+    json copies = json::object();
+    for (const auto& [name, pool] : poolsOf(generator)) {
+        copies[name] = pool ? pool->pooledObjects.size() : 0;
+    }
+    return copies;
+}
+
+} // namespace
+
+json dumpPlayer(engine::World& world) {
+    const PlayerController* p = findPlayer(world);
+    if (!p) {
+        return json::object();
+    }
+    json j;
+    j["beginGame"] = p->beginGame;
+    j["ContinueMovement"] = p->ContinueMovement;
+    j["forwardingXMode"] = p->forwardingXMode;
+    j["backwardingXMode"] = p->backwardingXMode;
+    j["forwardingZMode"] = p->forwardingZMode;
+    j["backwardingZMode"] = p->backwardingZMode;
+    j["canJumpUp"] = p->canJumpUp;
+    j["canJumpDown"] = p->canJumpDown;
+    j["canTurnRight"] = p->canTurnRight;
+    j["canTurnLeft"] = p->canTurnLeft;
+    j["chargingStation"] = p->chargingStation;
+    j["jumpUp"] = p->jumpUp;
+    j["jumpDown"] = p->jumpDown;
+    j["targetJumpVect"] = vec(p->targetJumpVect);
+    j["holdingDown"] = p->holdingDown;
+    j["holdingDownFloat"] = p->holdingDownFloat;
+    j["energyPU"] = p->energyPU;
+    j["energyCharging5"] = p->energyCharging5;
+    j["energyCharging10"] = p->energyCharging10;
+    j["levelVal"] = p->levelVal;
+    j["scoreVal"] = p->scoreVal;
+    j["highScore"] = p->highScore;
+    j["CoinCount"] = p->CoinCount;
+    j["additionalCoinCountEffect"] = p->additionalCoinCountEffect;
+    j["CoinBool"] = p->CoinBool;
+    j["playingEnergyPUSound"] = p->playingEnergyPUSound;
+    j["GlobalFixedDeltaTime"] = p->GlobalFixedDeltaTime;
+    j["tempoDeathZone"] = vec(p->tempoDeathZone);
+    j["speed"] = p->speed;
+    j["LevelUpValue"] = p->LevelUpValue;
+    j["JumpUpYVal"] = p->JumpUpYVal;
+    j["JumpDownYVal"] = p->JumpDownYVal;
+    j["JumpXZVal"] = p->JumpXZVal;
+    j["energy"] = p->energy();
+    j["heading"] =
+        headingOf(p->forwardingXMode, p->backwardingXMode, p->forwardingZMode, p->backwardingZMode);
+    j["position"] = p->jibunXform ? vec(p->jibunXform->position()) : json();
+    j["velocity"] = p->jibunRB ? vec(p->jibunRB->velocity) : json();
+    j["alive"] = p->alive;
+    return j;
+}
+
+json dumpGenerator(engine::World& world) {
+    const PlatformManager* g = findGenerator(world);
+    if (!g) {
+        return json::object();
+    }
+    json j;
+    j["currentLevel"] = g->currentLevel;
+    j["nextLevel"] = g->nextLevel;
+    j["ForLoopMax"] = g->ForLoopMax;
+    j["totalPlatformNombor"] = g->totalPlatformNombor;
+    j["FirstUp"] = g->FirstUp;
+    j["SecondLow"] = g->SecondLow;
+    j["SecondHigh"] = g->SecondHigh;
+    j["ThirdLow"] = g->ThirdLow;
+    j["ThirdHigh"] = g->ThirdHigh;
+    j["FourthLow"] = g->FourthLow;
+    j["FourthHigh"] = g->FourthHigh;
+    j["previousPlatform"] = g->previousPlatform;
+    j["currentPlatform"] = g->currentPlatform;
+    j["turnDirection"] = g->turnDirection;
+    j["changingDirectionBool"] = g->changingDirectionBool;
+    j["currentVect"] = vec(g->currentVect);
+    j["assignedVect"] = vec(g->assignedVect);
+    j["forwardXMode"] = g->forwardXMode;
+    j["backwardXMode"] = g->backwardXMode;
+    j["forwardZMode"] = g->forwardZMode;
+    j["backwardZMode"] = g->backwardZMode;
+    return j;
+}
+
+json dumpPlatforms(engine::World& world) {
+    const PlatformManager* g = findGenerator(world);
+    if (!g) {
+        return json::object();
+    }
+    json active = json::array();
+    for (const auto& [name, pool] : poolsOf(*g)) {
+        if (!pool) {
+            continue;
+        }
+        for (const engine::GameObject* copy : pool->pooledObjects) {
+            if (!copy->activeInHierarchy()) {
+                continue;
+            }
+            const BasicPlatformJibun* jibun = copy->behaviour<BasicPlatformJibun>();
+            active.push_back({{"pool", name},
+                              {"tag", std::string(copy->tag())},
+                              {"PlatformNombor", jibun ? jibun->PlatformNombor : -1},
+                              {"position", vec(copy->position())}});
+        }
+    }
+    return {{"active", active}, {"poolCopies", poolCopies(*g)}};
+}
+
+json dumpCamera(engine::World& world) {
+    engine::GameObject* object = world.findWithTag(tags::MainCamera);
+    const CameraController* camera = object ? object->behaviour<CameraController>() : nullptr;
+    if (!camera) {
+        return json::object();
+    }
+    return {{"position", vec(object->position())}, {"t", camera->t()}, {"t2", camera->t2()}};
+}
+
+json dumpRun(engine::World& world) {
+    const PlayerController* p = findPlayer(world);
+    const PlatformManager* g = findGenerator(world);
+    json j;
+    j["seed"] = world.random().seed();
+    j["gameSeconds"] = p && p->beginGameTime >= 0 ? world.time().time - p->beginGameTime : 0.0;
+    j["level"] = g ? g->currentLevel : 0;
+    j["score"] = p ? engine::roundToInt(p->scoreVal) : 0;
+    j["coins"] = p ? p->coinsPickedUp : 0;
+    j["alive"] = p ? p->alive : true;
+    j["deathCause"] = p && !p->alive ? json(p->deathCause) : json();
+    j["platformsLaid"] = g ? g->platformsLaid : 0;
+    j["poolCopies"] = g ? poolCopies(*g) : json::object();
+    return j;
+}
+
+bool triggerContact(engine::World& world, std::string_view tag, bool enter) {
+    PlayerController* player = findPlayer(world);
+    if (!player) {
+        return false;
+    }
+    // One probe object, kept inactive so that nothing else finds it by its tag.
+    engine::GameObject* probe = nullptr;
+    for (const auto& object : world.objects()) {
+        if (object->name() == "ConsoleTriggerProbe" && !object->pendingRemoval()) {
+            probe = object.get();
+            break;
+        }
+    }
+    if (!probe) {
+        probe = &world.createObject("ConsoleTriggerProbe");
+        probe->setActive(false);
+    }
+    probe->setTag(world.internTag(tag));
+    if (enter) {
+        player->triggerEnter(*probe);
+    } else {
+        player->triggerExit(*probe);
+    }
+    return true;
+}
+
+} // namespace zelk

@@ -1,0 +1,27 @@
+#pragma once
+// JSON snapshots of the run for the console's `dump` commands, and the console's way to make
+// the cube enter or leave a volume of a given tag. Every function finds the objects by tag in
+// the world it is given; with no game scene loaded the dumps are empty objects.
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace engine {
+class World;
+}
+
+namespace zelk {
+
+nlohmann::json dumpPlayer(engine::World& world);
+nlohmann::json dumpGenerator(engine::World& world);
+nlohmann::json dumpPlatforms(engine::World& world);
+nlohmann::json dumpCamera(engine::World& world);
+// The run's summary line: seed, gameSeconds, level, score, coins, alive, deathCause,
+// platformsLaid, poolCopies.
+nlohmann::json dumpRun(engine::World& world);
+
+// The cube's PlayerController receives the entry (or exit) of a volume on a probe object with
+// this tag, as a contact would. False when there is no cube.
+bool triggerContact(engine::World& world, std::string_view tag, bool enter);
+
+} // namespace zelk

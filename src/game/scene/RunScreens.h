@@ -1,0 +1,29 @@
+#pragma once
+// The start screen (title and the start button "BeginGame") and the in-run screen (the
+// full-screen hold control, the score and coin labels, the energy bar).
+
+namespace engine {
+class World;
+class GameObject;
+class UiElement;
+} // namespace engine
+
+namespace zelk {
+
+class PlayerController;
+struct SceneTuning;
+
+struct RunScreens {
+    engine::GameObject* beginGameCanvas = nullptr;
+    engine::GameObject* playingCanvas = nullptr;
+    engine::UiElement* startButton = nullptr;
+    engine::UiElement* holdControl = nullptr;
+    engine::UiElement* scoreText = nullptr;
+    engine::UiElement* coinText = nullptr;
+    engine::UiElement* energySlider = nullptr;
+};
+
+RunScreens buildRunScreens(engine::World& world, PlayerController& player,
+                           const SceneTuning& tuning);
+
+} // namespace zelk

@@ -1,0 +1,37 @@
+#pragma once
+// The scene's tuning values, chosen by simulating seeded autoplay runs (see bench/README.md):
+// a press at the right moment of every turn or jump window keeps the cube on the track at
+// every level, and a missed one drops it to the death zone.
+
+#include "engine/Math.h"
+
+#include <cstdint>
+
+namespace zelk {
+
+struct SceneTuning {
+    float fixedStep = 0.02f;
+    engine::Vec3 gravity{0, -25.0f, 0}; // short falls keep jump landings the same at every speed
+    float startSpeed = 4.6f;
+    float energyMin = 0, energyMax = 1, energyStart = 1;
+    std::int32_t forLoopMaxStart = 12; // platforms laid ahead of the cube
+    std::int32_t totalPlatformNomborStart = 0;
+    float cameraSpeed1 = 2.5f, cameraSpeed2 = 1.5f;
+    float laneAlignSpeed = 2.0f;
+
+    // Sizes, in units. Platforms sit one unit apart and touch, so the cube slides across.
+    engine::Vec3 platformSize{1, 0.4f, 1};
+    float cubeSize = 0.5f;
+    // Turn windows open when the cube's front edge is this far into the turn platform.
+    float turnVolumeStart = 0.15f;
+    // Down-jump windows open on the platform's far half, so the jump always clears the edge.
+    float downJumpVolumeStart = 0.6f;
+
+    // The spike platform's cycle.
+    float spikeDown = 1.0f, spikeTell = 0.3f, spikeUp = 0.5f;
+
+    std::int32_t poolBasic = 24, poolTurn = 4, poolJump = 4, poolSpike = 4, poolPowerUp = 4,
+                 poolSideMoving = 4, poolCharging = 3, poolFake = 1;
+};
+
+} // namespace zelk

@@ -1,0 +1,227 @@
+#include "game/track/PlatformManager.h"
+
+#include "engine/World.h"
+#include "game/track/BandTable.h"
+#include "game/track/PlatformPooler.h"
+
+namespace zelk {
+
+PlatformManager::PlatformManager() = default;
+
+void PlatformManager::start() {
+    startRoutine(InitializationCO());
+}
+
+engine::Routine PlatformManager::InitializationCO() {
+    co_await initializationWFS;
+    if (theBasicPlatformPooler) {
+        if (engine::GameObject* first = theBasicPlatformPooler->GetPooledObject()) {
+            first->setLocalPosition(initialVect);
+            currentVect = initialVect;
+            enableLaid(*first);
+        }
+    }
+    SummonPlatforms();
+    forwardXMode = true;
+    backwardXMode = false;
+    forwardZMode = false;
+    backwardZMode = false;
+}
+
+void PlatformManager::SummonPlatforms() {
+    // The start row always runs along +X, whatever the heading fields hold.
+    for (i = 0; i < ForLoopMax; ++i) {
+        engine::GameObject* platform =
+            theBasicPlatformPooler ? theBasicPlatformPooler->GetPooledObject() : nullptr;
+        if (!platform) {
+            return;
+        }
+        instantiatedPlatformGO = platform;
+        assignedVect = currentVect + additionalVectPlatX;
+        platform->setLocalPosition(assignedVect);
+        currentVect = assignedVect;
+        ++totalPlatformNombor;
+        enableLaid(*platform);
+    }
+}
+
+std::int32_t PlatformManager::selectKind(float v) {
+    const bool afterJump = previousPlatform == KindJumpUp || previousPlatform == KindJumpDown;
+    const bool headingZ = forwardZMode && !forwardXMode;
+    if (v <= FirstUp) {
+        // The further draw is made only when the first two conditions hold.
+        if (afterJump && currentLevel >= 2 && world().random().value() <= 0.25f) {
+            return KindSpike;
+        }
+        return KindPlain;
+    }
+    if (SecondLow < v && v <= SecondHigh) {
+        if (headingZ) {
+            return !afterJump && turnDirection == 0 ? KindTurnRight : KindPlain;
+        }
+        return previousPlatform != KindSpike ? KindSpike : KindPlain;
+    }
+    if (ThirdLow < v && v <= ThirdHigh) {
+        if (headingZ) {
+            return previousPlatform != KindSpike ? KindSpike : KindPlain;
+        }
+        return !afterJump && turnDirection == 0 ? KindTurnLeft : KindPlain;
+    }
+    if (FourthLow < v && v <= FourthHigh) {
+        return !afterJump ? KindJumpUp : KindPlain;
+    }
+    return !afterJump ? KindJumpDown : KindPlain;
+}
+
+PlatformPooler* PlatformManager::poolForSpecial(std::int32_t kind) const {
+    switch (kind) {
+    case KindTurnRight:
+        return theBasicPlatformTurnRightPooler;
+    case KindSpike:
+        return theSpikePlatformPooler;
+    case KindTurnLeft:
+        return theBasicPlatformTurnLeftPooler;
+    case KindJumpUp:
+        return theBasicPlatformJumpPooler;
+    case KindJumpDown:
+        return theBasicPlatformJumpDownPooler;
+    case KindFakeTurnLeft:
+        return theFakePlatformTurnLeftPooler;
+    case KindFakeTurnRight:
+        return theFakePlatformTurnRightPooler;
+    default:
+        return theBasicPlatformPooler;
+    }
+}
+
+engine::Vec3 PlatformManager::headingStep() const {
+    if (forwardXMode) {
+        return additionalVectPlatX;
+    }
+    if (backwardXMode) {
+        return lessitionalVectPlatX;
+    }
+    if (forwardZMode) {
+        return additionalVectPlatZ;
+    }
+    if (backwardZMode) {
+        return lessitionalVectPlatZ;
+    }
+    return initialVect;
+}
+
+void PlatformManager::CheckingTotalPlatformNombor() {
+    if (totalPlatformNombor > ForLoopMax) {
+        return;
+    }
+    const float v = world().random().value();
+    testingFloat = v;
+    const std::int32_t kind = selectKind(v);
+    currentPlatform = kind;
+
+    PlatformPooler* pool = theBasicPlatformPooler;
+    bool sideMoving = false;
+    if (kind == KindPlain) {
+        const float w = world().random().value();
+        LevelUpRandom = w;
+        if (w <= 0.1f) {
+            pool = theBasicPlatformPUPooler; // neither looks at the cooldown nor starts it
+        } else if (w <= 0.3f) {
+            if (!changingDirectionBool) {
+                pool = theSideMovingPlatformPooler;
+                sideMoving = true;
+                startCooldown();
+            }
+        } else if (w > 0.33f && w <= 0.5f) {
+            if (!changingDirectionBool) {
+                pool = theChargingPlatformPooler;
+                startCooldown();
+            }
+        }
+        turnDirection = 0;
+        tempoYVect = initialVect;
+        previousPlatform = KindPlain;
+    } else {
+        if (changingDirectionBool) {
+            turnDirection = 0;
+            tempoYVect = initialVect;
+        } else {
+            pool = poolForSpecial(kind);
+            turnDirection = kind == KindTurnRight ? 1 : (kind == KindTurnLeft ? 2 : 0);
+            if (kind == KindJumpUp) {
+                tempoYVect = additionVectPlatY + headingStep();
+            } else if (kind == KindJumpDown) {
+                tempoYVect = lessiditionalVectPlatY + headingStep();
+            } else {
+                tempoYVect = initialVect;
+            }
+            startCooldown();
+        }
+        previousPlatform = kind;
+    }
+
+    engine::GameObject* platform = pool ? pool->GetPooledObject() : nullptr;
+    if (!platform) {
+        return; // the scene gave this pool no template
+    }
+    instantiatedPlatformGO = platform;
+    if (sideMoving) {
+        // The moving part turns so that it glides across the track, whichever way it runs.
+        if (engine::GameObject* mover = platform->child(0)) {
+            mover->setEulerAngles({0, forwardXMode ? 90.0f : 0.0f, 0});
+        }
+    }
+
+    assignedVect = currentVect + headingStep();
+    platform->setLocalPosition(assignedVect);
+    currentVect = assignedVect + tempoYVect;
+    changeHeading();
+
+    ++totalPlatformNombor;
+    enableLaid(*platform);
+}
+
+void PlatformManager::changeHeading() {
+    if (turnDirection != 1 && turnDirection != 2) {
+        return;
+    }
+    const bool left = turnDirection == 2;
+    const bool x = forwardXMode, bx = backwardXMode, z = forwardZMode, bz = backwardZMode;
+    // Left: +X -> +Z -> -X -> -Z -> +X. Right: the other way round.
+    forwardXMode = left ? bz : z;
+    forwardZMode = left ? x : bx;
+    backwardXMode = left ? z : bz;
+    backwardZMode = left ? bx : x;
+}
+
+void PlatformManager::startCooldown() {
+    startRoutine(AlreadySelectedCO());
+    changingDirectionBool = true;
+}
+
+engine::Routine PlatformManager::AlreadySelectedCO() {
+    const std::int32_t level = currentLevel;
+    if (level >= 8) {
+        co_await changingDirectionp5WFS;
+    } else if (level >= 4) {
+        co_await changingDirectionp7WFS;
+    } else if (level == 3) {
+        co_await changingDirection1WFS;
+    } else if (level == 2) {
+        co_await changingDirection2WFS;
+    } else {
+        co_await changingDirection3WFS;
+    }
+    changingDirectionBool = false;
+}
+
+void PlatformManager::PlatformChanceChecker() {
+    writeBands(*this, currentLevel);
+}
+
+void PlatformManager::enableLaid(engine::GameObject& platform) {
+    ++platformsLaid;
+    platform.setActive(true);
+}
+
+} // namespace zelk

@@ -1,0 +1,86 @@
+#pragma once
+// A world with the game scene loaded, in-memory stores and a fixed seed, stepped with exact
+// frame lengths. Shared by the run, track, pieces, camera and scene tests.
+
+#include "engine/World.h"
+#include "frontend/headless/Autoplay.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceStores.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+#include "game/track/PlatformManager.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zelk::testing {
+
+class MemoryPlain : public PlainPreferenceStore {
+public:
+    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
+    std::int32_t GetInt(std::string_view key) override {
+        auto it = values.find(std::string(key));
+        return it == values.end() ? 0 : it->second;
+    }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        values[std::string(key)] = value;
+    }
+    std::map<std::string, std::int32_t> values;
+};
+
+class MemoryEncrypted : public EncryptedPreferenceStore {
+public:
+    void Initialise(std::string_view, std::string_view) override { ++initialisations; }
+    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
+    std::int32_t GetInt(std::string_view key) override {
+        auto it = values.find(std::string(key));
+        return it == values.end() ? 0 : it->second;
+    }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        values[std::string(key)] = value;
+    }
+    std::map<std::string, std::int32_t> values;
+    int initialisations = 0;
+};
+
+inline constexpr float frame60 = 1.0f / 60.0f;
+
+struct GameWorld {
+    explicit GameWorld(std::uint64_t seed = 1, SceneTuning tuning = {})
+        : world(std::make_unique<engine::World>(engine::WorldOptions{seed})) {
+        context.plainStore = &plain;
+        context.encryptedStore = &encrypted;
+        registerGameScene(*world, context, tuning);
+        world->loadScene(gameSceneName);
+    }
+
+    PlayerController& player() {
+        return *world->findWithTag(tags::Player)->behaviour<PlayerController>();
+    }
+    PlatformManager& generator() {
+        return *world->findWithTag(tags::PlatformManager)->behaviour<PlatformManager>();
+    }
+    void frames(int count, float length = frame60) {
+        for (int n = 0; n < count; ++n) {
+            world->runFrame(length);
+        }
+    }
+    void seconds(float s, float length = frame60) {
+        frames(static_cast<int>(s / length + 0.5f), length);
+    }
+    // Presses the start button and waits until the run has begun.
+    void begin() {
+        frames(1);
+        world->ui().clickAction("BeginGame");
+        seconds(1.1f);
+    }
+
+    MemoryPlain plain;
+    MemoryEncrypted encrypted;
+    GameContext context;
+    std::unique_ptr<engine::World> world;
+};
+
+} // namespace zelk::testing
