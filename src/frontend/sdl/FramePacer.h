@@ -1,0 +1,46 @@
+#pragma once
+// Paces interactive play to the game's frame-rate target and measures each frame's real
+// length. Game speed does not depend on the rate: the engine advances by the measured length
+// in fixed steps. With vsync at the target rate the swap does the waiting; otherwise the
+// pacer sleeps until the next frame is due on a steady schedule (no drift from rounding).
+// Scripted runs do not use it: they give exact frame lengths and run as fast as they can.
+
+namespace zelk::window {
+
+class PacerClock {
+public:
+    virtual ~PacerClock() = default;
+    virtual double now() = 0; // seconds
+    virtual void sleep(double seconds) = 0;
+};
+
+// SDL's high-resolution counter and delay.
+class SdlPacerClock : public PacerClock {
+public:
+    double now() override;
+    void sleep(double seconds) override;
+};
+
+class FramePacer {
+public:
+    static constexpr int defaultFrameRate = 60;
+    static constexpr float longestFrame = 0.25f; // a stall (window drag, debugger) counts as this
+
+    explicit FramePacer(PacerClock& clock) : clock_(clock) {}
+
+    // The target in frames per second for a requested rate (the engine's -1 means default).
+    static int effectiveRate(int requested);
+
+    // Call at the top of each frame: the real length of the frame before, in seconds.
+    float beginFrame();
+    // Call after presenting: waits until the next frame of `requestedRate` is due, unless the
+    // swap already waits for vsync at that rate.
+    void endFrame(int requestedRate, bool vsyncPaces);
+
+private:
+    PacerClock& clock_;
+    double frameStart_ = -1;
+    double nextDue_ = -1;
+};
+
+} // namespace zelk::window

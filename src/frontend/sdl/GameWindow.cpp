@@ -1,0 +1,96 @@
+#include "frontend/sdl/GameWindow.h"
+
+#include "engine/World.h"
+#include "frontend/sdl/Screenshot.h"
+#include "frontend/sdl/audio/MixerAudioDevice.h"
+
+#include <SDL.h>
+
+namespace zelk::window {
+
+GameWindow::GameWindow(engine::World& world, MixerAudioDevice* audio)
+    : world_(world), audio_(audio), glyphs_(font_, atlas_.image(), atlas_.packer()),
+      uiBatch_(atlas_, glyphs_), input_(world) {}
+
+GameWindow::~GameWindow() = default;
+
+bool GameWindow::open(const WindowConfig& config, const std::filesystem::path& fontPath,
+                      std::string& error) {
+    if (!font_.open(fontPath.string(), error)) {
+        return false;
+    }
+    if (!window_.open(config, error)) {
+        return false;
+    }
+    return sceneRenderer_.init(error) && uiRenderer_.init(error);
+}
+
+void GameWindow::pollEvents(bool scripted) {
+    SurfaceSize size;
+    window_.windowSize(size.windowWidth, size.windowHeight);
+    window_.drawableSize(size.drawableWidth, size.drawableHeight);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (scripted) {
+            if (event.type == SDL_QUIT) {
+                quit_ = true;
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
+                window_.toggleFullscreen();
+            }
+            continue;
+        }
+        switch (input_.handle(event, size)) {
+        case WindowRequest::Quit:
+            quit_ = true;
+            break;
+        case WindowRequest::ToggleFullscreen:
+            window_.toggleFullscreen();
+            break;
+        case WindowRequest::None:
+            break;
+        }
+    }
+    if (!scripted) {
+        input_.publishTouches();
+    }
+}
+
+void GameWindow::draw() {
+    int width = 0, height = 0;
+    window_.drawableSize(width, height);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    sceneBatch_.build(world_, static_cast<float>(width) / static_cast<float>(height));
+    stats_.drawCalls = sceneRenderer_.draw(sceneBatch_, width, height);
+    uiBatch_.build(world_.ui().drawList(), Letterbox::fit(width, height));
+    stats_.drawCalls += uiRenderer_.draw(uiBatch_, atlas_.image(), width, height);
+    stats_.meshInstances = 0;
+    for (std::size_t s = 0; s < meshShapeCount; ++s) {
+        stats_.meshInstances += sceneBatch_.shape(static_cast<engine::MeshShape>(s)).size();
+    }
+    stats_.particles = sceneBatch_.particles().size();
+    stats_.uiQuads = uiBatch_.quadCount();
+}
+
+void GameWindow::presentClearOnly() {
+    int width = 0, height = 0;
+    window_.drawableSize(width, height);
+    sceneRenderer_.clearOnly(sceneBatch_, width, height);
+    window_.present();
+}
+
+bool GameWindow::screenshot(const std::string& path, std::string& error) {
+    draw();
+    int width = 0, height = 0;
+    window_.drawableSize(width, height);
+    return writeFramebufferPng(path, width, height, error);
+}
+
+void GameWindow::updateAudio() {
+    if (audio_) {
+        audio_->update(world_);
+    }
+}
+
+} // namespace zelk::window

@@ -1,0 +1,78 @@
+#pragma once
+// One window showing one world: the SDL window and GL context, the scene and UI renderers,
+// the glyph cache and atlas, the input mapper and the audio device. The interactive loop and
+// the scripted frame driver are both built on it.
+
+#include "frontend/sdl/Window.h"
+#include "frontend/sdl/input/InputMapper.h"
+#include "frontend/sdl/render/SceneBatch.h"
+#include "frontend/sdl/render/SceneRenderer.h"
+#include "frontend/sdl/text/GlyphCache.h"
+#include "frontend/sdl/text/TtfGlyphSource.h"
+#include "frontend/sdl/ui/UiAtlas.h"
+#include "frontend/sdl/ui/UiBatch.h"
+#include "frontend/sdl/ui/UiRenderer.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace zelk::window {
+
+class MixerAudioDevice;
+
+struct FrameStats {
+    int drawCalls = 0;
+    std::size_t meshInstances = 0;
+    std::size_t particles = 0;
+    std::size_t uiQuads = 0;
+};
+
+class GameWindow {
+public:
+    GameWindow(engine::World& world, MixerAudioDevice* audio);
+    ~GameWindow();
+
+    bool open(const WindowConfig& config, const std::filesystem::path& fontPath,
+              std::string& error);
+
+    // Handles the waiting events. Scripted runs pass `scripted`: then only closing the window
+    // and F11 are taken, so a script's result never depends on the mouse or focus.
+    void pollEvents(bool scripted);
+    bool quitRequested() const { return quit_; }
+
+    // Draws the world as it is now into the back buffer.
+    void draw();
+    void present() { window_.present(); }
+    // Clears and presents, nothing else (the baseline the benchmark compares with).
+    void presentClearOnly();
+    // Draws the world again and writes the picture.
+    bool screenshot(const std::string& path, std::string& error);
+
+    void updateAudio();
+    Window& window() { return window_; }
+    InputMapper& input() { return input_; }
+    const FrameStats& stats() const { return stats_; }
+    engine::World& world() { return world_; }
+
+private:
+    engine::World& world_;
+    MixerAudioDevice* audio_;
+    Window window_;
+    SceneRenderer sceneRenderer_;
+    UiRenderer uiRenderer_;
+    UiAtlas atlas_;
+    TtfGlyphSource font_;
+    GlyphCache glyphs_;
+    UiBatch uiBatch_;
+    SceneBatch sceneBatch_;
+    InputMapper input_;
+    FrameStats stats_;
+    bool quit_ = false;
+};
+
+} // namespace zelk::window

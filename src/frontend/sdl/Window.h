@@ -1,0 +1,43 @@
+#pragma once
+// The SDL window and its OpenGL ES 3.0 context: portrait, resizable, high-DPI aware. Owns SDL's
+// video subsystem for its lifetime.
+
+#include <string>
+
+struct SDL_Window;
+
+namespace zelk::window {
+
+struct WindowConfig {
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool hidden = false; // benchmarks and tests may not want to show it
+    std::string title = "Zelk Drift";
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False with a reason: no display, no GL ES 3.0 context.
+    bool open(const WindowConfig& config, std::string& error);
+
+    SDL_Window* handle() const { return window_; }
+    void drawableSize(int& width, int& height) const;
+    void windowSize(int& width, int& height) const;
+    void toggleFullscreen();
+    // Vsync when asked and the driver can; false when it cannot.
+    bool setVsync(bool on);
+    void present();
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+};
+
+} // namespace zelk::window

@@ -1,0 +1,121 @@
+#include "frontend/sdl/WindowApp.h"
+
+#include "engine/World.h"
+#include "frontend/sdl/FramePacer.h"
+#include "frontend/sdl/GameWindow.h"
+#include "frontend/sdl/audio/MixerAudioDevice.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+namespace zelk::window {
+
+namespace {
+
+std::unique_ptr<GameWindow> openGameWindow(engine::World& world, const WindowOptions& options,
+                                           std::string& error) {
+    auto window = std::make_unique<GameWindow>(world, options.audio);
+    WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    config.hidden = options.hidden;
+    const std::filesystem::path font =
+        options.fontPath.empty() ? defaultFontPath : options.fontPath;
+    if (!window->open(config, font, error)) {
+        return nullptr;
+    }
+    return window;
+}
+
+// Vsync does the pacing only when the display refreshes at the target rate.
+bool vsyncMatches(Window& window, int rate, bool& vsyncOn) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window.handle());
+    const bool matches =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == rate;
+    if (matches != vsyncOn) {
+        vsyncOn = window.setVsync(matches) && matches;
+    }
+    return vsyncOn;
+}
+
+} // namespace
+
+std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning) {
+    auto audio = std::make_unique<MixerAudioDevice>();
+    warning.clear();
+    audio->open(warning);
+    return audio;
+}
+
+int runWindowedGame(engine::World& world, const WindowOptions& options) {
+    std::string error;
+    auto window = openGameWindow(world, options, error);
+    if (!window) {
+        std::fprintf(stderr, "zelk-drift: %s\n", error.c_str());
+        return 1;
+    }
+    world.log().setEcho(true);
+    SdlPacerClock clock;
+    FramePacer pacer(clock);
+    window->window().setVsync(false);
+    bool vsyncOn = false;
+    while (!window->quitRequested()) {
+        const float dt = pacer.beginFrame();
+        window->pollEvents(false);
+        if (window->quitRequested()) {
+            break;
+        }
+        world.runFrame(dt);
+        window->updateAudio();
+        const int rate = FramePacer::effectiveRate(world.time().targetFrameRate);
+        const bool minimised =
+            (SDL_GetWindowFlags(window->window().handle()) & SDL_WINDOW_MINIMIZED) != 0;
+        bool paced = false;
+        if (!minimised) {
+            window->draw();
+            window->present();
+            paced = vsyncMatches(window->window(), rate, vsyncOn);
+        }
+        pacer.endFrame(rate, paced);
+    }
+    return 0;
+}
+
+WindowFrameDriver::WindowFrameDriver(std::unique_ptr<GameWindow> window)
+    : window_(std::move(window)) {}
+
+WindowFrameDriver::~WindowFrameDriver() = default;
+
+void WindowFrameDriver::runFrame(float realDeltaTime) {
+    window_->pollEvents(true);
+    window_->world().runFrame(realDeltaTime);
+    window_->updateAudio();
+    window_->draw();
+    window_->present();
+}
+
+bool WindowFrameDriver::open() const {
+    return !window_->quitRequested();
+}
+
+bool WindowFrameDriver::screenshot(const std::string& path, std::string& error) {
+    return window_->screenshot(path, error);
+}
+
+const FrameStats& WindowFrameDriver::stats() const {
+    return window_->stats();
+}
+
+std::unique_ptr<WindowFrameDriver>
+openWindowFrameDriver(engine::World& world, const WindowOptions& options, std::string& error) {
+    auto window = openGameWindow(world, options, error);
+    if (!window) {
+        return nullptr;
+    }
+    window->window().setVsync(false); // scripts run as fast as they can
+    return std::make_unique<WindowFrameDriver>(std::move(window));
+}
+
+} // namespace zelk::window

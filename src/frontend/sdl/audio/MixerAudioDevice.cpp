@@ -1,0 +1,117 @@
+#include "frontend/sdl/audio/MixerAudioDevice.h"
+
+#include "engine/World.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cmath>
+
+namespace zelk::window {
+
+MixerAudioDevice::~MixerAudioDevice() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (Mix_Chunk* chunk : chunks_) {
+            if (chunk) {
+                Mix_FreeChunk(chunk);
+            }
+        }
+        Mix_CloseAudio();
+    }
+    if (audioStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool MixerAudioDevice::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no audio device, playing silent: ") + SDL_GetError();
+        return false;
+    }
+    audioStarted_ = true;
+    if (Mix_OpenAudio(synthRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("no audio device, playing silent: ") + Mix_GetError();
+        return false;
+    }
+    open_ = true;
+    Mix_AllocateChannels(channelCount);
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        samples_[i] = synthesise(static_cast<Sound>(i));
+        chunks_[i] =
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[i].data()),
+                              static_cast<Uint32>(samples_[i].size() * sizeof(std::int16_t)));
+    }
+    return true;
+}
+
+void MixerAudioDevice::play(const engine::AudioSource& source) {
+    if (!open_) {
+        return;
+    }
+    const Sound sound = soundForClip(source.clip);
+    if (sound == Sound::Count || !chunks_[static_cast<std::size_t>(sound)]) {
+        return;
+    }
+    if (source.loop) {
+        for (int ch = 0; ch < channelCount; ++ch) {
+            Playing& p = channels_[static_cast<std::size_t>(ch)];
+            if (p.source == &source && p.loop && Mix_Playing(ch)) {
+                if (p.paused) {
+                    Mix_Resume(ch);
+                    p.paused = false;
+                }
+                return; // a loop that is already on goes on
+            }
+        }
+    }
+    const int ch =
+        Mix_PlayChannel(-1, chunks_[static_cast<std::size_t>(sound)], source.loop ? -1 : 0);
+    if (ch < 0 || ch >= channelCount) {
+        return; // every channel busy: this sound is dropped
+    }
+    Mix_Volume(ch, static_cast<int>(std::lround(source.volume() * MIX_MAX_VOLUME)));
+    channels_[static_cast<std::size_t>(ch)] = {&source, source.loop, false, false};
+}
+
+void MixerAudioDevice::update(const engine::World& world) {
+    if (!open_) {
+        return;
+    }
+    for (Playing& p : channels_) {
+        p.seen = false;
+    }
+    for (const auto& object : world.objects()) {
+        const engine::AudioSource* source = object->audio();
+        if (!source) {
+            continue;
+        }
+        for (int ch = 0; ch < channelCount; ++ch) {
+            Playing& p = channels_[static_cast<std::size_t>(ch)];
+            if (p.source != source) {
+                continue;
+            }
+            p.seen = true;
+            const bool shown = object->activeInHierarchy() && !object->pendingRemoval();
+            if (!shown) {
+                if (p.loop && !p.paused) {
+                    Mix_Pause(ch);
+                    p.paused = true;
+                } else if (!p.loop) {
+                    Mix_HaltChannel(ch);
+                    p = {};
+                }
+                continue;
+            }
+            Mix_Volume(ch, static_cast<int>(std::lround(source->volume() * MIX_MAX_VOLUME)));
+        }
+    }
+    for (int ch = 0; ch < channelCount; ++ch) {
+        Playing& p = channels_[static_cast<std::size_t>(ch)];
+        if (p.source && (!p.seen || !Mix_Playing(ch))) {
+            Mix_HaltChannel(ch); // its object is gone (a scene reload) or it has finished
+            p = {};
+        }
+    }
+}
+
+} // namespace zelk::window

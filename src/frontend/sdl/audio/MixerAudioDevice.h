@@ -1,0 +1,55 @@
+#pragma once
+// Plays the scene's audio sources through SDL2_mixer, with the sounds made by Synth. A looping
+// source keeps one channel: when its object is hidden the channel pauses (the sound setting
+// hides the music object), when it is shown again it goes on. Volumes follow the sources every
+// frame. Without an audio device the game runs silent and says so once.
+
+#include "engine/Audio.h"
+#include "frontend/sdl/audio/Synth.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine {
+class World;
+class Log;
+} // namespace engine
+
+namespace zelk::window {
+
+class MixerAudioDevice : public engine::AudioDevice {
+public:
+    MixerAudioDevice() = default;
+    ~MixerAudioDevice() override;
+    MixerAudioDevice(const MixerAudioDevice&) = delete;
+    MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
+
+    // Opens the device and makes the sounds; false (and silent) with a reason when there is
+    // no audio device.
+    bool open(std::string& error);
+    bool isOpen() const { return open_; }
+
+    void play(const engine::AudioSource& source) override;
+    // Once a frame: volumes, hidden sources, sources whose objects are gone.
+    void update(const engine::World& world);
+
+private:
+    static constexpr int channelCount = 16;
+    struct Playing {
+        const engine::AudioSource* source = nullptr;
+        bool loop = false;
+        bool paused = false;
+        bool seen = false;
+    };
+
+    std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
+    std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};
+    std::array<Playing, channelCount> channels_{};
+    bool open_ = false;
+    bool audioStarted_ = false;
+};
+
+} // namespace zelk::window

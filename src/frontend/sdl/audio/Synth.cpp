@@ -1,0 +1,183 @@
+#include "frontend/sdl/audio/Synth.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace zelk::window {
+
+namespace {
+
+constexpr float twoPi = 6.2831853f;
+
+float noteHz(int midi) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
+
+// Mono mix buffer, converted to stereo 16-bit at the end.
+struct Track {
+    std::vector<float> left, right;
+    explicit Track(float seconds)
+        : left(static_cast<std::size_t>(seconds * synthRate)), right(left.size()) {}
+
+    // A note with an attack-decay envelope; `shape` 0 sine .. 1 soft square; `pan` -1..1.
+    void note(float start, float length, float hz, float gain, float shape, float pan = 0,
+              float attack = 0.005f, float slideTo = 0) {
+        const std::size_t first = static_cast<std::size_t>(start * synthRate);
+        const std::size_t count = static_cast<std::size_t>(length * synthRate);
+        const float l = gain * std::sqrt(0.5f * (1 - pan)), r = gain * std::sqrt(0.5f * (1 + pan));
+        float phase = 0;
+        for (std::size_t i = 0; i < count && first + i < left.size(); ++i) {
+            const float t = static_cast<float>(i) / synthRate;
+            const float f = slideTo > 0 ? hz + (slideTo - hz) * (t / length) : hz;
+            phase += twoPi * f / synthRate;
+            if (phase > twoPi) {
+                phase -= twoPi;
+            }
+            const float s = std::sin(phase);
+            const float square = std::tanh(s * 4.0f) * 0.8f;
+            const float v = s + (square - s) * shape;
+            const float env = std::min(1.0f, t / attack) * std::exp(-3.5f * t / length) *
+                              std::min(1.0f, (length - t) * 200.0f);
+            left[first + i] += v * env * l;
+            right[first + i] += v * env * r;
+        }
+    }
+
+    std::vector<std::int16_t> finish(float peak) const {
+        float loudest = 1e-6f;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            loudest = std::max({loudest, std::abs(left[i]), std::abs(right[i])});
+        }
+        const float k = peak * 32767.0f / loudest;
+        std::vector<std::int16_t> out(left.size() * 2);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            out[2 * i] = static_cast<std::int16_t>(std::lround(left[i] * k));
+            out[2 * i + 1] = static_cast<std::int16_t>(std::lround(right[i] * k));
+        }
+        return out;
+    }
+};
+
+std::vector<std::int16_t> music() {
+    // Eight bars at 112 beats a minute over A minor, F, C, G (twice), with a bass, soft
+    // chords and an arpeggio; it loops without a seam because every note ends inside the loop.
+    constexpr float beat = 60.0f / 112.0f;
+    constexpr int bars = 8;
+    Track track(beat * 4 * bars);
+    const int roots[4] = {57, 53, 48, 55}; // A3 F3 C3 G3
+    const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
+    const int arpeggio[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int bar = 0; bar < bars; ++bar) {
+        const int c = bar % 4;
+        const float barStart = bar * 4 * beat;
+        for (int b = 0; b < 4; ++b) {
+            track.note(barStart + b * beat, beat * 0.9f, noteHz(roots[c] - 12), 0.55f, 0.35f, 0,
+                       0.01f);
+        }
+        for (int k = 0; k < 3; ++k) {
+            track.note(barStart, beat * 3.9f, noteHz(chords[c][k]), 0.12f, 0.1f, (k - 1) * 0.5f,
+                       0.08f);
+        }
+        for (int step = 0; step < 8; ++step) {
+            const int n = chords[c][arpeggio[step]] + 12 + (bar >= 4 && step % 4 == 3 ? 12 : 0);
+            track.note(barStart + step * beat * 0.5f, beat * 0.45f, noteHz(n), 0.18f, 0.6f,
+                       step % 2 ? 0.35f : -0.35f);
+        }
+    }
+    return track.finish(0.6f);
+}
+
+} // namespace
+
+std::vector<std::int16_t> synthesise(Sound sound) {
+    switch (sound) {
+    case Sound::Music:
+        return music();
+    case Sound::Coin: {
+        Track t(0.32f);
+        t.note(0.0f, 0.08f, noteHz(83), 0.5f, 0.7f);
+        t.note(0.07f, 0.25f, noteHz(88), 0.5f, 0.7f);
+        return t.finish(0.7f);
+    }
+    case Sound::PowerUp: {
+        Track t(0.6f);
+        const int steps[6] = {60, 64, 67, 72, 76, 79};
+        for (int i = 0; i < 6; ++i) {
+            t.note(i * 0.07f, 0.18f, noteHz(steps[i]), 0.4f, 0.5f, (i % 2 ? 0.3f : -0.3f));
+        }
+        t.note(0.0f, 0.6f, noteHz(48), 0.3f, 0.2f, 0, 0.01f, noteHz(72));
+        return t.finish(0.7f);
+    }
+    case Sound::Jump: {
+        Track t(0.25f);
+        t.note(0, 0.25f, noteHz(62), 0.5f, 0.4f, 0, 0.003f, noteHz(79));
+        return t.finish(0.6f);
+    }
+    case Sound::Turn: {
+        Track t(0.1f);
+        t.note(0, 0.1f, noteHz(76), 0.5f, 0.3f);
+        return t.finish(0.45f);
+    }
+    case Sound::GameOver: {
+        Track t(1.0f);
+        const int steps[3] = {67, 63, 58};
+        for (int i = 0; i < 3; ++i) {
+            t.note(i * 0.22f, 0.4f, noteHz(steps[i]), 0.5f, 0.5f);
+        }
+        t.note(0.0f, 1.0f, noteHz(46), 0.3f, 0.2f, 0, 0.01f, noteHz(34));
+        return t.finish(0.7f);
+    }
+    case Sound::Click: {
+        Track t(0.05f);
+        t.note(0, 0.05f, noteHz(84), 0.5f, 0.2f);
+        return t.finish(0.4f);
+    }
+    case Sound::LevelUp: {
+        Track t(0.7f);
+        const int steps[4] = {72, 76, 79, 84};
+        for (int i = 0; i < 4; ++i) {
+            t.note(i * 0.1f, 0.3f, noteHz(steps[i]), 0.45f, 0.55f);
+        }
+        return t.finish(0.7f);
+    }
+    case Sound::Count:
+        break;
+    }
+    return {};
+}
+
+Sound soundForClip(std::string_view clip) {
+    std::string lower(clip);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto has = [&](std::string_view w) { return lower.find(w) != std::string::npos; };
+    if (has("music") || has("bgm") || has("theme") || has("song")) {
+        return Sound::Music;
+    }
+    if (has("coin")) {
+        return Sound::Coin;
+    }
+    if (has("power") || has("boost") || has("charge") || has("diamond")) {
+        return Sound::PowerUp;
+    }
+    if (has("level")) {
+        return Sound::LevelUp;
+    }
+    if (has("jump")) {
+        return Sound::Jump;
+    }
+    if (has("turn")) {
+        return Sound::Turn;
+    }
+    if (has("over") || has("death") || has("die") || has("fall") || has("lose")) {
+        return Sound::GameOver;
+    }
+    if (has("click") || has("button") || has("tap")) {
+        return Sound::Click;
+    }
+    return Sound::Count;
+}
+
+} // namespace zelk::window

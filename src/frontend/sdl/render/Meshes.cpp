@@ -1,0 +1,91 @@
+#include "frontend/sdl/render/Meshes.h"
+
+#include <cmath>
+#include <glm/glm.hpp>
+
+namespace zelk::window {
+
+namespace {
+
+void triangle(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    for (const glm::vec3& p : {a, b, c}) {
+        out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
+    }
+}
+
+// A flat triangle whose normal is given (smooth sides of the coin).
+void triangleWithNormals(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 na, glm::vec3 b,
+                         glm::vec3 nb, glm::vec3 c, glm::vec3 nc) {
+    out.push_back({{a.x, a.y, a.z}, {na.x, na.y, na.z}});
+    out.push_back({{b.x, b.y, b.z}, {nb.x, nb.y, nb.z}});
+    out.push_back({{c.x, c.y, c.z}, {nc.x, nc.y, nc.z}});
+}
+
+void quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+    triangle(out, a, b, c);
+    triangle(out, a, c, d);
+}
+
+void cube(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    const glm::vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                            {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+    quad(out, p[0], p[3], p[2], p[1]); // -Z
+    quad(out, p[5], p[6], p[7], p[4]); // +Z
+    quad(out, p[4], p[7], p[3], p[0]); // -X
+    quad(out, p[1], p[2], p[6], p[5]); // +X
+    quad(out, p[3], p[7], p[6], p[2]); // +Y
+    quad(out, p[4], p[0], p[1], p[5]); // -Y
+}
+
+void coin(std::vector<MeshVertex>& out) {
+    constexpr int sides = 20;
+    const float r = 0.5f, t = 0.5f; // thickness follows the renderer's z size
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides;
+        const glm::vec3 e0{r * std::cos(a0), r * std::sin(a0), 0};
+        const glm::vec3 e1{r * std::cos(a1), r * std::sin(a1), 0};
+        const glm::vec3 front{0, 0, -t}, back{0, 0, t};
+        triangle(out, front, e1 + front, e0 + front);
+        triangle(out, back, e0 + back, e1 + back);
+        const glm::vec3 n0 = glm::normalize(e0), n1 = glm::normalize(e1);
+        triangleWithNormals(out, e0 + front, n0, e0 + back, n0, e1 + back, n1);
+        triangleWithNormals(out, e0 + front, n0, e1 + back, n1, e1 + front, n1);
+    }
+}
+
+void spike(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    const glm::vec3 apex{0, h, 0};
+    const glm::vec3 b[4] = {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}};
+    for (int i = 0; i < 4; ++i) {
+        triangle(out, b[i], apex, b[(i + 1) % 4]);
+    }
+    quad(out, b[3], b[0], b[1], b[2]);
+}
+
+void diamond(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    const glm::vec3 top{0, h, 0}, bottom{0, -h, 0};
+    const glm::vec3 ring[4] = {{h, 0, 0}, {0, 0, h}, {-h, 0, 0}, {0, 0, -h}};
+    for (int i = 0; i < 4; ++i) {
+        triangle(out, ring[i], top, ring[(i + 1) % 4]);
+        triangle(out, ring[(i + 1) % 4], bottom, ring[i]);
+    }
+}
+
+} // namespace
+
+MeshSet buildMeshSet() {
+    MeshSet set;
+    void (*makers[4])(std::vector<MeshVertex>&) = {cube, coin, spike, diamond};
+    for (int i = 0; i < 4; ++i) {
+        const int first = static_cast<int>(set.vertices.size());
+        makers[i](set.vertices);
+        set.ranges[i] = {first, static_cast<int>(set.vertices.size()) - first};
+    }
+    return set;
+}
+
+} // namespace zelk::window

@@ -1,0 +1,51 @@
+#pragma once
+// The pictures behind sprite names: small flat icons drawn by code as coverage masks (tinted
+// by the element's colour when drawn), and a few sprites that are just a short label in the
+// game's font ("30", "60"). Sprite names are matched by keyword, case-insensitively, so
+// "SoundOff", "sound_off" and "MusicMuted" all find the crossed-out speaker.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zelk::window {
+
+enum class Icon : std::uint8_t {
+    None,
+    SoundOn,
+    SoundOff,
+    BellOn,
+    BellOff,
+    Share,
+    Star,
+    Trophy,
+    Podium,
+    Medal,
+    Pause,
+    Play,
+    Coin,
+    Lock,
+    Home,
+    Restart,
+    Close,
+    Cart,
+    Video,
+    Check,
+    ArrowLeft,
+    ArrowRight,
+    Gear,
+    Count
+};
+
+struct SpriteArt {
+    Icon icon = Icon::None;
+    std::string_view label; // drawn as text when there is no icon
+    bool known() const { return icon != Icon::None || !label.empty(); }
+};
+
+SpriteArt spriteArt(std::string_view spriteName);
+
+// Draws `icon` as a size x size coverage mask (0 transparent .. 255 solid) into `out`.
+void rasteriseIcon(Icon icon, int size, std::vector<std::uint8_t>& out);
+
+} // namespace zelk::window

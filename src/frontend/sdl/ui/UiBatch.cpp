@@ -1,0 +1,287 @@
+#include "frontend/sdl/ui/UiBatch.h"
+
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelk::window {
+
+namespace {
+
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(engine::clamp01(v) * 255.0f));
+}
+
+engine::Colour times(engine::Colour a, engine::Colour b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+bool coversReference(const engine::UiRect& r) {
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= engine::referenceWidth &&
+           r.y + r.h >= engine::referenceHeight;
+}
+
+constexpr float cornerRadius = 22; // reference units
+
+} // namespace
+
+UiBatch::UiBatch(UiAtlas& atlas, GlyphCache& glyphs) : atlas_(atlas), glyphs_(glyphs) {
+    vertices_.reserve(6 * 4096);
+    sprites_.reserve(64);
+}
+
+const SpriteArt& UiBatch::art(std::string_view sprite) {
+    for (const SpriteMemo& m : sprites_) {
+        if (m.data == sprite.data() && m.size == sprite.size()) {
+            return m.art;
+        }
+    }
+    sprites_.push_back({sprite.data(), sprite.size(), spriteArt(sprite)});
+    return sprites_.back().art;
+}
+
+void UiBatch::build(const std::vector<engine::UiElement*>& drawList, const Letterbox& box) {
+    buildOnce(drawList, box);
+    if (glyphs_.full()) {
+        // The atlas ran out of room for this frame's glyphs: start it over with only what
+        // this frame needs.
+        atlas_.reset();
+        glyphs_.clear();
+        glyphs_.clearFull();
+        buildOnce(drawList, box);
+        glyphs_.clearFull();
+    }
+}
+
+void UiBatch::buildOnce(const std::vector<engine::UiElement*>& drawList, const Letterbox& box) {
+    vertices_.clear();
+    for (const engine::UiElement* e : drawList) {
+        element(*e, box);
+    }
+}
+
+void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
+    using engine::UiKind;
+    if (e.kind == UiKind::Canvas || e.kind == UiKind::HoldControl) {
+        return;
+    }
+    const engine::UiRect r = e.absoluteRect();
+    Point p0 = box.toPixels(r.x, r.y);
+    Point p1 = box.toPixels(r.x + r.w, r.y + r.h);
+    const float radius =
+        std::min(cornerRadius * box.scale, std::min(p1.x - p0.x, p1.y - p0.y) * 0.5f);
+    const float fontPixels = e.fontSize * box.scale;
+
+    switch (e.kind) {
+    case UiKind::Panel:
+        if (!e.sprite.empty() && art(e.sprite).known()) {
+            break; // drawn as an image below
+        }
+        if (coversReference(r)) {
+            quad(0, 0, static_cast<float>(box.drawableWidth),
+                 static_cast<float>(box.drawableHeight), atlas_.solid(), e.colour);
+        } else {
+            roundedRect(p0.x, p0.y, p1.x, p1.y, radius, e.colour);
+        }
+        if (!e.text.empty()) {
+            text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, e.textColour);
+        }
+        return;
+    case UiKind::Text:
+        text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, times(e.colour, e.textColour));
+        return;
+    case UiKind::Button: {
+        engine::Colour face = e.colour;
+        engine::Colour caption = e.textColour;
+        if (!e.interactable) {
+            face.a *= 0.5f;
+            caption.a *= 0.5f;
+        }
+        const SpriteArt& a = e.sprite.empty() ? SpriteArt{} : art(e.sprite);
+        if (a.icon != Icon::None) {
+            icon(a.icon, p0.x, p0.y, p1.x, p1.y, face);
+        } else if (!a.label.empty()) {
+            text(a.label, p0.x, p0.y, p1.x, p1.y, (p1.y - p0.y) * 0.6f, engine::TextAlign::Centre,
+                 face);
+        } else {
+            roundedRect(p0.x, p0.y, p1.x, p1.y, radius, face);
+        }
+        if (!e.text.empty()) {
+            text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, caption);
+        }
+        return;
+    }
+    case UiKind::Slider: {
+        const float range = e.maxValue - e.minValue;
+        const float t = range > 0 ? engine::clamp01((e.value() - e.minValue) / range) : 0.0f;
+        const engine::Colour track{e.colour.r * 0.3f, e.colour.g * 0.3f, e.colour.b * 0.3f,
+                                   e.colour.a * 0.6f};
+        roundedRect(p0.x, p0.y, p1.x, p1.y, radius, track);
+        if (t > 0) {
+            const float inset = std::min(3.0f * box.scale + 1.0f, (p1.y - p0.y) * 0.25f);
+            const float fillEnd = p0.x + inset + (p1.x - p0.x - 2 * inset) * t;
+            roundedRect(p0.x + inset, p0.y + inset, fillEnd, p1.y - inset,
+                        std::max(radius - inset, 0.0f), e.colour);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    // Images (and panels with a picture).
+    const SpriteArt& a = e.sprite.empty() ? SpriteArt{} : art(e.sprite);
+    if (a.icon != Icon::None) {
+        icon(a.icon, p0.x, p0.y, p1.x, p1.y, e.colour);
+    } else if (!a.label.empty()) {
+        text(a.label, p0.x, p0.y, p1.x, p1.y, (p1.y - p0.y) * 0.6f, engine::TextAlign::Centre,
+             e.colour);
+    } else if (coversReference(r)) {
+        quad(0, 0, static_cast<float>(box.drawableWidth), static_cast<float>(box.drawableHeight),
+             atlas_.solid(), e.colour);
+    } else {
+        quad(p0.x, p0.y, p1.x, p1.y, atlas_.solid(), e.colour);
+    }
+}
+
+void UiBatch::quadUv(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     engine::Colour c) {
+    if (c.a <= 0 || x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    const std::uint8_t r = toByte(c.r), g = toByte(c.g), b = toByte(c.b), a = toByte(c.a);
+    const UiVertex tl{x0, y0, u0, v0, r, g, b, a}, tr{x1, y0, u1, v0, r, g, b, a};
+    const UiVertex bl{x0, y1, u0, v1, r, g, b, a}, br{x1, y1, u1, v1, r, g, b, a};
+    vertices_.push_back(tl);
+    vertices_.push_back(bl);
+    vertices_.push_back(tr);
+    vertices_.push_back(tr);
+    vertices_.push_back(bl);
+    vertices_.push_back(br);
+}
+
+void UiBatch::quad(float x0, float y0, float x1, float y1, PixelRect uv, engine::Colour c) {
+    const float w = static_cast<float>(atlas_.image().width());
+    const float h = static_cast<float>(atlas_.image().height());
+    if (uv.w == 4 && uv.h == 4 && uv.x == atlas_.solid().x && uv.y == atlas_.solid().y) {
+        // Sample the middle of the solid block, so filtering never reaches its edge.
+        const float u = (uv.x + 2.0f) / w, v = (uv.y + 2.0f) / h;
+        quadUv(x0, y0, x1, y1, u, v, u, v, c);
+        return;
+    }
+    quadUv(x0, y0, x1, y1, uv.x / w, uv.y / h, (uv.x + uv.w) / w, (uv.y + uv.h) / h, c);
+}
+
+void UiBatch::roundedRect(float x0, float y0, float x1, float y1, float radius, engine::Colour c) {
+    if (radius < 1.0f) {
+        quad(x0, y0, x1, y1, atlas_.solid(), c);
+        return;
+    }
+    // Nine pieces: the disc's quarters make the corners, the solid block the rest.
+    const PixelRect d = atlas_.disc();
+    const float w = static_cast<float>(atlas_.image().width());
+    const float h = static_cast<float>(atlas_.image().height());
+    const float du0 = d.x / w, du1 = (d.x + d.w) / w, dum = (d.x + d.w * 0.5f) / w;
+    const float dv0 = d.y / h, dv1 = (d.y + d.h) / h, dvm = (d.y + d.h * 0.5f) / h;
+    const float ix0 = x0 + radius, ix1 = x1 - radius, iy0 = y0 + radius, iy1 = y1 - radius;
+    quadUv(x0, y0, ix0, iy0, du0, dv0, dum, dvm, c);
+    quadUv(ix1, y0, x1, iy0, dum, dv0, du1, dvm, c);
+    quadUv(x0, iy1, ix0, y1, du0, dvm, dum, dv1, c);
+    quadUv(ix1, iy1, x1, y1, dum, dvm, du1, dv1, c);
+    quad(ix0, y0, ix1, y1, atlas_.solid(), c);
+    quad(x0, iy0, ix0, iy1, atlas_.solid(), c);
+    quad(ix1, iy0, x1, iy1, atlas_.solid(), c);
+}
+
+void UiBatch::icon(Icon which, float x0, float y0, float x1, float y1, engine::Colour c) {
+    const float side = std::min(x1 - x0, y1 - y0);
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    quad(cx - side * 0.5f, cy - side * 0.5f, cx + side * 0.5f, cy + side * 0.5f, atlas_.icon(which),
+         c);
+}
+
+float UiBatch::lineWidth(std::string_view s, float pixelSize) {
+    const int raster = GlyphCache::rasterSize(pixelSize);
+    const float k = pixelSize / static_cast<float>(raster);
+    float width = 0, widest = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t cp = nextCodePoint(s.data(), s.size(), i);
+        if (cp == U'\n') {
+            widest = std::max(widest, width);
+            width = 0;
+            continue;
+        }
+        if (const Glyph* g = glyphs_.glyph(cp, raster)) {
+            width += static_cast<float>(g->advance) * k;
+        }
+    }
+    return std::max(widest, width);
+}
+
+void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, float pixelSize,
+                   engine::TextAlign align, engine::Colour c) {
+    if (s.empty() || c.a <= 0 || pixelSize <= 0) {
+        return;
+    }
+    int lines = 1;
+    for (char ch : s) {
+        lines += ch == '\n' ? 1 : 0;
+    }
+    // Shrink to fit the rectangle, as a label with "best fit" would.
+    const float boxW = x1 - x0, boxH = y1 - y0;
+    float size = pixelSize;
+    const float widest = lineWidth(s, size);
+    if (widest > boxW && widest > 0) {
+        size *= boxW / widest;
+    }
+    int raster = GlyphCache::rasterSize(size);
+    LineMetrics m = glyphs_.metrics(raster);
+    float k = size / static_cast<float>(raster);
+    if (m.lineSkip * k * lines > boxH && boxH > 0 && m.lineSkip > 0) {
+        size *= boxH / (m.lineSkip * k * lines);
+        raster = GlyphCache::rasterSize(size);
+        m = glyphs_.metrics(raster);
+        k = size / static_cast<float>(raster);
+    }
+    const float lineHeight = static_cast<float>(m.lineSkip) * k;
+    float baseline = (y0 + y1) * 0.5f - lineHeight * lines * 0.5f +
+                     static_cast<float>(m.ascent) * k +
+                     (lineHeight - static_cast<float>(m.ascent - m.descent) * k) * 0.5f;
+    const float aw = static_cast<float>(atlas_.image().width());
+    const float ah = static_cast<float>(atlas_.image().height());
+
+    std::size_t lineStart = 0;
+    while (lineStart <= s.size()) {
+        std::size_t lineEnd = s.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) {
+            lineEnd = s.size();
+        }
+        const std::string_view line = s.substr(lineStart, lineEnd - lineStart);
+        const float width = lineWidth(line, size);
+        float pen = x0;
+        if (align == engine::TextAlign::Centre) {
+            pen = (x0 + x1 - width) * 0.5f;
+        } else if (align == engine::TextAlign::Right) {
+            pen = x1 - width;
+        }
+        for (std::size_t i = 0; i < line.size();) {
+            const char32_t cp = nextCodePoint(line.data(), line.size(), i);
+            const Glyph* g = glyphs_.glyph(cp, raster);
+            if (!g) {
+                continue;
+            }
+            if (g->atlas.w > 0) {
+                const float gx = std::round(pen + static_cast<float>(g->bearingX) * k);
+                const float gy = std::round(baseline - static_cast<float>(g->top) * k);
+                quadUv(gx, gy, gx + static_cast<float>(g->atlas.w) * k,
+                       gy + static_cast<float>(g->atlas.h) * k, g->atlas.x / aw, g->atlas.y / ah,
+                       (g->atlas.x + g->atlas.w) / aw, (g->atlas.y + g->atlas.h) / ah, c);
+            }
+            pen += static_cast<float>(g->advance) * k;
+        }
+        baseline += lineHeight;
+        lineStart = lineEnd + 1;
+    }
+}
+
+} // namespace zelk::window

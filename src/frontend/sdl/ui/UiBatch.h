@@ -1,0 +1,68 @@
+#pragma once
+// Turns the scene's UI draw list into textured, coloured quads in drawable pixels, in draw
+// order, all sampling the UI atlas, so the renderer draws the whole UI in one call. Pure CPU:
+// no GL here. The vertex buffer is kept and refilled each frame.
+//
+// What each element looks like:
+//   Panel, Button face  rounded rectangle in its colour (a button with a known sprite shows the
+//                       icon instead); a panel covering the whole reference area covers the
+//                       whole window, so dimming layers have no bare bands beside them
+//   Image               its sprite's icon, fitted and centred, tinted; a plain rectangle when
+//                       it has no known sprite
+//   Text                the label in colour x text colour, shrunk to fit its rectangle
+//   Slider              a track and a fill to the value
+//   Hold control        nothing: it is the invisible full-screen press area
+
+#include "engine/Math.h"
+#include "engine/Ui.h"
+#include "frontend/sdl/text/GlyphCache.h"
+#include "frontend/sdl/ui/Letterbox.h"
+#include "frontend/sdl/ui/UiAtlas.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zelk::window {
+
+struct UiVertex {
+    float x, y; // drawable pixels, y down
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+
+class UiBatch {
+public:
+    UiBatch(UiAtlas& atlas, GlyphCache& glyphs);
+
+    void build(const std::vector<engine::UiElement*>& drawList, const Letterbox& box);
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+    std::size_t quadCount() const { return vertices_.size() / 6; }
+
+    // Laid-out width of one line of text in drawable pixels (for tests and fitting).
+    float lineWidth(std::string_view text, float pixelSize);
+
+private:
+    void buildOnce(const std::vector<engine::UiElement*>& drawList, const Letterbox& box);
+    void element(const engine::UiElement& e, const Letterbox& box);
+    void quad(float x0, float y0, float x1, float y1, PixelRect uv, engine::Colour c);
+    void quadUv(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                engine::Colour c);
+    void roundedRect(float x0, float y0, float x1, float y1, float radius, engine::Colour c);
+    void icon(Icon which, float x0, float y0, float x1, float y1, engine::Colour c);
+    void text(std::string_view s, float x0, float y0, float x1, float y1, float pixelSize,
+              engine::TextAlign align, engine::Colour c);
+
+    UiAtlas& atlas_;
+    GlyphCache& glyphs_;
+    std::vector<UiVertex> vertices_;
+    struct SpriteMemo {
+        const char* data;
+        std::size_t size;
+        SpriteArt art;
+    };
+    std::vector<SpriteMemo> sprites_;
+    const SpriteArt& art(std::string_view sprite);
+};
+
+} // namespace zelk::window

@@ -1,0 +1,90 @@
+// The window drawing the demo scene for real: through SDL, OpenGL ES 3.0 and SDL2_ttf on the
+// display in DISPLAY. Without one, the launcher test below runs these same tests again under
+// a private Xvfb server.
+
+#include "DemoScene.h"
+#include "PngImage.h"
+#include "frontend/sdl/GameWindow.h"
+#include "frontend/sdl/WindowApp.h"
+#include "frontend/sdl/ui/Letterbox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+bool haveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+std::filesystem::path scratch(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() / "zelk-window-tests";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+class WindowInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) {
+            GTEST_SKIP() << "no X display here; WindowUnderXvfb runs these under Xvfb";
+        }
+        zelk::window::WindowOptions options;
+        options.hidden = false;
+        std::string error;
+        driver = zelk::window::openWindowFrameDriver(world, options, error);
+        ASSERT_TRUE(driver) << error;
+        scene = &demo::loadDemoScene(world);
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            driver->runFrame(1.0f / 60.0f);
+        }
+    }
+
+    engine::World world;
+    std::unique_ptr<zelk::window::WindowFrameDriver> driver;
+    demo::DemoHandles* scene = nullptr;
+};
+
+TEST_F(WindowInProcess, RunThenPauseShowsThePauseWindowWhereTheUiModelPutsIt) {
+    frames(2);
+    ASSERT_TRUE(world.ui().clickAction("BeginGame"));
+    frames(120);
+    ASSERT_TRUE(world.ui().clickAction("OpenMenuMastah"));
+    frames(2);
+
+    // A bounded number of draw calls for the whole frame.
+    EXPECT_LE(driver->stats().drawCalls, 8);
+    EXPECT_GE(driver->stats().meshInstances, 40u);
+
+    const auto path = scratch("pause.png");
+    std::string error;
+    ASSERT_TRUE(driver->screenshot(path.string(), error)) << error;
+    const PngImage image = PngImage::load(path);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    EXPECT_GT(image.distinctColours(), 50) << "the picture is nearly blank";
+
+    // The pause window's colour, at the centre of its rectangle mapped through the letterbox
+    // (away from its caption).
+    const engine::UiRect r = scene->pauseWindow->ui()->absoluteRect();
+    const auto box = zelk::window::Letterbox::fit(image.width, image.height);
+    const auto centre = box.toPixels(r.x + r.w * 0.5f, r.y + r.h * 0.6f);
+    const auto px = image.at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    const engine::Colour c = scene->pauseWindow->ui()->colour;
+    EXPECT_NEAR(px.r, c.r * 255, 3);
+    EXPECT_NEAR(px.g, c.g * 255, 3);
+    EXPECT_NEAR(px.b, c.b * 255, 3);
+    // And outside it, the scene shows through.
+    const auto outside = box.toPixels(r.x - 60, r.y + r.h * 0.5f);
+    const auto po = image.at(static_cast<int>(outside.x), static_cast<int>(outside.y));
+    EXPECT_FALSE(std::abs(po.r - px.r) < 4 && std::abs(po.g - px.g) < 4 &&
+                 std::abs(po.b - px.b) < 4);
+}
+
+} // namespace
