@@ -25,12 +25,19 @@ UiAtlas::UiAtlas(int size) : image_(size, size), packer_(size, size, 2) {
 void UiAtlas::packFixed() {
     static const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
                                            255, 255, 255, 255, 255, 255, 255, 255};
-    solid_ = *packer_.pack(4, 4);
-    image_.write(solid_, white, 4);
-    disc_ = *packer_.pack(discSize, discSize);
-    image_.write(disc_, discPixels_.data(), discSize);
+    solid_ = packer_.pack(4, 4).value_or(PixelRect{});
+    if (solid_.w > 0) {
+        image_.write(solid_, white, 4);
+    }
+    disc_ = packer_.pack(discSize, discSize).value_or(PixelRect{});
+    if (disc_.w > 0) {
+        image_.write(disc_, discPixels_.data(), discSize);
+    }
     for (std::size_t i = 1; i < iconPixels_.size(); ++i) {
-        icons_[i] = *packer_.pack(iconSize, iconSize);
+        icons_[i] = packer_.pack(iconSize, iconSize).value_or(PixelRect{});
+        if (icons_[i].w == 0) {
+            continue; // an atlas too small for every picture leaves the rest blank
+        }
         image_.write(icons_[i], iconPixels_[i].data(), iconSize);
     }
 }

@@ -1,0 +1,178 @@
+// SDL events as the game sees them: built by hand, handed to the input mapper, then one
+// engine frame runs and the demo scene's controls report what reached them.
+
+#include "DemoScene.h"
+#include "frontend/sdl/input/InputMapper.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+using namespace zelk::window;
+
+namespace {
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() : scene(demo::loadDemoScene(world, 5)), input(world) { world.runFrame(1.0f / 60); }
+
+    void send(const SDL_Event& e) { input.handle(e, size); }
+    void frame() {
+        input.publishTouches();
+        world.runFrame(1.0f / 60);
+    }
+    void startRun() {
+        ASSERT_TRUE(world.ui().clickAction("BeginGame"));
+        world.runFrame(1.0f / 60);
+    }
+
+    engine::World world;
+    demo::DemoHandles& scene;
+    InputMapper input;
+    // A wide high-DPI window: 800x600 window units, 1600x1200 drawable pixels.
+    SurfaceSize size{800, 600, 1600, 1200};
+};
+
+} // namespace
+
+TEST_F(InputTest, AMouseClickLandsOnTheButtonDrawnUnderItThroughTheLetterbox) {
+    // "BeginGame" spans reference x 290..790, y 1300..1460. Letterbox of 1600x1200: scale
+    // 0.625, offset x 462.5; in window units half of that.
+    const auto at = [](float rx, float ry) {
+        return std::pair{static_cast<int>((462.5f + rx * 0.625f) / 2),
+                         static_cast<int>(ry * 0.625f / 2)};
+    };
+    const auto [missX, missY] = at(250, 1380); // just left of the button
+    send(mouse(SDL_MOUSEBUTTONDOWN, missX, missY));
+    send(mouse(SDL_MOUSEBUTTONUP, missX, missY));
+    frame();
+    EXPECT_TRUE(scene.startScreen->activeSelf());
+
+    const auto [x, y] = at(540, 1380);
+    send(mouse(SDL_MOUSEBUTTONDOWN, x, y));
+    send(mouse(SDL_MOUSEBUTTONUP, x, y));
+    frame();
+    EXPECT_FALSE(scene.startScreen->activeSelf()) << "the click started the run";
+
+    // Mouse events SDL makes up from touches are ignored: the touch itself is the pointer.
+    const int before = scene.holdPresses;
+    send(mouse(SDL_MOUSEBUTTONDOWN, x, y, SDL_TOUCH_MOUSEID));
+    frame();
+    EXPECT_EQ(scene.holdPresses, before);
+}
+
+TEST_F(InputTest, SpaceAndEnterHoldTheControlUntilBothAreUpAndRepeatsAreIgnored) {
+    startRun();
+    send(key(SDL_KEYDOWN, SDLK_SPACE));
+    send(key(SDL_KEYDOWN, SDLK_SPACE, true));
+    send(key(SDL_KEYDOWN, SDLK_RETURN));
+    frame();
+    EXPECT_EQ(scene.holdPresses, 1);
+    EXPECT_EQ(scene.holdReleases, 0) << "pressed in the very next frame, and still held";
+    send(key(SDL_KEYUP, SDLK_SPACE));
+    frame();
+    EXPECT_EQ(scene.holdReleases, 0);
+    send(key(SDL_KEYUP, SDLK_RETURN));
+    frame();
+    EXPECT_EQ(scene.holdReleases, 1);
+}
+
+TEST_F(InputTest, SpaceDoesNothingWithoutAShownHoldControl) {
+    send(key(SDL_KEYDOWN, SDLK_SPACE));
+    frame();
+    send(key(SDL_KEYUP, SDLK_SPACE));
+    frame();
+    EXPECT_EQ(scene.holdPresses + scene.holdReleases, 0);
+}
+
+TEST_F(InputTest, EscapeAndBackPressThePauseButtonOnlyWhileItIsShown) {
+    send(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    frame();
+    EXPECT_EQ(scene.pauseClicks, 0) << "no run, no pause button";
+    startRun();
+    send(key(SDL_KEYDOWN, SDLK_AC_BACK));
+    frame();
+    EXPECT_EQ(scene.pauseClicks, 1);
+    EXPECT_TRUE(scene.pauseWindow->activeSelf());
+}
+
+TEST_F(InputTest, LosingFocusPausesTheAppOnceAndOpensThePauseMenuDuringARun) {
+    startRun();
+    send(key(SDL_KEYDOWN, SDLK_SPACE));
+    frame();
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    frame();
+    EXPECT_EQ(scene.appPauses, 1);
+    EXPECT_EQ(scene.pauseClicks, 1);
+    EXPECT_EQ(scene.holdReleases, 1) << "a key held while leaving is let go";
+    EXPECT_TRUE(input.inBackground());
+    send(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    frame();
+    EXPECT_EQ(scene.appResumes, 1);
+    EXPECT_FALSE(input.inBackground());
+}
+
+TEST_F(InputTest, TwoFingersAreHandedToTouchInputWithTheirMovementSinceTheLastFrame) {
+    startRun();
+    // Inside the reference column of the wide window (x 462.5 to 1137.5 pixels).
+    send(finger(SDL_FINGERDOWN, 11, 0.4f, 0.5f));
+    send(finger(SDL_FINGERDOWN, 12, 0.6f, 0.5f));
+    frame();
+    ASSERT_EQ(world.input().touchCount(), 2u);
+    EXPECT_FLOAT_EQ(world.input().touch(0).x, 640);
+    EXPECT_FLOAT_EQ(world.input().touch(1).x, 960);
+    EXPECT_EQ(world.input().touch(0).dx, 0);
+    send(finger(SDL_FINGERMOTION, 11, 0.45f, 0.5f));
+    frame();
+    EXPECT_FLOAT_EQ(world.input().touch(0).dx, 80);
+    frame();
+    EXPECT_EQ(world.input().touch(0).dx, 0) << "no movement in this frame";
+    EXPECT_EQ(scene.holdPresses, 2) << "each finger pressed the full-screen hold control";
+    send(finger(SDL_FINGERUP, 11, 0.45f, 0.5f));
+    frame();
+    EXPECT_EQ(world.input().touchCount(), 1u);
+    EXPECT_EQ(scene.holdReleases, 1);
+}
+
+TEST_F(InputTest, QuitAndFullscreenAreReportedToTheWindow) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(input.handle(quit, size), WindowRequest::Quit);
+    EXPECT_EQ(input.handle(key(SDL_KEYDOWN, SDLK_F11), size), WindowRequest::ToggleFullscreen);
+    EXPECT_EQ(input.handle(key(SDL_KEYUP, SDLK_F11), size), WindowRequest::None);
+}

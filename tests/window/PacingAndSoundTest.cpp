@@ -1,0 +1,117 @@
+// Frame pacing with a fake clock, and the synthesised sounds.
+
+#include "DemoScene.h"
+#include "frontend/sdl/FramePacer.h"
+#include "frontend/sdl/audio/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace zelk::window;
+
+namespace {
+
+// Time moves only when the pacer sleeps or a frame "works".
+class FakeClock : public PacerClock {
+public:
+    double t = 100;
+    double slept = 0;
+    double now() override { return t; }
+    void sleep(double seconds) override {
+        t += seconds;
+        slept += seconds;
+    }
+};
+
+} // namespace
+
+TEST(FramePacer, TheGameRunsAtTheSameSpeedAtThirtySixtyAndOneHundredTwentyFramesASecond) {
+    float cubeX[3];
+    std::int64_t steps[3];
+    const int rates[3] = {30, 60, 120};
+    for (int i = 0; i < 3; ++i) {
+        engine::World world;
+        demo::DemoHandles& scene = demo::loadDemoScene(world, 5);
+        world.runFrame(0);
+        ASSERT_TRUE(world.ui().clickAction("BeginGame"));
+        FakeClock clock;
+        FramePacer pacer(clock);
+        int frames = 0;
+        while (clock.t < 100 + 3.0) {
+            const float dt = pacer.beginFrame();
+            world.runFrame(dt);
+            clock.t += 0.004; // the frame's own work
+            pacer.endFrame(rates[i], false);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, rates[i] * 3, 2) << rates[i];
+        cubeX[i] = scene.player->position().x;
+        steps[i] = world.time().fixedStepCount;
+    }
+    EXPECT_NEAR(steps[0], steps[1], 2);
+    EXPECT_NEAR(steps[1], steps[2], 2);
+    EXPECT_NEAR(cubeX[0], cubeX[2], 0.2f);
+}
+
+TEST(FramePacer, SleepsOnlyWhatIsLeftOfTheFrameAndNotAtAllWhenVsyncPaces) {
+    FakeClock clock;
+    FramePacer pacer(clock);
+    EXPECT_EQ(pacer.beginFrame(), 0.0f) << "no frame before the first";
+    clock.t += 0.010;
+    pacer.endFrame(60, false);
+    EXPECT_NEAR(clock.slept, 1.0 / 60 - 0.010, 1e-9);
+    EXPECT_NEAR(pacer.beginFrame(), 1.0f / 60, 1e-6);
+    clock.slept = 0;
+    pacer.endFrame(60, true);
+    EXPECT_EQ(clock.slept, 0);
+    // A stall counts as the longest frame, so the game does not leap.
+    clock.t += 5;
+    EXPECT_EQ(pacer.beginFrame(), FramePacer::longestFrame);
+    EXPECT_EQ(FramePacer::effectiveRate(-1), FramePacer::defaultFrameRate);
+    EXPECT_EQ(FramePacer::effectiveRate(30), 30);
+}
+
+TEST(Synth, EverySoundIsAudibleUnclippedAndTheSameOnEveryStart) {
+    for (int i = 0; i < static_cast<int>(Sound::Count); ++i) {
+        const auto samples = synthesise(static_cast<Sound>(i));
+        ASSERT_FALSE(samples.empty()) << i;
+        EXPECT_EQ(samples.size() % 2, 0u) << "stereo pairs";
+        int peak = 0;
+        for (std::int16_t s : samples) {
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        }
+        EXPECT_GT(peak, 32767 / 4) << i;
+        EXPECT_LT(peak, 32767) << i;
+        EXPECT_EQ(samples, synthesise(static_cast<Sound>(i))) << i;
+    }
+}
+
+TEST(Synth, TheMusicLoopsWithoutAClickAndEffectsAreShort) {
+    const auto music = synthesise(Sound::Music);
+    const double seconds = static_cast<double>(music.size()) / 2 / synthRate;
+    EXPECT_GT(seconds, 10);
+    // The seam: the last and first samples are both near silence.
+    EXPECT_LT(std::abs(music.front()), 300);
+    EXPECT_LT(std::abs(music[music.size() - 2]), 300);
+    for (Sound s : {Sound::Coin, Sound::PowerUp, Sound::Jump, Sound::Click}) {
+        EXPECT_LT(synthesise(s).size() / 2, static_cast<std::size_t>(synthRate))
+            << "under a second";
+    }
+}
+
+TEST(Synth, ClipNamesFindTheirSounds) {
+    struct Case {
+        const char* clip;
+        Sound sound;
+    } cases[] = {
+        {"music", Sound::Music},       {"BackgroundMusic", Sound::Music},
+        {"coin", Sound::Coin},         {"CoinPickup", Sound::Coin},
+        {"powerUp", Sound::PowerUp},   {"jump", Sound::Jump},
+        {"gameOver", Sound::GameOver}, {"click", Sound::Click},
+        {"whatever", Sound::Count},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(soundForClip(c.clip), c.sound) << c.clip;
+    }
+}
