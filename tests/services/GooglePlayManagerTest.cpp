@@ -24,7 +24,7 @@ protected:
             gp.client = &client;
             gp.plainStore = &plain;
             gp.encryptedStore = &encrypted;
-            gp.ids = &ids;
+            gp.ids = ids;
         });
     }
 

@@ -69,6 +69,7 @@ void PlayerController::start() {
         CoinCount = encryptedStore->GetInt(keys::CoinCountPP);
     }
     updateCoinStringText();
+    RewardedVideoSetUp();
     highScore = 0;
     if (encryptedStore && encryptedStore->HasKey(keys::HighScore)) {
         highScore = static_cast<float>(encryptedStore->GetInt(keys::HighScore));

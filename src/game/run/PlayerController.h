@@ -5,7 +5,8 @@
 //
 // Files: PlayerController.cpp (creation, loading, start, physics step, level-up, skin, coin
 // label), PlayerInput.cpp (press, release, turns, lane alignment), PlayerContacts.cpp
-// (trigger entries and exits), PlayerGameOver.cpp (the collision with a death zone).
+// (trigger entries and exits), PlayerGameOver.cpp (the collision with a death zone and the
+// game-over sequence), PlayerRewardedVideo.cpp (the rewarded video and its reward).
 // Fields are public: the scene sets the references, the menus, shop, dumps and tests read and
 // write the run state directly.
 
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,8 +31,10 @@ class UiElement;
 
 namespace zelk {
 
+class AdNetwork;
 class EncryptedPreferenceStore;
 class LevelManager;
+enum class ShowResult;
 class PlainPreferenceStore;
 class PlatformManager;
 
@@ -117,7 +121,7 @@ public:
     bool runningCO = false;
     std::uint32_t laneAlignTicket = 0; // the newest alignment; older ones end
 
-    // Until the game-over sequence lands, the end of a run is only recorded here.
+    // False from the game over on: the sequence runs once per run.
     bool alive = true;
     std::string deathCause;
     std::int32_t coinsPickedUp = 0; // coins counted in this run
@@ -162,7 +166,25 @@ public:
     // The collision with an object tagged "DeathZone".
     void GameOver(engine::GameObject& other);
 
+    // The rewarded video: set up in the loading step, started by the reward button.
+    void RewardedVideoSetUp();
+    void ShowRewardingAd();
+    engine::Routine WaitForRewardingAd();
+    AdNetwork* ads = nullptr; // set by the scene
+    // The ad network's game identifier, set by the scene from the settings.
+    std::string gameId;
+    engine::GameObject* rewardingAdsButton = nullptr;
+    engine::UiElement* rewardingAmtText = nullptr;
+    std::int32_t rewardingAmount() const { return rewardingAmtInt; }
+
 private:
+    void AdRFinished(ShowResult result);
+    std::string placementRId = "rewardedVideo";
+    bool testMode = false;
+    std::int32_t rewardingAmtInt = 0;
+    // Video outcomes hold this weakly: one that arrives after a reload finds no player.
+    std::shared_ptr<PlayerController*> self_ = std::make_shared<PlayerController*>(this);
+
     void levelUp();
     void applyHeadingConstraints();
     void beginLaneAlignment(bool turnedAwayFromX);

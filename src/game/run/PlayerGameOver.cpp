@@ -1,9 +1,15 @@
-// The end of a run. For now a collision with a death zone only records that the run is over
-// and what ended it; the full game-over sequence (saving the balance and best score, the
-// game-over menu, achievements) replaces the body of GameOver.
+// The end of a run: touching an object tagged "DeathZone" saves the coin balance with the
+// equipped skin's coin bonus and a new best score, opens the game-over menu and reports the
+// achievements the run earned. It runs once per run: a second contact would take the bonus
+// of the bonus and save the balance again.
+#include "engine/Math.h"
 #include "engine/World.h"
+#include "game/menus/LevelManager.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
+#include "game/run/PreferenceKeys.h"
+#include "game/run/PreferenceStores.h"
+#include "game/services/GooglePlayManager.h"
 
 namespace zelk {
 
@@ -28,6 +34,48 @@ void PlayerController::GameOver(engine::GameObject& other) {
     deathCause = other.name();
     deathCause += " after ";
     deathCause += lastTrackTag;
+
+    if (BGM) {
+        BGM->setVolume(0.5f);
+    }
+
+    if (plainStore->GetInt(keys::BasicZelkEQ2) == 1) {
+        additionalCoinCountEffect =
+            engine::roundToInt(static_cast<float>(additionalCoinCountEffect) * 0.05f);
+    } else if (plainStore->GetInt(keys::BasicZelkEQ3) == 1) {
+        additionalCoinCountEffect =
+            engine::roundToInt(static_cast<float>(additionalCoinCountEffect) * 0.1f);
+    } else {
+        additionalCoinCountEffect = 0;
+    }
+    const std::int32_t balance = CoinCount + additionalCoinCountEffect;
+    encryptedStore->SetInt(keys::CoinCountPP, balance);
+
+    if (theLevelManager) {
+        theLevelManager->OpenMenuMastahRestarto();
+    }
+
+    if (scoreVal > highScore) {
+        encryptedStore->SetInt(keys::HighScore, engine::roundToInt(scoreVal));
+    }
+
+    GooglePlayManager* gp = theLevelManager ? theLevelManager->theGPManager : nullptr;
+    if (!gp) {
+        return;
+    }
+    const GPGSIds& ids = gp->ids;
+    if (scoreVal >= 50) {
+        gp->UnlockAchievement(ids.achievement_achieve_high_score_50);
+    }
+    if (scoreVal >= 100) {
+        gp->UnlockAchievement(ids.achievement_achieve_high_score_100);
+    }
+    if (balance >= 50) {
+        gp->UnlockAchievement(ids.achievement_collect_50_coins);
+    }
+    if (balance >= 100) {
+        gp->UnlockAchievement(ids.achievement_collect_100_coins);
+    }
 }
 
 } // namespace zelk

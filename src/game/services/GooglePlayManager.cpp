@@ -68,7 +68,7 @@ void GooglePlayManager::ReportingScore() {
 void GooglePlayManager::ReportScore(std::int64_t score) {
     // The log outlives every copy of this manager, so the completion holds it, not `this`.
     engine::Log& log = world().log();
-    client->reportScore(score, ids->leaderboard_zelk_drift_high_score, [&log](bool success) {
+    client->reportScore(score, ids.leaderboard_zelk_drift_high_score, [&log](bool success) {
         log.write(std::string("Reported score to leaderboard") + (success ? "True" : "False"));
     });
 }
@@ -83,7 +83,7 @@ void GooglePlayManager::ShowLeaderBoard() {
 
 void GooglePlayManager::OnLeaderboardClick() {
     if (client->isAuthenticated()) {
-        client->showLeaderboardUi(ids->leaderboard_zelk_drift_high_score);
+        client->showLeaderboardUi(ids.leaderboard_zelk_drift_high_score);
     } else {
         OnConnectClick();
     }

@@ -5,6 +5,7 @@
 // then removes itself.
 
 #include "engine/Behaviour.h"
+#include "game/services/GPGSIds.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,6 @@ namespace zelk {
 class GameServicesClient;
 class PlainPreferenceStore;
 class EncryptedPreferenceStore;
-struct GPGSIds;
 
 class GooglePlayManager : public engine::Behaviour {
 public:
@@ -26,7 +26,7 @@ public:
     GameServicesClient* client = nullptr;
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
-    const GPGSIds* ids = nullptr;
+    GPGSIds ids; // a copy: the surviving instance outlives every scene
 
     // The object holding the surviving instance; null until the first one is created.
     static engine::GameObject* jibunGO(engine::World& world);

@@ -1,0 +1,153 @@
+#pragma once
+// The screens around a run: start-up and the tutorial, the three settings, sharing and rating,
+// the banner, the pause and game-over menu with the restart, and the skin shop. Start-up runs at
+// every scene load, so it is also the reset of the menus.
+//
+// Implemented by concern: LevelManagerStartup.cpp (start-up, tutorial, settings, share, rate,
+// banner), LevelManagerMenu.cpp (pause, game over, resume, restart), LevelManagerShop.cpp.
+
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Animator;
+class GameObject;
+class UiElement;
+} // namespace engine
+
+namespace zelk {
+
+class AdNetwork;
+class EncryptedPreferenceStore;
+class GooglePlayManager;
+class LinkOpener;
+class PlainPreferenceStore;
+class PlayerController;
+class ShareService;
+struct Settings;
+
+class LevelManager : public engine::Behaviour {
+public:
+    explicit LevelManager(const Settings& settings);
+
+    void start() override;
+
+    // Buttons of the start screen and the settings.
+    void CloseTut();
+    void SoundToggle();
+    void NotifToggle();
+    void FPSToggle();
+    void ShareText();
+    void RateUs();
+    engine::Routine ShowBannerWhenReady();
+
+    // The menu window.
+    void OpenMenuMastah();
+    void OpenMenuMastahRestarto();
+    void CloseMenuMastah();
+    void RestartGame();
+    engine::Routine DisablingMenuMastahAnimCO();
+    engine::Routine ResumingCO();
+
+    // The skin shop.
+    void OpenTotalThemeMastah();
+    void CloseTotalThemeMastah();
+    void zelkTab();
+    void themeTab();
+    void UnlockBasicZelk2();
+    void UnlockBasicZelk3();
+    void UnlockBasicZelk4();
+    void UnlockBasicZelk5();
+    void EQBasicZelk1();
+    void EQBasicZelk2();
+    void EQBasicZelk3();
+    void EQBasicZelk4();
+    void EQBasicZelk5();
+    void CloseNotEnoughCoinsYo();
+    void ZelkUnlockChecker();
+    void ZELKEQChecker();
+
+private:
+    std::string subject;
+    std::string body;
+
+public:
+    engine::GameObject* tutCanvas = nullptr;
+    engine::UiElement* FpsText = nullptr;
+    GooglePlayManager* theGPManager = nullptr;
+    engine::UiElement* LeaderBoardButt = nullptr;
+    engine::UiElement* AchievementButt = nullptr;
+    engine::GameObject* AdditionalChargingTextGO = nullptr;
+    engine::UiElement* additionalChargingText = nullptr;
+    engine::GameObject* AdditionalCoinEffectTextGO = nullptr;
+    engine::UiElement* additionalCoinEffectText = nullptr;
+    engine::UiElement* themesCoinCountText = nullptr;
+    engine::GameObject* notEnoughCoinsYo = nullptr;
+    PlayerController* thePlayah = nullptr;
+    engine::GameObject* MenuMastah = nullptr;
+    engine::Animator* MenuMastahAnim = nullptr;
+    engine::GameObject* RepeatGO = nullptr;
+    engine::GameObject* ResumeGO = nullptr;
+    engine::GameObject* SoundOnImg = nullptr;
+    engine::GameObject* SoundOffImg = nullptr;
+    engine::GameObject* NotifOnImg = nullptr;
+    engine::GameObject* NotifOffImg = nullptr;
+    engine::GameObject* PauseButton = nullptr;
+    engine::GameObject* TotalThemesMastah = nullptr;
+    engine::Colour selectedTabColr{1, 1, 1, 1};
+    engine::Colour unSelectedTabColr{0.5f, 0.5f, 0.5f, 1};
+    engine::UiElement* ZelkTab = nullptr;
+    engine::UiElement* ThemesTab = nullptr;
+    engine::GameObject* ZelkMastah = nullptr;
+    engine::GameObject* ThemeMastah = nullptr;
+    engine::GameObject* MusicGO = nullptr;
+
+private:
+    std::string bannerPlacement = "banner";
+
+public:
+    bool testMode = false;
+    const std::string gameID;
+
+private:
+    engine::WaitForSeconds resumingDelay2{0.00005f};
+
+public:
+    std::array<engine::GameObject*, 4> CoinAmtGO{};
+    std::array<engine::GameObject*, 4> EQButt{};
+    std::array<engine::GameObject*, 4> UnlockButt{};
+    std::array<engine::GameObject*, 5> EQSign{};
+    std::array<engine::UiElement*, 5> EQButtText{};
+
+    // The launch-long services and stores, set by the scene.
+    PlainPreferenceStore* plainStore = nullptr;
+    EncryptedPreferenceStore* encryptedStore = nullptr;
+    AdNetwork* ads = nullptr;
+    ShareService* share = nullptr;
+    LinkOpener* links = nullptr;
+
+    // Read-only views for dumps and tests.
+    const std::string& shareSubject() const { return subject; }
+    const std::string& shareBody() const { return body; }
+    const std::string& bannerPlacementId() const { return bannerPlacement; }
+    const std::string& rateLink() const { return rateLink_; }
+    std::int32_t menuOpenings() const { return menuOpenings_; }
+
+private:
+    void unlockSkin(int skin, std::int32_t price);
+    void equipSkin(int skin);
+    void applySkin(int skin);
+    bool storedOn(std::string_view key);
+
+    engine::WaitForSeconds bannerPollWFS{0.5f};
+    std::string rateLink_; // empty when the package identifier setting is not usable
+    // Counts openings of the menu window, so a resume ramp that an opening has overtaken stops.
+    std::int32_t menuOpenings_ = 0;
+};
+
+} // namespace zelk

@@ -1,0 +1,98 @@
+#include "engine/World.h"
+#include "game/menus/LevelManager.h"
+#include "game/run/PlayerController.h"
+#include "game/services/AdNetwork.h"
+
+namespace zelk {
+
+namespace {
+
+constexpr float menuTimeScale = 0.0001f;
+
+void openWindow(engine::GameObject* window, engine::Animator* anim) {
+    if (window) {
+        window->setActive(true);
+    }
+    if (anim) {
+        anim->setFloat("SPEEDO", 1);
+        anim->enabled = true;
+    }
+}
+
+void setMusic(PlayerController* player, float volume) {
+    if (player && player->BGM) {
+        player->BGM->setVolume(volume);
+    }
+}
+
+} // namespace
+
+void LevelManager::OpenMenuMastah() {
+    ++menuOpenings_;
+    world().time().timeScale = menuTimeScale;
+    setMusic(thePlayah, 0.5f);
+    RepeatGO->setActive(false);
+    ResumeGO->setActive(true);
+    openWindow(MenuMastah, MenuMastahAnim);
+    ads->hideBanner();
+    startRoutine(DisablingMenuMastahAnimCO());
+}
+
+void LevelManager::OpenMenuMastahRestarto() {
+    ++menuOpenings_;
+    PauseButton->setActive(false);
+    setMusic(thePlayah, 0.5f);
+    world().time().timeScale = menuTimeScale;
+    RepeatGO->setActive(true);
+    ResumeGO->setActive(false);
+    openWindow(MenuMastah, MenuMastahAnim);
+    ads->hideBanner();
+    startRoutine(DisablingMenuMastahAnimCO());
+}
+
+engine::Routine LevelManager::DisablingMenuMastahAnimCO() {
+    co_await resumingDelay2;
+    if (MenuMastahAnim) {
+        MenuMastahAnim->enabled = false;
+    }
+}
+
+void LevelManager::CloseMenuMastah() {
+    world().time().timeScale = 0.1f;
+    setMusic(thePlayah, 1);
+    if (MenuMastahAnim) {
+        MenuMastahAnim->setFloat("SPEEDO", -1);
+        MenuMastahAnim->enabled = true;
+    }
+    startRoutine(ResumingCO());
+    startRoutine(ShowBannerWhenReady());
+}
+
+engine::Routine LevelManager::ResumingCO() {
+    // An opening of the menu after this resume (a pause, or the game over) owns the time scale
+    // and the window from then on: raising the time scale or hiding the window would take the
+    // new menu away and let the game run on under it.
+    const std::int32_t openingsAtResume = menuOpenings_;
+    engine::Time& time = world().time();
+    while (time.timeScale < 1) {
+        time.timeScale += 1.5f * time.unscaledDeltaTime;
+        co_await engine::nextFrame();
+        if (menuOpenings_ != openingsAtResume) {
+            co_return;
+        }
+    }
+    time.timeScale = 1;
+    if (MenuMastahAnim) {
+        MenuMastahAnim->enabled = false;
+    }
+    MenuMastah->setActive(false);
+    co_await engine::nextFrame();
+}
+
+void LevelManager::RestartGame() {
+    setMusic(thePlayah, 1);
+    world().time().timeScale = 1;
+    world().loadScene(world().sceneName());
+}
+
+} // namespace zelk

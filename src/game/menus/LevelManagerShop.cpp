@@ -1,0 +1,161 @@
+#include "engine/World.h"
+#include "game/menus/LevelManager.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceKeys.h"
+#include "game/run/PreferenceStores.h"
+
+#include <string>
+
+namespace zelk {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> equipKeys = {keys::BasicZelkEQ1, keys::BasicZelkEQ2,
+                                                       keys::BasicZelkEQ3, keys::BasicZelkEQ4,
+                                                       keys::BasicZelkEQ5};
+// Skins 2 to 5.
+constexpr std::array<std::string_view, 4> unlockKeys = {keys::BasicZelk2, keys::BasicZelk3,
+                                                        keys::BasicZelk4, keys::BasicZelk5};
+
+void show(engine::GameObject* object, bool shown) {
+    if (object) {
+        object->setActive(shown);
+    }
+}
+
+} // namespace
+
+void LevelManager::applySkin(int skin) {
+    const std::size_t chosen = static_cast<std::size_t>(skin - 1);
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (EQButtText[i]) {
+            EQButtText[i]->text = i == chosen ? "EQUIPPED" : "EQUIP";
+        }
+    }
+    for (std::size_t i = 0; i < 5; ++i) {
+        show(EQSign[i], i == chosen);
+    }
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (i != chosen) {
+            plainStore->SetInt(equipKeys[i], 0);
+        }
+    }
+    thePlayah->CharacterSelector();
+
+    const bool coinBonus = skin == 2 || skin == 3;
+    const bool chargeBonus = skin == 4 || skin == 5;
+    thePlayah->energyCharging5 = skin == 4;
+    thePlayah->energyCharging10 = skin == 5;
+    show(AdditionalCoinEffectTextGO, coinBonus);
+    show(AdditionalChargingTextGO, chargeBonus);
+    if (coinBonus && additionalCoinEffectText) {
+        additionalCoinEffectText->text = skin == 2 ? "+5%" : "+10%";
+    }
+    if (chargeBonus && additionalChargingText) {
+        additionalChargingText->text = skin == 4 ? "+5%" : "+10%";
+    }
+}
+
+void LevelManager::equipSkin(int skin) {
+    plainStore->SetInt(equipKeys[static_cast<std::size_t>(skin - 1)], 1);
+    applySkin(skin);
+}
+
+void LevelManager::EQBasicZelk1() {
+    equipSkin(1);
+}
+void LevelManager::EQBasicZelk2() {
+    equipSkin(2);
+}
+void LevelManager::EQBasicZelk3() {
+    equipSkin(3);
+}
+void LevelManager::EQBasicZelk4() {
+    equipSkin(4);
+}
+void LevelManager::EQBasicZelk5() {
+    equipSkin(5);
+}
+
+void LevelManager::ZELKEQChecker() {
+    int skin = 1;
+    for (int k = 2; k <= 5; ++k) {
+        if (plainStore->GetInt(equipKeys[static_cast<std::size_t>(k - 1)]) == 1) {
+            skin = k;
+            break;
+        }
+    }
+    applySkin(skin);
+}
+
+void LevelManager::ZelkUnlockChecker() {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const bool owned = plainStore->HasKey(unlockKeys[i]) && plainStore->GetInt(unlockKeys[i]);
+        show(CoinAmtGO[i], !owned);
+        show(EQButt[i], owned);
+        show(UnlockButt[i], !owned);
+    }
+}
+
+void LevelManager::unlockSkin(int skin, std::int32_t price) {
+    if (thePlayah->CoinCount < price) {
+        show(notEnoughCoinsYo, true);
+        return;
+    }
+    thePlayah->CoinCount -= price;
+    encryptedStore->SetInt(keys::CoinCountPP, thePlayah->CoinCount);
+    const std::size_t i = static_cast<std::size_t>(skin - 2);
+    plainStore->SetInt(unlockKeys[i], 1);
+    show(CoinAmtGO[i], false);
+    show(EQButt[i], true);
+    show(UnlockButt[i], false);
+    thePlayah->updateCoinStringText();
+    if (themesCoinCountText) {
+        themesCoinCountText->text = std::to_string(thePlayah->CoinCount);
+    }
+}
+
+void LevelManager::UnlockBasicZelk2() {
+    unlockSkin(2, 500);
+}
+void LevelManager::UnlockBasicZelk3() {
+    unlockSkin(3, 1000);
+}
+void LevelManager::UnlockBasicZelk4() {
+    unlockSkin(4, 2000);
+}
+void LevelManager::UnlockBasicZelk5() {
+    unlockSkin(5, 4000);
+}
+
+void LevelManager::OpenTotalThemeMastah() {
+    show(TotalThemesMastah, true);
+    ZelkUnlockChecker();
+    if (themesCoinCountText) {
+        themesCoinCountText->text = std::to_string(thePlayah->CoinCount);
+    }
+}
+
+void LevelManager::CloseTotalThemeMastah() {
+    show(TotalThemesMastah, false);
+}
+
+void LevelManager::zelkTab() {
+    ZelkTab->colour = selectedTabColr;
+    ThemesTab->colour = unSelectedTabColr;
+    show(ZelkMastah, true);
+    show(ThemeMastah, false);
+}
+
+void LevelManager::themeTab() {
+    ThemesTab->colour = selectedTabColr;
+    ZelkTab->colour = unSelectedTabColr;
+    show(ThemeMastah, true);
+    show(ZelkMastah, false);
+}
+
+void LevelManager::CloseNotEnoughCoinsYo() {
+    show(notEnoughCoinsYo, false);
+}
+
+} // namespace zelk

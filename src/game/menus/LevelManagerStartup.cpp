@@ -1,0 +1,154 @@
+#include "app/Settings.h"
+#include "engine/World.h"
+#include "game/menus/LevelManager.h"
+#include "game/menus/StoreLinks.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceKeys.h"
+#include "game/run/PreferenceStores.h"
+#include "game/services/AdNetwork.h"
+#include "game/services/GooglePlayManager.h"
+#include "game/services/ShareAndLinks.h"
+
+namespace zelk {
+
+namespace {
+
+void show(engine::GameObject* object, bool shown) {
+    if (object) {
+        object->setActive(shown);
+    }
+}
+
+} // namespace
+
+LevelManager::LevelManager(const Settings& settings)
+    : subject("Zelk Drift"), gameID(settings.adGameId) {
+    body = "Yo! I can't stop playing this game! Check it out now!\n";
+    if (auto listing = storeListingUrl(settings.storeWebHost, settings.packageId)) {
+        body += *listing;
+    }
+    if (auto market = marketUrl(settings.packageId)) {
+        rateLink_ = *market;
+    }
+}
+
+bool LevelManager::storedOn(std::string_view key) {
+    return plainStore->HasKey(key) && plainStore->GetInt(key) != 0;
+}
+
+void LevelManager::start() {
+    world().time().timeScale = 1;
+
+    if (!plainStore->HasKey(keys::TutieDone)) {
+        show(tutCanvas, true);
+        ads->hideBanner();
+    } else if (plainStore->GetInt(keys::TutieDone) != 0) {
+        show(tutCanvas, false);
+        startRoutine(ShowBannerWhenReady());
+    } else {
+        show(tutCanvas, true);
+        ads->hideBanner();
+        show(thePlayah->BeginGameCanvas, false);
+    }
+
+    // A copy of the manager that is switching itself off counts as destroyed.
+    if (!theGPManager || theGPManager->gameObject().pendingRemoval() ||
+        !theGPManager->gameObject().activeInHierarchy()) {
+        theGPManager = nullptr;
+        if (engine::GameObject* gp = world().findWithTag("theGP")) {
+            theGPManager = gp->behaviour<GooglePlayManager>();
+        }
+    }
+
+    ZELKEQChecker();
+    ads->initialize(gameID, testMode);
+    show(PauseButton, true);
+
+    const bool soundOff = storedOn(keys::SoundOffSettings);
+    show(SoundOnImg, !soundOff);
+    show(SoundOffImg, soundOff);
+    show(MusicGO, !soundOff);
+
+    show(NotifOnImg, true);
+    show(NotifOffImg, storedOn(keys::NotifOffSettings));
+
+    if (theGPManager) {
+        // Both actions read the field when clicked.
+        if (LeaderBoardButt) {
+            LeaderBoardButt->onClick = [this] {
+                if (theGPManager) {
+                    theGPManager->ShowLeaderBoard();
+                }
+            };
+        }
+        if (AchievementButt) {
+            AchievementButt->onClick = [this] {
+                if (theGPManager) {
+                    theGPManager->OnAchievementClick();
+                }
+            };
+        }
+    }
+
+    const bool fps30 = storedOn(keys::FPS30);
+    if (FpsText) {
+        FpsText->text = fps30 ? "30FPS" : "60FPS";
+    }
+    world().time().targetFrameRate = fps30 ? 30 : 60;
+}
+
+void LevelManager::CloseTut() {
+    startRoutine(ShowBannerWhenReady());
+    show(tutCanvas, false);
+    show(thePlayah->BeginGameCanvas, true);
+    plainStore->SetInt(keys::TutieDone, 1);
+}
+
+void LevelManager::SoundToggle() {
+    const bool wasOff = storedOn(keys::SoundOffSettings);
+    plainStore->SetInt(keys::SoundOffSettings, wasOff ? 0 : 1);
+    show(SoundOnImg, wasOff);
+    show(SoundOffImg, !wasOff);
+    show(MusicGO, wasOff);
+}
+
+void LevelManager::NotifToggle() {
+    const bool wasOff = storedOn(keys::NotifOffSettings);
+    plainStore->SetInt(keys::NotifOffSettings, wasOff ? 0 : 1);
+    show(NotifOffImg, !wasOff);
+    show(NotifOnImg, true);
+}
+
+void LevelManager::FPSToggle() {
+    const bool was30 = storedOn(keys::FPS30);
+    plainStore->SetInt(keys::FPS30, was30 ? 0 : 1);
+    if (FpsText) {
+        FpsText->text = was30 ? "60FPS" : "30FPS";
+    }
+    world().time().targetFrameRate = was30 ? 60 : 30;
+}
+
+void LevelManager::ShareText() {
+    ShareIntent intent;
+    intent.subject = subject;
+    intent.text = body;
+    share->startShare(intent);
+}
+
+void LevelManager::RateUs() {
+    if (rateLink_.empty()) {
+        world().log().write("Rate link not opened: the package identifier setting is not a valid "
+                            "package name");
+        return;
+    }
+    links->openUrl(rateLink_);
+}
+
+engine::Routine LevelManager::ShowBannerWhenReady() {
+    while (!ads->isReady("banner")) {
+        co_await bannerPollWFS;
+    }
+    ads->showBanner(bannerPlacement);
+}
+
+} // namespace zelk

@@ -1,0 +1,42 @@
+#pragma once
+// Colours, text sizes and layer order of the menu screens, in one place.
+
+#include "engine/Math.h"
+
+#include <array>
+
+namespace zelk::style {
+
+inline constexpr int hudSortOrder = 20;
+inline constexpr int menuSortOrder = 30;
+inline constexpr int tutorialSortOrder = 40;
+
+inline constexpr float titleSize = 88;
+inline constexpr float buttonSize = 56;
+inline constexpr float bodySize = 50;
+inline constexpr float smallSize = 38;
+
+inline constexpr engine::Colour textLight{1, 1, 1, 1};
+inline constexpr engine::Colour buttonFace{0.22f, 0.45f, 0.85f, 1};
+inline constexpr engine::Colour rewardFace{0.95f, 0.62f, 0.12f, 1};
+inline constexpr engine::Colour buyFace{0.2f, 0.7f, 0.35f, 1};
+inline constexpr engine::Colour windowFace{0.12f, 0.14f, 0.24f, 0.97f};
+inline constexpr engine::Colour panelFace{0.16f, 0.18f, 0.3f, 1};
+inline constexpr engine::Colour rowFace{0.22f, 0.24f, 0.38f, 1};
+inline constexpr engine::Colour coverDark{0.05f, 0.06f, 0.12f, 0.96f};
+inline constexpr engine::Colour coverDim{0, 0, 0, 0.6f};
+inline constexpr engine::Colour bonusFace{0.1f, 0.1f, 0.1f, 0.6f};
+inline constexpr engine::Colour tabSelected{1, 1, 1, 1};
+inline constexpr engine::Colour tabUnselected{0.45f, 0.45f, 0.5f, 1};
+
+// The five skins of the cube: classic cyan, gold, emerald, electric violet, storm red.
+inline constexpr std::array<engine::Colour, 5> skinColours = {{
+    {0.2f, 0.85f, 0.95f, 1},
+    {1.0f, 0.8f, 0.15f, 1},
+    {0.15f, 0.85f, 0.45f, 1},
+    {0.65f, 0.35f, 1.0f, 1},
+    {0.95f, 0.25f, 0.3f, 1},
+}};
+inline constexpr std::array<float, 5> skinEmission = {0.1f, 0.25f, 0.2f, 0.35f, 0.35f};
+
+} // namespace zelk::style

@@ -1,0 +1,86 @@
+#pragma once
+// The game scene with its menu screens, in a world with the scripted services and in-memory
+// stores. Steps the world with exact frame lengths.
+
+#include "app/Settings.h"
+#include "engine/World.h"
+#include "frontend/headless/ScriptedAdNetwork.h"
+#include "frontend/headless/ScriptedClock.h"
+#include "frontend/headless/ScriptedGameServices.h"
+#include "frontend/headless/ScriptedLinks.h"
+#include "frontend/headless/ScriptedNotifications.h"
+#include "game/menus/LevelManager.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceKeys.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+#include "game/services/GooglePlayManager.h"
+#include "services/MemoryStores.h"
+
+#include <string>
+
+namespace zelk::testing {
+
+class MenuFixture {
+public:
+    MenuFixture() : gameServices(world.mainThread()), ads(world.mainThread()) {
+        settings.adGameId = "1234567";
+        settings.packageId = "com.zelk.drift";
+        settings.storeWebHost = "play.example.com";
+        settings.gameServices = {"CgkIleaderboard001", "CgkIachievement050", "CgkIachievement100",
+                                 "CgkIcollect0000050", "CgkIcollect0000100"};
+        context.plainStore = &plain;
+        context.encryptedStore = &encrypted;
+        context.settings = &settings;
+        context.gameServices = &gameServices;
+        context.ads = &ads;
+        context.notifications = &notifications;
+        context.share = &links;
+        context.links = &links;
+        context.clock = &clock;
+        registerGameScene(world, context);
+    }
+
+    void load() {
+        world.loadScene("Game");
+        frame();
+    }
+    void frame(float length = 0.02f) { world.runFrame(length); }
+    void frames(int n, float length = 0.02f) {
+        for (int i = 0; i < n; ++i) {
+            world.runFrame(length);
+        }
+    }
+    // A click through hit testing, as a finger or the console makes it.
+    bool click(std::string_view action) {
+        if (!world.ui().clickAction(action)) {
+            return false;
+        }
+        frame();
+        return true;
+    }
+    std::int32_t stored(std::string_view key) const {
+        auto it = plain.values.find(std::string(key));
+        return it == plain.values.end() ? -999 : it->second;
+    }
+    // Shown or hidden by its own flag (a parent screen may hide it as a whole).
+    static bool shown(const engine::GameObject* object) { return object && object->activeSelf(); }
+
+    PlayerController& player() {
+        return *world.findWithTag("Player")->behaviour<PlayerController>();
+    }
+    LevelManager& lm() { return *player().theLevelManager; }
+
+    engine::World world;
+    MemoryPlainStore plain;
+    MemoryEncryptedStore encrypted;
+    Settings settings;
+    ScriptedGameServices gameServices;
+    ScriptedAdNetwork ads;
+    ScriptedNotifications notifications;
+    ScriptedLinks links;
+    ScriptedClock clock;
+    GameContext context;
+};
+
+} // namespace zelk::testing

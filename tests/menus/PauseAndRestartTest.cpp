@@ -1,0 +1,133 @@
+#include "game/services/GooglePlayManager.h"
+#include "game/services/NotificationManager.h"
+#include "menus/MenuFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk {
+namespace {
+
+using testing::MenuFixture;
+
+struct PauseFixture : MenuFixture {
+    PauseFixture() {
+        plain.values["TutieDone"] = 1;
+        load();
+    }
+    float timeScale() { return world.time().timeScale; }
+    float music() { return player().BGM->volume(); }
+};
+
+TEST(PauseTest, PauseThenResumeEasesBackToExactlyOneAndHidesTheWindow) {
+    PauseFixture f;
+    f.ads.setReady(true);
+    ASSERT_TRUE(f.click("BeginGame")); // the pause button is on the in-run screen
+    f.frames(55);
+    ASSERT_TRUE(f.ads.bannerShown());
+    ASSERT_TRUE(f.click("OpenMenuMastah"));
+    LevelManager& lm = f.lm();
+    EXPECT_FLOAT_EQ(f.timeScale(), 0.0001f);
+    EXPECT_FLOAT_EQ(f.music(), 0.5f);
+    EXPECT_TRUE(f.shown(lm.MenuMastah));
+    EXPECT_TRUE(f.shown(lm.ResumeGO));
+    EXPECT_FALSE(f.shown(lm.RepeatGO));
+    EXPECT_TRUE(f.shown(lm.PauseButton));
+    EXPECT_TRUE(lm.MenuMastahAnim->enabled);
+    EXPECT_EQ(lm.MenuMastahAnim->getFloat("SPEEDO"), 1);
+    EXPECT_FALSE(f.ads.bannerShown());
+
+    f.frames(23); // 0.5 s of real time after the opening the controller stops
+    EXPECT_TRUE(lm.MenuMastahAnim->enabled);
+    f.frames(3);
+    EXPECT_FALSE(lm.MenuMastahAnim->enabled);
+    EXPECT_TRUE(f.shown(lm.MenuMastah));
+
+    ASSERT_TRUE(f.click("CloseMenuMastah"));
+    EXPECT_FLOAT_EQ(f.music(), 1);
+    EXPECT_EQ(lm.MenuMastahAnim->getFloat("SPEEDO"), -1);
+    EXPECT_TRUE(lm.MenuMastahAnim->enabled);
+    int frames = 1;
+    while (f.timeScale() != 1 && frames < 100) {
+        f.frame();
+        ++frames;
+    }
+    EXPECT_EQ(f.timeScale(), 1.0f); // exactly 1, not a little above
+    EXPECT_NEAR(frames * 0.02f, 0.6f, 0.05f);
+    EXPECT_FALSE(f.shown(lm.MenuMastah));
+    EXPECT_FALSE(lm.MenuMastahAnim->enabled);
+    f.frames(26);
+    EXPECT_TRUE(f.ads.bannerShown()); // the resume started the banner routine again
+}
+
+TEST(PauseTest, OpeningTwiceLeavesTheSameState) {
+    PauseFixture f;
+    f.lm().OpenMenuMastah();
+    f.frames(10);
+    f.lm().OpenMenuMastah();
+    EXPECT_FLOAT_EQ(f.timeScale(), 0.0001f);
+    EXPECT_TRUE(f.shown(f.lm().MenuMastah));
+    f.frames(30);
+    EXPECT_FALSE(f.lm().MenuMastahAnim->enabled);
+    EXPECT_TRUE(f.shown(f.lm().ResumeGO));
+}
+
+TEST(GameOverMenuTest, ShowsOnlyRestartAndHidesThePauseButton) {
+    PauseFixture f;
+    f.lm().OpenMenuMastahRestarto();
+    EXPECT_FALSE(f.shown(f.lm().PauseButton));
+    EXPECT_TRUE(f.shown(f.lm().RepeatGO));
+    EXPECT_FALSE(f.shown(f.lm().ResumeGO));
+    EXPECT_FLOAT_EQ(f.timeScale(), 0.0001f);
+    EXPECT_FLOAT_EQ(f.music(), 0.5f);
+    EXPECT_FALSE(f.click("OpenMenuMastah"));
+    EXPECT_FALSE(f.click("CloseMenuMastah"));
+}
+
+TEST(GameOverMenuTest, AResumeRampNeverTakesALaterMenuAway) {
+    // A death (or a pause) during the ease back to full speed: the ramp must not raise the
+    // time scale under the new menu or hide it.
+    for (bool gameOver : {true, false}) {
+        PauseFixture f;
+        f.lm().OpenMenuMastah();
+        f.frames(30);
+        f.lm().CloseMenuMastah();
+        f.frames(5);
+        ASSERT_LT(f.timeScale(), 1);
+        if (gameOver) {
+            f.lm().OpenMenuMastahRestarto();
+        } else {
+            f.lm().OpenMenuMastah();
+        }
+        f.frames(60);
+        EXPECT_FLOAT_EQ(f.timeScale(), 0.0001f) << gameOver;
+        EXPECT_TRUE(f.shown(f.lm().MenuMastah)) << gameOver;
+        EXPECT_TRUE(f.click(gameOver ? "RestartGame" : "CloseMenuMastah")) << gameOver;
+    }
+}
+
+TEST(RestartTest, StartsAtFullSpeedWithFreshMenusAndTheSameManagers) {
+    PauseFixture f;
+    auto* gp = f.world.statics().get<GooglePlayManager>();
+    auto* nm = f.world.statics().get<NotificationManager>();
+    ASSERT_TRUE(gp && nm);
+    const auto loads = f.world.sceneLoads();
+    f.lm().OpenMenuMastahRestarto();
+    ASSERT_TRUE(f.click("RestartGame"));
+    EXPECT_EQ(f.world.sceneLoads(), loads + 1);
+    EXPECT_EQ(f.timeScale(), 1);
+    f.frame();
+    EXPECT_TRUE(f.shown(f.lm().PauseButton));
+    EXPECT_FALSE(f.shown(f.lm().MenuMastah));
+    EXPECT_EQ(f.lm().theGPManager, gp);
+    EXPECT_EQ(f.world.statics().get<GooglePlayManager>(), gp);
+    EXPECT_EQ(f.world.statics().get<NotificationManager>(), nm);
+    int managers = 0;
+    for (const auto& object : f.world.objects()) {
+        managers += object->behaviour<GooglePlayManager>() != nullptr;
+        managers += object->behaviour<NotificationManager>() != nullptr;
+    }
+    EXPECT_EQ(managers, 2);
+}
+
+} // namespace
+} // namespace zelk

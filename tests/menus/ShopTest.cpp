@@ -1,0 +1,186 @@
+#include "menus/MenuFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk {
+namespace {
+
+using testing::MenuFixture;
+
+struct ShopFixture : MenuFixture {
+    explicit ShopFixture(std::int32_t coins = 0) {
+        plain.values["TutieDone"] = 1;
+        load();
+        player().CoinCount = coins;
+    }
+    int equipKeysHolding1() {
+        int n = 0;
+        for (const char* k :
+             {"BasicZelkEQ1", "BasicZelkEQ2", "BasicZelkEQ3", "BasicZelkEQ4", "BasicZelkEQ5"}) {
+            n += stored(k) == 1;
+        }
+        return n;
+    }
+};
+
+TEST(ShopTest, FreshShopOffersEverySkinForSale) {
+    ShopFixture f(120);
+    ASSERT_TRUE(f.click("OpenTotalThemeMastah"));
+    LevelManager& lm = f.lm();
+    EXPECT_EQ(lm.themesCoinCountText->text, "120");
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(f.shown(lm.CoinAmtGO[i]));
+        EXPECT_TRUE(f.shown(lm.UnlockButt[i]));
+        EXPECT_FALSE(f.shown(lm.EQButt[i]));
+    }
+    EXPECT_TRUE(f.click("EQBasicZelk1"));
+    EXPECT_FALSE(f.click("EQBasicZelk2")) << "an unowned skin cannot be equipped";
+    ASSERT_TRUE(f.click("CloseTotalThemeMastah"));
+    EXPECT_FALSE(f.shown(lm.TotalThemesMastah));
+}
+
+TEST(ShopTest, BuyingAt499And500Coins) {
+    {
+        ShopFixture f(499);
+        f.click("OpenTotalThemeMastah");
+        ASSERT_TRUE(f.click("UnlockBasicZelk2"));
+        EXPECT_TRUE(f.shown(f.lm().notEnoughCoinsYo));
+        EXPECT_EQ(f.player().CoinCount, 499);
+        EXPECT_FALSE(f.plain.HasKey("BasicZelk2"));
+        EXPECT_FALSE(f.encrypted.HasKey("CoinCountPP"));
+        EXPECT_TRUE(f.shown(f.lm().UnlockButt[0]));
+        ASSERT_TRUE(f.click("CloseNotEnoughCoinsYo"));
+        EXPECT_FALSE(f.shown(f.lm().notEnoughCoinsYo));
+    }
+    ShopFixture f(500);
+    f.click("OpenTotalThemeMastah");
+    ASSERT_TRUE(f.click("UnlockBasicZelk2"));
+    EXPECT_FALSE(f.shown(f.lm().notEnoughCoinsYo));
+    EXPECT_EQ(f.player().CoinCount, 0);
+    EXPECT_EQ(f.encrypted.values.at("CoinCountPP"), 0);
+    EXPECT_EQ(f.stored("BasicZelk2"), 1);
+    EXPECT_EQ(f.player().CoinText->text, "0");
+    EXPECT_EQ(f.lm().themesCoinCountText->text, "0");
+    EXPECT_FALSE(f.shown(f.lm().CoinAmtGO[0]));
+    EXPECT_FALSE(f.shown(f.lm().UnlockButt[0]));
+    EXPECT_TRUE(f.shown(f.lm().EQButt[0]));
+    EXPECT_EQ(f.lm().EQButtText[1]->text, "EQUIP"); // bought, not equipped
+    EXPECT_EQ(f.stored("BasicZelkEQ2"), 0);
+}
+
+TEST(ShopTest, PricesOfTheOtherSkins) {
+    const struct {
+        const char* action;
+        const char* key;
+        std::int32_t price;
+    } skins[] = {{"UnlockBasicZelk3", "BasicZelk3", 1000},
+                 {"UnlockBasicZelk4", "BasicZelk4", 2000},
+                 {"UnlockBasicZelk5", "BasicZelk5", 4000}};
+    for (const auto& skin : skins) {
+        ShopFixture f(skin.price + 7);
+        f.click("OpenTotalThemeMastah");
+        ASSERT_TRUE(f.click(skin.action));
+        EXPECT_EQ(f.player().CoinCount, 7) << skin.key;
+        EXPECT_EQ(f.stored(skin.key), 1) << skin.key;
+    }
+}
+
+TEST(ShopTest, EquipSequencesSetTheBonusFlagsAndLabels) {
+    struct Step {
+        const char* action;
+        bool charge5, charge10;
+        const char* coinLabel;   // null: hidden
+        const char* chargeLabel; // null: hidden
+    };
+    const std::vector<std::vector<Step>> sequences = {
+        {{"EQBasicZelk4", true, false, nullptr, "+5%"},
+         {"EQBasicZelk2", false, false, "+5%", nullptr}},
+        {{"EQBasicZelk5", false, true, nullptr, "+10%"},
+         {"EQBasicZelk4", true, false, nullptr, "+5%"}},
+        {{"EQBasicZelk3", false, false, "+10%", nullptr},
+         {"EQBasicZelk1", false, false, nullptr, nullptr}},
+    };
+    for (const auto& sequence : sequences) {
+        ShopFixture f;
+        for (const char* k : {"BasicZelk2", "BasicZelk3", "BasicZelk4", "BasicZelk5"}) {
+            f.plain.values[k] = 1;
+        }
+        f.click("OpenTotalThemeMastah");
+        for (const Step& step : sequence) {
+            ASSERT_TRUE(f.click(step.action)) << step.action;
+            LevelManager& lm = f.lm();
+            EXPECT_EQ(f.player().energyCharging5, step.charge5) << step.action;
+            EXPECT_EQ(f.player().energyCharging10, step.charge10) << step.action;
+            EXPECT_EQ(f.shown(lm.AdditionalCoinEffectTextGO), step.coinLabel != nullptr)
+                << step.action;
+            EXPECT_EQ(f.shown(lm.AdditionalChargingTextGO), step.chargeLabel != nullptr)
+                << step.action;
+            if (step.coinLabel) {
+                EXPECT_EQ(lm.additionalCoinEffectText->text, step.coinLabel) << step.action;
+            }
+            if (step.chargeLabel) {
+                EXPECT_EQ(lm.additionalChargingText->text, step.chargeLabel) << step.action;
+            }
+            const std::size_t skin = static_cast<std::size_t>(step.action[11] - '1');
+            EXPECT_EQ(lm.EQButtText[skin]->text, "EQUIPPED") << step.action;
+            EXPECT_TRUE(f.shown(lm.EQSign[skin])) << step.action;
+            EXPECT_EQ(f.equipKeysHolding1(), 1) << step.action;
+        }
+    }
+}
+
+TEST(ShopTest, StartUpTakesTheFirstEquipKeyHoldingExactlyOne) {
+    struct Case {
+        std::vector<std::pair<const char*, std::int32_t>> keys;
+        std::size_t skin; // 1..5
+    };
+    const Case cases[] = {
+        {{{"BasicZelkEQ3", 1}, {"BasicZelkEQ5", 1}}, 3}, // edited storage: the lower skin wins
+        {{{"BasicZelkEQ2", 2}}, 1},                      // 2 is not "equipped"
+        {{{"BasicZelkEQ1", 1}, {"BasicZelkEQ4", 1}}, 4},
+    };
+    for (const Case& c : cases) {
+        MenuFixture f;
+        f.plain.values["TutieDone"] = 1;
+        for (auto [k, v] : c.keys) {
+            f.plain.values[k] = v;
+        }
+        f.load();
+        EXPECT_EQ(f.lm().EQButtText[c.skin - 1]->text, "EQUIPPED") << c.skin;
+        for (std::size_t k = 1; k <= 5; ++k) {
+            if (k != c.skin) {
+                EXPECT_EQ(f.stored("BasicZelkEQ" + std::to_string(k)), 0) << c.skin << " " << k;
+            }
+        }
+    }
+}
+
+TEST(ShopTest, AnUnlockKeyOf2CountsAsOwned) {
+    ShopFixture f;
+    f.plain.values["BasicZelk3"] = 2;
+    f.click("OpenTotalThemeMastah");
+    EXPECT_TRUE(f.shown(f.lm().EQButt[1]));
+    EXPECT_FALSE(f.shown(f.lm().UnlockButt[1]));
+}
+
+TEST(ShopTest, TabsTintAndSwapThePanels) {
+    ShopFixture f;
+    f.click("OpenTotalThemeMastah");
+    LevelManager& lm = f.lm();
+    ASSERT_TRUE(f.click("themeTab"));
+    EXPECT_EQ(lm.ThemesTab->colour, lm.selectedTabColr);
+    EXPECT_EQ(lm.ZelkTab->colour, lm.unSelectedTabColr);
+    EXPECT_TRUE(f.shown(lm.ThemeMastah));
+    EXPECT_FALSE(f.shown(lm.ZelkMastah));
+    ASSERT_TRUE(f.click("CloseTotalThemeMastah"));
+    ASSERT_TRUE(f.click("OpenTotalThemeMastah")); // reopening keeps the last tab
+    EXPECT_TRUE(f.shown(lm.ThemeMastah));
+    ASSERT_TRUE(f.click("zelkTab"));
+    EXPECT_EQ(lm.ZelkTab->colour, lm.selectedTabColr);
+    EXPECT_EQ(lm.ThemesTab->colour, lm.unSelectedTabColr);
+    EXPECT_TRUE(f.shown(lm.ZelkMastah));
+    EXPECT_FALSE(f.shown(lm.ThemeMastah));
+}
+
+} // namespace
+} // namespace zelk
