@@ -9,6 +9,7 @@
 #include "app/ScriptSource.h"
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
+#include "frontend/headless/AroundDumps.h"
 #include "frontend/headless/Console.h"
 #include "frontend/headless/FrameDriver.h"
 #include "game/scene/GameContext.h"
@@ -53,6 +54,8 @@ public:
 
         HeadlessFrameDriver driver(world);
         Console console(world, context, driver, io_.out);
+        addAroundCommands(console, {services.gameServices, services.ads, services.notifications,
+                                    services.links, services.clock});
 
         if (options_.script) {
             ScriptSource source(*options_.script, io_.in);

@@ -1,0 +1,44 @@
+#pragma once
+// The console's view of everything around the run: the UI by the names of the fields that
+// refer to it, the level manager, and the scripted outside services; and the commands that
+// drive those services, the local clock and multi-touch input.
+//
+//   dump ui | levelmanager | services | ads | notifications | links
+//   services signin ok|fail      services signout
+//   ads ready on|off             ads result finished|skipped|failed
+//   clock set YYYY-MM-DDTHH:MM:SS
+//   touches N X Y DX DY ...      (the touches of the next frame, N of them)
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+}
+
+namespace zelk {
+
+class Console;
+class ScriptedAdNetwork;
+class ScriptedClock;
+class ScriptedGameServices;
+class ScriptedLinks;
+class ScriptedNotifications;
+
+struct ScriptedServices {
+    ScriptedGameServices& gameServices;
+    ScriptedAdNetwork& ads;
+    ScriptedNotifications& notifications;
+    ScriptedLinks& links;
+    ScriptedClock& clock;
+};
+
+void addAroundCommands(Console& console, ScriptedServices services);
+
+nlohmann::json dumpUi(engine::World& world);
+nlohmann::json dumpLevelManager(engine::World& world);
+nlohmann::json dumpServices(const ScriptedGameServices& services);
+nlohmann::json dumpAds(const ScriptedAdNetwork& ads, engine::World& world);
+nlohmann::json dumpNotifications(const ScriptedNotifications& notifications);
+nlohmann::json dumpLinks(const ScriptedLinks& links);
+
+} // namespace zelk
