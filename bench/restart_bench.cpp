@@ -1,0 +1,177 @@
+// The restart: from RestartGame (the game-over menu's restart control) to the end of the first
+// frame of the reloaded scene, with the pools filled and the start row laid. Once with
+// in-memory stores (the engine and scene cost alone) and once with the save database as a
+// launch uses it (every store write commits with a sync). Counters: median and worst single
+// restart. Set ZELK_BENCH_DIR to put the save file on another disk than the temp folder's.
+
+#include "app/Settings.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "frontend/headless/ScriptedAdNetwork.h"
+#include "frontend/headless/ScriptedClock.h"
+#include "frontend/headless/ScriptedGameServices.h"
+#include "frontend/headless/ScriptedLinks.h"
+#include "frontend/headless/ScriptedNotifications.h"
+#include "game/menus/LevelManager.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceStores.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+#include "platform/stores/SaveDatabase.h"
+#include "platform/stores/SodiumEncryptedStore.h"
+#include "platform/stores/SqlitePlainStore.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zelk;
+
+class MemoryPlain : public PlainPreferenceStore {
+public:
+    bool HasKey(std::string_view key) override { return values_.count(std::string(key)) > 0; }
+    std::int32_t GetInt(std::string_view key) override {
+        auto it = values_.find(std::string(key));
+        return it == values_.end() ? 0 : it->second;
+    }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        values_[std::string(key)] = value;
+    }
+
+private:
+    std::map<std::string, std::int32_t, std::less<>> values_;
+};
+
+class MemoryEncrypted : public EncryptedPreferenceStore {
+public:
+    void Initialise(std::string_view, std::string_view) override {}
+    bool HasKey(std::string_view key) override { return plain_.HasKey(key); }
+    std::int32_t GetInt(std::string_view key) override { return plain_.GetInt(key); }
+    void SetInt(std::string_view key, std::int32_t value) override { plain_.SetInt(key, value); }
+
+private:
+    MemoryPlain plain_;
+};
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        const char* base = std::getenv("ZELK_BENCH_DIR");
+        std::string pattern = ((base && *base ? std::filesystem::path(base)
+                                              : std::filesystem::temp_directory_path()) /
+                               "zelk-restart-XXXXXX")
+                                  .string();
+        if (!mkdtemp(pattern.data())) {
+            std::abort();
+        }
+        path_ = pattern;
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Game {
+    Game(PlainPreferenceStore& plain, EncryptedPreferenceStore& encrypted)
+        : world(engine::WorldOptions{.seed = 7}), gameServices(world.mainThread()),
+          ads(world.mainThread()) {
+        settings.adGameId = "1234567";
+        settings.packageId = "com.zelk.drift";
+        settings.storeWebHost = "play.example.com";
+        settings.storePassword = "Benchwordx";
+        settings.storeSalt = "benchsalt123";
+        settings.gameServices = {"CgkIleaderboard001", "CgkIachievement050", "CgkIachievement100",
+                                 "CgkIcollect0000050", "CgkIcollect0000100"};
+        plain.SetInt("TutieDone", 1);
+        context.plainStore = &plain;
+        context.encryptedStore = &encrypted;
+        context.settings = &settings;
+        context.gameServices = &gameServices;
+        context.ads = &ads;
+        context.notifications = &notifications;
+        context.share = &links;
+        context.links = &links;
+        context.clock = &clock;
+        registerGameScene(world, context);
+        world.loadScene(gameSceneName);
+        settle();
+    }
+    // Long enough for the start row to be laid from the filled pools.
+    void settle() {
+        for (int i = 0; i < 60; ++i) {
+            world.runFrame(1.0f / 60.0f);
+        }
+    }
+    LevelManager& levelManager() {
+        return *world.findWithTag("Player")->behaviour<PlayerController>()->theLevelManager;
+    }
+
+    engine::World world;
+    Settings settings;
+    ScriptedGameServices gameServices;
+    ScriptedAdNetwork ads;
+    ScriptedNotifications notifications;
+    ScriptedLinks links;
+    ScriptedClock clock;
+    GameContext context;
+};
+
+void timeRestarts(benchmark::State& state, Game& game) {
+    std::vector<double> micros, loads;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.settle();
+        game.levelManager().OpenMenuMastahRestarto();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        game.levelManager().RestartGame(); // outside a frame the load happens at once
+        const auto loaded = std::chrono::steady_clock::now();
+        game.world.runFrame(1.0f / 60.0f);
+        const auto end = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        loads.push_back(std::chrono::duration<double, std::micro>(loaded - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    std::sort(loads.begin(), loads.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    // Unloading the old scene and building the new one, without its first frame.
+    state.counters["load_median_us"] = loads[loads.size() / 2];
+    state.counters["worst_us"] = micros.back();
+    state.counters["objects"] = static_cast<double>(game.world.objects().size());
+}
+
+void RestartMemoryStores(benchmark::State& state) {
+    MemoryPlain plain;
+    MemoryEncrypted encrypted;
+    Game game(plain, encrypted);
+    timeRestarts(state, game);
+}
+
+void RestartSaveDatabase(benchmark::State& state) {
+    BenchFolder folder;
+    engine::Log log;
+    platform::SaveDatabase db(folder.path(), log);
+    platform::SqlitePlainStore plain(db);
+    platform::SodiumEncryptedStore encrypted(db);
+    encrypted.Initialise("Benchwordx", "benchsalt123");
+    Game game(plain, encrypted);
+    timeRestarts(state, game);
+}
+
+} // namespace
+
+BENCHMARK(RestartMemoryStores)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(RestartSaveDatabase)->Unit(benchmark::kMicrosecond)->Iterations(200);
