@@ -74,7 +74,7 @@ TEST(WindowUnderXvfb, TheInProcessWindowTestsPassOnAPrivateXServer) {
             << "xvfb-run is not installed and scripts/install-deps.sh could not install it";
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const Result r = run(xvfb + " " + quoted(self) + " --gtest_filter='WindowInProcess.*'");
+    const Result r = run(xvfb + " " + quoted(self) + " --gtest_filter='WindowInProcess*'");
     if (xServerFailed(r.output)) {
         GTEST_SKIP() << "no X server could be started:\n" << r.output;
     }
