@@ -3,6 +3,8 @@
 // window on a script: a run, a few seconds of autoplay, the pause menu and a screenshot.
 
 #include "PngImage.h"
+#include "frontend/sdl/input/InputMapper.h"
+#include "frontend/sdl/ui/Letterbox.h"
 
 #include <array>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -81,4 +84,96 @@ TEST(WindowUnderXvfb, TheInProcessWindowTestsPassOnAPrivateXServer) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("[  PASSED  ]"), std::string::npos) << r.output;
+}
+
+namespace {
+
+std::filesystem::path scratchDir() {
+    const auto dir = std::filesystem::temp_directory_path() / "zelk-window-smoke";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    return dir;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+} // namespace
+
+TEST(WindowSmoke, TheGameBinaryRunsAScriptInItsWindowAndScreenshotsThePauseMenu) {
+    std::string prefix;
+    if (!haveDisplay()) {
+        prefix = xvfbRun();
+        if (prefix.empty()) {
+            GTEST_SKIP() << "no display, and xvfb-run is not installed and could not be installed";
+        }
+        prefix += " ";
+    }
+    const auto dir = scratchDir();
+    const std::string game = prefix + quoted(ZELK_BINARY) + " --seed 3 --offline --data-dir " +
+                             quoted((dir / "data").string()) + " --script ";
+
+    // What this build's console offers: the window's screenshot, a UI dump, the autoplay player.
+    writeFile(dir / "help.txt", "help\n");
+    const Result help = run(game + quoted((dir / "help.txt").string()));
+    if (xServerFailed(help.output)) {
+        GTEST_SKIP() << "no X server could be started:\n" << help.output;
+    }
+    ASSERT_EQ(help.status, 0) << help.output;
+    if (help.output.find("screenshot") == std::string::npos) {
+        GTEST_SKIP() << "this zelk-drift build has no screenshot command in its console yet";
+    }
+    const auto accepts = [&](const std::string& line) {
+        writeFile(dir / "probe.txt", line + "\n");
+        return run(game + quoted((dir / "probe.txt").string())).status == 0;
+    };
+    const bool hasUiDump = accepts("dump ui");
+    const bool hasAutoplay = accepts("autoplay on");
+
+    const auto picture = dir / "pause.png";
+    std::string script = "frames 30\nclick BeginGame\n";
+    script += hasAutoplay ? "autoplay on\n" : "";
+    script += "seconds 3\nclick " + std::string(zelk::window::pauseButtonAction) + "\n";
+    script += "seconds 1\nscreenshot " + picture.string() + "\n";
+    script += hasUiDump ? "dump ui\n" : "";
+    writeFile(dir / "smoke.txt", script);
+    const Result r = run(game + quoted((dir / "smoke.txt").string()));
+    ASSERT_EQ(r.status, 0) << script << r.output;
+
+    const PngImage image = PngImage::load(picture);
+    ASSERT_GT(image.width, 0) << "no picture written:\n" << r.output;
+    EXPECT_GT(image.distinctColours(), 100) << "the picture is nearly blank";
+
+    if (!hasUiDump) {
+        return;
+    }
+    // The topmost shown panel in the UI dump is the pause window; its pixels are its colour.
+    nlohmann::json ui;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && (line[0] == '{' || line[0] == '[')) {
+            ui = nlohmann::json::parse(line, nullptr, false);
+        }
+    }
+    ASSERT_FALSE(ui.is_discarded()) << r.output;
+    const nlohmann::json& elements =
+        ui.is_array() ? ui : ui.value("elements", nlohmann::json::array());
+    const nlohmann::json* panel = nullptr;
+    for (const auto& e : elements) {
+        if (e.value("kind", "") == "Panel" && e.value("shown", true) && e.contains("rect") &&
+            e["rect"].size() == 4 && e["rect"][2].get<float>() < 1080) {
+            panel = &e;
+        }
+    }
+    ASSERT_TRUE(panel) << "no shown panel in the UI dump:\n" << r.output;
+    const auto& rect = (*panel)["rect"];
+    const auto box = zelk::window::Letterbox::fit(image.width, image.height);
+    const auto at = box.toPixels(rect[0].get<float>() + rect[2].get<float>() * 0.5f,
+                                 rect[1].get<float>() + rect[3].get<float>() * 0.95f);
+    const Rgb px = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
+    const auto& colour = (*panel)["colour"];
+    EXPECT_NEAR(px.r, colour[0].get<float>() * 255, 24) << panel->dump();
+    EXPECT_NEAR(px.g, colour[1].get<float>() * 255, 24) << panel->dump();
+    EXPECT_NEAR(px.b, colour[2].get<float>() * 255, 24) << panel->dump();
 }
