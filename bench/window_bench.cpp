@@ -1,32 +1,103 @@
 // The window's cost, on the display in DISPLAY (run under xvfb-run on a machine without one):
-//   WindowFrame      CPU time of a frame of play (engine frame, batching, drawing, present)
-//                    against a frame that only clears and presents, measured alternately in
-//                    the same run; process CPU time, so Mesa's render threads count too.
+//   WindowGameFrame  CPU time of a frame of play of the game scene, the autoplay player at
+//                    the controls (engine frame, batching, drawing, present), against a frame
+//                    that only clears and presents, measured alternately in the same run;
+//                    process CPU time, so Mesa's render threads count too.
+//   WindowTrack/N    the same on a synthetic track of N platforms: the draw calls stay put.
 //   WindowColdStart  from nothing to the first presented frame: sound synthesis, window, GL
 //                    context, shaders, font, atlas, scene build, first frame.
-// Counters: draw calls and instances of a play frame.
+// Counters: draw calls and instances of a play frame, allocations made by drawing it.
 
+#include "AllocationCounter.h"
 #include "engine/World.h"
+#include "frontend/headless/Autoplay.h"
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/WindowApp.h"
+#include "game/run/PreferenceStores.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <string>
 
 namespace {
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
+}
+
+class MemoryPlain : public zelk::PlainPreferenceStore {
+public:
+    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
+    std::int32_t GetInt(std::string_view key) override {
+        const auto it = values.find(std::string(key));
+        return it == values.end() ? 0 : it->second;
+    }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        values[std::string(key)] = value;
+    }
+    std::map<std::string, std::int32_t> values;
+};
+
+class MemoryEncrypted : public zelk::EncryptedPreferenceStore {
+public:
+    void Initialise(std::string_view, std::string_view) override {}
+    bool HasKey(std::string_view key) override { return plain.HasKey(key); }
+    std::int32_t GetInt(std::string_view key) override { return plain.GetInt(key); }
+    void SetInt(std::string_view key, std::int32_t value) override { plain.SetInt(key, value); }
+    MemoryPlain plain;
+};
+
+// Alternates frames of play and clear-only frames and reports both and their ratio.
+template <class PlayFrame>
+void measure(benchmark::State& state, zelk::window::WindowFrameDriver& driver,
+             PlayFrame playFrame) {
+    // Process time includes Mesa's software rasteriser threads (what a GPU would do); thread
+    // time is the game's own main thread.
+    double play = 0, clear = 0, playThread = 0, clearThread = 0;
+    std::uint64_t drawAllocations = 0;
+    long frames = 0;
+    int maxDrawCalls = 0;
+    for (auto _ : state) {
+        const double t0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double m0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        playFrame();
+        maxDrawCalls = std::max(maxDrawCalls, driver.stats().drawCalls);
+        const double t1 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double m1 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        driver.window().presentClearOnly();
+        const double t2 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double m2 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        play += t1 - t0;
+        clear += t2 - t1;
+        playThread += m1 - m0;
+        clearThread += m2 - m1;
+        ++frames;
+        zelk::bench::AllocationScope scope;
+        driver.window().draw(); // drawn again (not presented) to count what drawing allocates
+        drawAllocations += scope.count();
+    }
+    state.counters["play_cpu_us"] = play / frames * 1e6;
+    state.counters["clear_cpu_us"] = clear / frames * 1e6;
+    state.counters["ratio"] = clear > 0 ? play / clear : 0;
+    state.counters["play_main_us"] = playThread / frames * 1e6;
+    state.counters["clear_main_us"] = clearThread / frames * 1e6;
+    state.counters["main_ratio"] = clearThread > 0 ? playThread / clearThread : 0;
+    state.counters["draw_calls"] = maxDrawCalls; // the most in any frame
+    state.counters["instances"] = static_cast<double>(driver.stats().meshInstances);
+    state.counters["draw_allocs"] = static_cast<double>(drawAllocations) / frames;
 }
 
 // A track the size of a busy moment of play: platforms with coins, background cubes, a cube,
@@ -80,16 +151,22 @@ void buildTrack(engine::World& world, int platforms) {
     });
 }
 
-void WindowFrame(benchmark::State& state) {
+void WindowGameFrame(benchmark::State& state) {
     if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    engine::World world;
-    buildTrack(world, static_cast<int>(state.range(0)));
+    MemoryPlain plain;
+    MemoryEncrypted encrypted;
+    zelk::GameContext context;
+    context.plainStore = &plain;
+    context.encryptedStore = &encrypted;
+    engine::World world({.seed = 5});
+    zelk::registerGameScene(world, context);
+    world.loadScene(zelk::gameSceneName);
+    zelk::Autoplay autoplay(world);
     std::string error;
-    zelk::window::WindowOptions options;
-    auto driver = zelk::window::openWindowFrameDriver(world, options, error);
+    auto driver = zelk::window::openWindowFrameDriver(world, {}, error);
     if (!driver) {
         state.SkipWithError(error.c_str());
         return;
@@ -97,25 +174,38 @@ void WindowFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) {
         driver->runFrame(1.0f / 60);
     }
-    double play = 0, clear = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const double t0 = processCpuSeconds();
+    world.ui().clickAction("BeginGame");
+    autoplay.setEnabled(true);
+    for (int i = 0; i < 120; ++i) {
+        autoplay.beforeFrame();
         driver->runFrame(1.0f / 60);
-        const double t1 = processCpuSeconds();
-        driver->window().presentClearOnly();
-        const double t2 = processCpuSeconds();
-        play += t1 - t0;
-        clear += t2 - t1;
-        ++frames;
     }
-    state.counters["play_cpu_us"] = play / frames * 1e6;
-    state.counters["clear_cpu_us"] = clear / frames * 1e6;
-    state.counters["ratio"] = clear > 0 ? play / clear : 0;
-    state.counters["draw_calls"] = driver->stats().drawCalls;
-    state.counters["instances"] = static_cast<double>(driver->stats().meshInstances);
+    measure(state, *driver, [&] {
+        autoplay.beforeFrame();
+        driver->runFrame(1.0f / 60);
+    });
 }
-BENCHMARK(WindowFrame)->Arg(60)->Arg(600)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowGameFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void WindowTrack(benchmark::State& state) {
+    if (!haveDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    engine::World world;
+    buildTrack(world, static_cast<int>(state.range(0)));
+    std::string error;
+    auto driver = zelk::window::openWindowFrameDriver(world, {}, error);
+    if (!driver) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 30; ++i) {
+        driver->runFrame(1.0f / 60);
+    }
+    measure(state, *driver, [&] { driver->runFrame(1.0f / 60); });
+}
+BENCHMARK(WindowTrack)->Arg(60)->Arg(600)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void WindowColdStart(benchmark::State& state) {
     if (!haveDisplay()) {
