@@ -13,6 +13,7 @@
 #include "frontend/headless/Console.h"
 #include "frontend/headless/FrameDriver.h"
 #include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
 #include "platform/DataFolder.h"
 
 #include <exception>
@@ -23,8 +24,6 @@
 namespace zelk {
 
 namespace {
-
-constexpr std::string_view sceneName = "Game";
 
 // Everything one launch owns, in the order it is built (and the reverse of how it goes).
 class Launch {
@@ -47,10 +46,8 @@ public:
         stores.attach(context);
         services.attach(context);
 
-        world.registerScene(std::string(sceneName), [](engine::World&) {
-            // The game scene is registered here once it exists; until then the scene is empty.
-        });
-        world.loadScene(sceneName);
+        registerGameScene(world, context);
+        world.loadScene(gameSceneName);
 
         HeadlessFrameDriver driver(world);
         Console console(world, context, driver, io_.out);

@@ -128,7 +128,7 @@ TEST_F(EndToEnd, SameSeedAndScriptGiveTheSameHash) {
 
 TEST_F(EndToEnd, PreferencesSurviveAReloadAndASecondProcess) {
     const auto first = runScript("pref set plain FPS30 1\n"
-                                 "pref set plain BasicZelkEQ3 -5\n"
+                                 "pref set plain NotifOffSettings -5\n"
                                  "pref set secure HighScore 2147483647\n"
                                  "pref set secure CoinCountPP 480\n"
                                  "pref set plain CoinCountPP 9\n"
@@ -136,7 +136,18 @@ TEST_F(EndToEnd, PreferencesSurviveAReloadAndASecondProcess) {
                                  "pref get secure HighScore\n"
                                  "dump prefs\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    const json expected = {{"plain", {{"FPS30", 1}, {"BasicZelkEQ3", -5}, {"CoinCountPP", 9}}},
+    // Besides what the script wrote, the scene's start-up writes its own keys: the sign-in
+    // mirror, the reward on offer and the equip keys of the skins not equipped.
+    const json expected = {{"plain",
+                            {{"FPS30", 1},
+                             {"NotifOffSettings", -5},
+                             {"CoinCountPP", 9},
+                             {"FirstTimeLogin", 0},
+                             {"RewardingCoin", 200},
+                             {"BasicZelkEQ2", 0},
+                             {"BasicZelkEQ3", 0},
+                             {"BasicZelkEQ4", 0},
+                             {"BasicZelkEQ5", 0}}},
                            {"secure", {{"HighScore", 2147483647}, {"CoinCountPP", 480}}}};
     const auto lines = first.outLines();
     ASSERT_EQ(lines.size(), 2u) << first.out;
