@@ -76,8 +76,13 @@ void LocalGameServices::showAchievementsUi() {
 void LocalGameServices::showScreen(std::string title, std::vector<std::string> lines) {
     if (!screen_) {
         screen_ = &makeOverlayCanvas(world_, "GameServicesScreen", overlaySortOrder + 2);
+        // A modal screen: the dim cover keeps the game beneath from being pressed.
+        engine::GameObject& cover =
+            addElement(world_, *screen_, "GameServicesCover", engine::UiKind::Panel,
+                       {0, 0, engine::referenceWidth, engine::referenceHeight}, {0, 0, 0, 0.6f})
+                .gameObject();
         engine::GameObject& panel =
-            addElement(world_, *screen_, "GameServicesPanel", engine::UiKind::Panel,
+            addElement(world_, cover, "GameServicesPanel", engine::UiKind::Panel,
                        {90, 300, 900, 1320}, {0.08f, 0.09f, 0.14f, 0.96f}, "services_panel")
                 .gameObject();
         heading_ = &addLabel(world_, panel, "GameServicesTitle", {0, 40, 900, 100}, "", 64);

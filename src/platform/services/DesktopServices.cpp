@@ -1,0 +1,35 @@
+#include "platform/services/DesktopServices.h"
+
+#include "app/Settings.h"
+#include "engine/World.h"
+#include "game/scene/GameContext.h"
+
+namespace zelk::platform {
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> achievementTitles(const GameServiceIds& ids) {
+    return {{ids.achievementHighScore50, "Score 50 in a run"},
+            {ids.achievementHighScore100, "Score 100 in a run"},
+            {ids.achievementCollect50Coins, "Own 50 coins"},
+            {ids.achievementCollect100Coins, "Own 100 coins"}};
+}
+
+} // namespace
+
+DesktopServices::DesktopServices(engine::World& world, SaveDatabase& db, const Settings& settings,
+                                 Clipboard& clipboard, UrlLauncher& launcher, bool offline)
+    : tables(db), gameServices(world, tables, offline, achievementTitles(settings.gameServices)),
+      ads(world), notifications(tables), share(world, clipboard),
+      links(launcher, settings.storeWebHost, world.log()) {}
+
+void DesktopServices::attach(GameContext& context) {
+    context.gameServices = &gameServices;
+    context.ads = &ads;
+    context.notifications = &notifications;
+    context.share = &share;
+    context.links = &links;
+    context.clock = &clock;
+}
+
+} // namespace zelk::platform

@@ -1,0 +1,86 @@
+// The game scene on the desktop stand-ins, as a windowed launch runs it (without the window).
+#include "menus/MenuFixture.h"
+#include "platform/TempDir.h"
+#include "platform/services/DesktopServices.h"
+#include "platform/stores/SaveDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::platform {
+namespace {
+
+struct FakeClipboard : Clipboard {
+    bool setText(std::string_view text) override {
+        copied = text;
+        return true;
+    }
+    std::string copied;
+};
+struct FakeLauncher : UrlLauncher {
+    bool open(std::string_view url) override {
+        opened.emplace_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+struct DesktopLaunch : zelk::testing::MenuFixture {
+    explicit DesktopLaunch(bool offline)
+        : db(dir.path(), log), desktop(world, db, settings, clipboard, launcher, offline) {
+        desktop.attach(context);
+        load();
+        frames(3);
+    }
+    zelk::testing::TempDir dir;
+    engine::Log log;
+    SaveDatabase db;
+    FakeClipboard clipboard;
+    FakeLauncher launcher;
+    DesktopServices desktop;
+};
+
+TEST(DesktopLaunchTest, TheLocalProfileSignsInAndTheMenusReachEveryService) {
+    DesktopLaunch f(false);
+    EXPECT_EQ(f.stored(keys::FirstTimeLogin), 1);
+    ASSERT_EQ(f.desktop.tables.bestScores().size(), 1u);
+    EXPECT_EQ(f.desktop.tables.bestScores()[0].score, 0);
+
+    ASSERT_TRUE(f.click("CloseTut"));
+    f.frames(60); // the house ads are ready a second after start-up
+    EXPECT_TRUE(f.desktop.ads.bannerShown());
+
+    ASSERT_TRUE(f.click("ShareText"));
+    EXPECT_NE(f.clipboard.copied.find("Zelk Drift\nYo!"), std::string::npos);
+    ASSERT_TRUE(f.click("RateUs"));
+    EXPECT_EQ(
+        f.launcher.opened,
+        std::vector<std::string>{"https://play.example.com/store/apps/details?id=com.zelk.drift"});
+
+    ASSERT_TRUE(f.click("OnAchievementClick"));
+    EXPECT_TRUE(f.desktop.gameServices.screenShown());
+    EXPECT_EQ(f.desktop.gameServices.screenLines().size(), 4u);
+    EXPECT_FALSE(f.click("RateUs")) << "the screen covers the game";
+    ASSERT_TRUE(f.click("CloseGameServicesScreen"));
+
+    // The rewarded video plays 5 s and pays.
+    ASSERT_TRUE(f.click("ShowRewardingAd"));
+    EXPECT_TRUE(f.desktop.ads.videoShowing());
+    f.frames(255);
+    EXPECT_EQ(f.player().CoinCount, 200);
+
+    f.clock.set({2026, 3, 14, 20, 0, 0});
+    f.world.appPause(true);
+    const auto reminders = f.desktop.tables.reminders();
+    ASSERT_FALSE(reminders.empty());
+    EXPECT_EQ(reminders.back().title, "Zelk Drift");
+    EXPECT_FALSE(reminders.back().cancelled);
+}
+
+TEST(DesktopLaunchTest, OfflineNeverSignsIn) {
+    DesktopLaunch f(true);
+    EXPECT_EQ(f.stored(keys::FirstTimeLogin), 0);
+    EXPECT_TRUE(f.desktop.tables.bestScores().empty());
+}
+
+} // namespace
+} // namespace zelk::platform
