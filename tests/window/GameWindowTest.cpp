@@ -1,6 +1,6 @@
-// The game scene itself in the window: the start screen, then a run played by the autoplay
-// player, drawn through the real renderer. Needs a display like WindowInProcess (the launcher
-// in WindowSmokeTest runs it under Xvfb).
+// The game scene itself, with its menus, in the window: the start screen, a run played by
+// the autoplay player and the pause menu, drawn through the real renderer. Needs a display like
+// WindowInProcess (the launcher in WindowSmokeTest runs it under Xvfb).
 
 #include "frontend/sdl/GameWindow.h"
 
@@ -9,7 +9,7 @@
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/ui/Letterbox.h"
-#include "run/RunFixture.h"
+#include "menus/MenuFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +30,9 @@ protected:
         if (!display || !*display) {
             GTEST_SKIP() << "no X display here; WindowUnderXvfb runs these under Xvfb";
         }
+        game.load();
         std::string error;
-        driver = zelk::window::openWindowFrameDriver(*game.world, {}, error);
+        driver = zelk::window::openWindowFrameDriver(game.world, {}, error);
         ASSERT_TRUE(driver) << error;
     }
     void seconds(float s) {
@@ -47,8 +48,8 @@ protected:
         return PngImage::load(path);
     }
 
-    zelk::testing::GameWorld game{7};
-    zelk::Autoplay autoplay{*game.world};
+    zelk::testing::MenuFixture game;
+    zelk::Autoplay autoplay{game.world};
     std::unique_ptr<zelk::window::WindowFrameDriver> driver;
 };
 
@@ -56,14 +57,48 @@ protected:
 
 TEST_F(WindowInProcessGame, TheStartScreenAndARunAreDrawnWithABoundedNumberOfDrawCalls) {
     seconds(1);
+    EXPECT_GT(shot("game-tutorial.png").distinctColours(), 50);
+    ASSERT_TRUE(game.world.ui().clickAction("CloseTut"));
+    seconds(1);
     const PngImage start = shot("game-start.png");
     EXPECT_GT(start.distinctColours(), 100);
 
-    ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    ASSERT_TRUE(game.world.ui().clickAction("BeginGame"));
     autoplay.setEnabled(true);
     seconds(4);
     EXPECT_LE(driver->stats().drawCalls, 8);
     EXPECT_GT(driver->stats().meshInstances, 10u);
     const PngImage run = shot("game-run.png");
     EXPECT_GT(run.distinctColours(), 100);
+}
+
+TEST_F(WindowInProcessGame, ThePauseMenuIsDrawnWhereTheUiModelPutsIt) {
+    seconds(1);
+    ASSERT_TRUE(game.world.ui().clickAction("CloseTut"));
+    seconds(0.1f);
+    ASSERT_TRUE(game.world.ui().clickAction("BeginGame"));
+    autoplay.setEnabled(true);
+    seconds(3);
+    ASSERT_TRUE(game.world.ui().clickAction(zelk::window::pauseButtonAction));
+    seconds(1.5f); // the window slides in
+    const PngImage image = shot("game-pause.png");
+
+    const engine::UiElement* window = nullptr;
+    for (const engine::UiElement* e : game.world.ui().drawList()) {
+        if (e->gameObject().name() == "MenuMastah") {
+            window = e;
+        }
+    }
+    ASSERT_TRUE(window) << "the pause window is not shown";
+    // Near its bottom edge, below its buttons: the window's own colour.
+    const engine::UiRect r = window->absoluteRect();
+    const auto box = zelk::window::Letterbox::fit(image.width, image.height);
+    const auto at = box.toPixels(r.x + r.w * 0.5f, r.y + r.h * 0.96f);
+    const Rgb px = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
+    const engine::Colour c = window->colour;
+    // What shows through a nearly opaque window moves the colour by at most its transparency.
+    const float tolerance = 3 + (1 - c.a) * 255;
+    EXPECT_NEAR(px.r, c.r * 255, tolerance);
+    EXPECT_NEAR(px.g, c.g * 255, tolerance);
+    EXPECT_NEAR(px.b, c.b * 255, tolerance);
 }

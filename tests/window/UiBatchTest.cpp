@@ -156,20 +156,37 @@ TEST_F(UiBatchTest, SliderFillFollowsTheValueWithinItsRange) {
     EXPECT_NEAR(fullEnd, 996, 1.0f);
 }
 
-TEST_F(UiBatchTest, AButtonWithAKnownSpriteDrawsItsIconAsASquareTintedByItsColour) {
+TEST_F(UiBatchTest, AButtonWithAnIconIsARoundFaceInItsColourWithTheIconInTheCaptionColour) {
     engine::UiElement& b = add(UiKind::Button, {100, 100, 300, 150});
-    b.sprite = "SoundOff";
-    b.colour = {0, 1, 0, 1};
+    b.sprite = "icon_sound_off";
+    b.colour = {0, 0, 1, 1};
+    b.textColour = {0, 1, 0, 1};
     const auto& v = draw(1080, 1920);
-    ASSERT_EQ(v.size(), 6u);
-    const Bounds box = bounds(v);
-    EXPECT_FLOAT_EQ(box.x1 - box.x0, 150);
-    EXPECT_FLOAT_EQ(box.x0, 175);
+    ASSERT_GT(v.size(), 6u);
+    const std::size_t iconStart = v.size() - 6;
+    const Bounds face = bounds(v, 0, iconStart), picture = bounds(v, iconStart);
+    EXPECT_FLOAT_EQ(face.x0, 100);
+    EXPECT_FLOAT_EQ(face.x1, 400);
+    EXPECT_EQ(v[0].b, 255);
+    // The icon: a square inset from the face's shorter side, centred.
+    EXPECT_FLOAT_EQ(picture.x1 - picture.x0, 150 - 2 * 27);
+    EXPECT_FLOAT_EQ((picture.x0 + picture.x1) * 0.5f, 250);
     const PixelRect icon = atlas.icon(Icon::SoundOff);
-    EXPECT_FLOAT_EQ(v[0].u, static_cast<float>(icon.x) / atlas.image().width());
-    EXPECT_EQ(v[0].g, 255);
+    EXPECT_FLOAT_EQ(v[iconStart].u, static_cast<float>(icon.x) / atlas.image().width());
+    EXPECT_EQ(v[iconStart].g, 255);
     b.interactable = false;
     EXPECT_EQ(draw(1080, 1920)[0].a, 128) << "a button that cannot be pressed is dimmed";
+}
+
+TEST_F(UiBatchTest, SurfaceSpritesAreRoundedPanelsAndRoundOnesAreCircles) {
+    engine::UiElement& panel = add(UiKind::Panel, {0, 0, 400, 200});
+    panel.sprite = "panel_menu";
+    const std::size_t rounded = draw(1080, 1920).size();
+    EXPECT_EQ(rounded, 6u * 7) << "four corners and three bands";
+    panel.sprite = "button_round";
+    const auto& v = draw(1080, 1920);
+    // A circle's corners meet: the middle band has no height left.
+    EXPECT_LT(v.size(), rounded);
 }
 
 TEST(SpriteArt, SpriteNamesFindTheirIconsByKeyword) {
@@ -194,6 +211,12 @@ TEST(SpriteArt, SpriteNamesFindTheirIconsByKeyword) {
         {"Coin", Icon::Coin, ""},
         {"SkinLocked", Icon::Lock, ""},
         {"RewardVideo", Icon::Video, ""},
+        {"icon_sound_off", Icon::SoundOff, ""},
+        {"icon_leaderboard", Icon::Podium, ""},
+        {"icon_slash", Icon::Slash, ""},
+        {"panel_menu", Icon::None, ""},
+        {"panel_shop", Icon::None, ""},
+        {"button_play", Icon::None, ""},
         {"nothing-known", Icon::None, ""},
     };
     for (const Case& c : cases) {
@@ -201,6 +224,8 @@ TEST(SpriteArt, SpriteNamesFindTheirIconsByKeyword) {
         EXPECT_EQ(art.icon, c.icon) << c.name;
         EXPECT_EQ(art.label, c.label) << c.name;
     }
+    EXPECT_TRUE(spriteArt("button_round").round);
+    EXPECT_FALSE(spriteArt("panel_menu").round);
 }
 
 TEST(Icons, EveryIconHasInkAndTransparentCorners) {

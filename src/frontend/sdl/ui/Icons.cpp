@@ -225,6 +225,8 @@ float iconDistance(Icon icon, V2 p) {
         }
         return cut(d, circle(p, {0.5f, 0.5f}, 0.12f));
     }
+    case Icon::Slash:
+        return segment(p, {0.2f, 0.16f}, {0.8f, 0.84f}, 0.065f);
     case Icon::None:
     case Icon::Count:
         break;
@@ -235,6 +237,15 @@ float iconDistance(Icon icon, V2 p) {
 } // namespace
 
 SpriteArt spriteArt(std::string_view n) {
+    if (any(n, {"panel", "button", "tab", "row", "swatch", "strip", "badge", "background", "face",
+                "frame", "box"})) {
+        SpriteArt surface;
+        surface.round = any(n, {"round", "circle", "pill"});
+        return surface;
+    }
+    if (any(n, {"slash"})) {
+        return {Icon::Slash, {}};
+    }
     const bool off = any(n, {"off", "mute", "disabled"});
     if (any(n, {"sound", "music", "audio", "volume"})) {
         return {off ? Icon::SoundOff : Icon::SoundOn, {}};
@@ -247,6 +258,11 @@ SpriteArt spriteArt(std::string_view n) {
     }
     if (any(n, {"60"})) {
         return {Icon::None, "60"};
+    }
+    if (any(n, {"round", "circle"})) {
+        SpriteArt surface;
+        surface.round = true;
+        return surface;
     }
     struct Word {
         std::string_view word;

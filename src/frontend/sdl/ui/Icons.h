@@ -1,8 +1,10 @@
 #pragma once
 // The pictures behind sprite names: small flat icons drawn by code as coverage masks (tinted
-// by the element's colour when drawn), and a few sprites that are just a short label in the
-// game's font ("30", "60"). Sprite names are matched by keyword, case-insensitively, so
-// "SoundOff", "sound_off" and "MusicMuted" all find the crossed-out speaker.
+// by the element's colour when drawn), a few sprites that are just a short label in the
+// game's font ("30", "60"), and surfaces (panels, button faces, tabs, swatches), which are
+// rounded rectangles, or circles when the name says round. Sprite names are matched by
+// keyword, case-insensitively, so "SoundOff", "icon_sound_off" and "MusicMuted" all find the
+// crossed-out speaker, and "panel_menu" is a panel, not a menu icon.
 
 #include <cstdint>
 #include <string_view>
@@ -34,13 +36,15 @@ enum class Icon : std::uint8_t {
     ArrowLeft,
     ArrowRight,
     Gear,
+    Slash,
     Count
 };
 
 struct SpriteArt {
     Icon icon = Icon::None;
     std::string_view label; // drawn as text when there is no icon
-    bool known() const { return icon != Icon::None || !label.empty(); }
+    bool round = false;     // a surface drawn as a circle (or a pill)
+    bool picture() const { return icon != Icon::None || !label.empty(); }
 };
 
 SpriteArt spriteArt(std::string_view spriteName);

@@ -13,10 +13,6 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(engine::clamp01(v) * 255.0f));
 }
 
-engine::Colour times(engine::Colour a, engine::Colour b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 bool coversReference(const engine::UiRect& r) {
     return r.x <= 0 && r.y <= 0 && r.x + r.w >= engine::referenceWidth &&
            r.y + r.h >= engine::referenceHeight;
@@ -73,23 +69,12 @@ void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
         std::min(cornerRadius * box.scale, std::min(p1.x - p0.x, p1.y - p0.y) * 0.5f);
     const float fontPixels = e.fontSize * box.scale;
 
+    const SpriteArt& a = e.sprite.empty() ? SpriteArt{} : art(e.sprite);
+    const float surfaceRadius = a.round ? std::min(p1.x - p0.x, p1.y - p0.y) * 0.5f : radius;
+
     switch (e.kind) {
-    case UiKind::Panel:
-        if (!e.sprite.empty() && art(e.sprite).known()) {
-            break; // drawn as an image below
-        }
-        if (coversReference(r)) {
-            quad(0, 0, static_cast<float>(box.drawableWidth),
-                 static_cast<float>(box.drawableHeight), atlas_.solid(), e.colour);
-        } else {
-            roundedRect(p0.x, p0.y, p1.x, p1.y, radius, e.colour);
-        }
-        if (!e.text.empty()) {
-            text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, e.textColour);
-        }
-        return;
     case UiKind::Text:
-        text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, times(e.colour, e.textColour));
+        text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, e.textColour);
         return;
     case UiKind::Button: {
         engine::Colour face = e.colour;
@@ -98,14 +83,15 @@ void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
             face.a *= 0.5f;
             caption.a *= 0.5f;
         }
-        const SpriteArt& a = e.sprite.empty() ? SpriteArt{} : art(e.sprite);
+        // A face in the button's colour, with its picture (if any) on it in the caption colour.
+        roundedRect(p0.x, p0.y, p1.x, p1.y,
+                    a.picture() ? std::min(p1.x - p0.x, p1.y - p0.y) * 0.5f : surfaceRadius, face);
         if (a.icon != Icon::None) {
-            icon(a.icon, p0.x, p0.y, p1.x, p1.y, face);
+            const float inset = std::min(p1.x - p0.x, p1.y - p0.y) * 0.18f;
+            icon(a.icon, p0.x + inset, p0.y + inset, p1.x - inset, p1.y - inset, caption);
         } else if (!a.label.empty()) {
-            text(a.label, p0.x, p0.y, p1.x, p1.y, (p1.y - p0.y) * 0.6f, engine::TextAlign::Centre,
-                 face);
-        } else {
-            roundedRect(p0.x, p0.y, p1.x, p1.y, radius, face);
+            text(a.label, p0.x, p0.y, p1.x, p1.y, (p1.y - p0.y) * 0.45f, engine::TextAlign::Centre,
+                 caption);
         }
         if (!e.text.empty()) {
             text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, caption);
@@ -129,8 +115,7 @@ void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
     default:
         break;
     }
-    // Images (and panels with a picture).
-    const SpriteArt& a = e.sprite.empty() ? SpriteArt{} : art(e.sprite);
+    // Panels and images: their picture, or a surface.
     if (a.icon != Icon::None) {
         icon(a.icon, p0.x, p0.y, p1.x, p1.y, e.colour);
     } else if (!a.label.empty()) {
@@ -139,8 +124,13 @@ void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
     } else if (coversReference(r)) {
         quad(0, 0, static_cast<float>(box.drawableWidth), static_cast<float>(box.drawableHeight),
              atlas_.solid(), e.colour);
+    } else if (e.kind == UiKind::Panel || !e.sprite.empty()) {
+        roundedRect(p0.x, p0.y, p1.x, p1.y, surfaceRadius, e.colour);
     } else {
         quad(p0.x, p0.y, p1.x, p1.y, atlas_.solid(), e.colour);
+    }
+    if (e.kind == UiKind::Panel && !e.text.empty()) {
+        text(e.text, p0.x, p0.y, p1.x, p1.y, fontPixels, e.align, e.textColour);
     }
 }
 

@@ -4,14 +4,15 @@
 // no GL here. The vertex buffer is kept and refilled each frame.
 //
 // What each element looks like:
-//   Panel, Button face  rounded rectangle in its colour (a button with a known sprite shows the
-//                       icon instead); a panel covering the whole reference area covers the
-//                       whole window, so dimming layers have no bare bands beside them
-//   Image               its sprite's icon, fitted and centred, tinted; a plain rectangle when
-//                       it has no known sprite
-//   Text                the label in colour x text colour, shrunk to fit its rectangle
-//   Slider              a track and a fill to the value
-//   Hold control        nothing: it is the invisible full-screen press area
+//   Panel, Image  its sprite's icon, fitted and centred, tinted by its colour; otherwise a
+//                 surface in its colour: rounded (a circle when the sprite says round), or a
+//                 plain rectangle for an image without a sprite. Anything covering the whole
+//                 reference area covers the whole window, so dimming layers leave no bands.
+//   Button        a face in its colour (round when it carries an icon), the icon on it in
+//                 the caption colour, then the caption; dimmed when not interactable
+//   Text          the label in its text colour, shrunk to fit its rectangle
+//   Slider        a track and a fill to the value
+//   Hold control  nothing: it is the invisible full-screen press area
 
 #include "engine/Math.h"
 #include "engine/Ui.h"
