@@ -241,6 +241,9 @@ void World::fixedSteps() {
         }
         physics_.step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
+        if (fixedStepObserver_) {
+            fixedStepObserver_();
+        }
         runPendingStarts();
     }
     time_.inFixedStep = false;

@@ -5,7 +5,8 @@
 // One frame, in this order:
 //   1. pending first-frame hooks (start) and the main-thread queue
 //   2. fixed steps, while a whole step of game time is due: fixedUpdate hooks, the physics
-//      step, contact messages; then pending starts of objects enabled during the steps
+//      step, contact messages, the fixed-step observer; then pending starts of objects
+//      enabled during the steps
 //   3. input: queued pointer events (press, release, clicks)
 //   4. update hooks
 //   5. routines whose waits are due; animators advance
@@ -34,6 +35,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -84,6 +86,13 @@ public:
     void runFrame(float realDeltaTime);
     // The app went to the background (true) or came back (false).
     void appPause(bool paused);
+
+    // Called after every fixed step's physics step and contact messages, before the next step;
+    // for checks that must see every step (the invariant checker). One observer; an empty
+    // function removes it. It must not create or remove objects.
+    void setFixedStepObserver(std::function<void()> observer) {
+        fixedStepObserver_ = std::move(observer);
+    }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -143,6 +152,7 @@ private:
     bool inFrame_ = false;
     int buildDepth_ = 0;
     std::uint64_t colliderIds_ = 0;
+    std::function<void()> fixedStepObserver_;
     std::int64_t sceneLoads_ = 0;
 };
 
