@@ -3,6 +3,7 @@
 
 namespace zelk {
 
+class Autoplay;
 class Console;
 
 // frames, seconds, frame-length, press, release, click, tap, reload, app, log, quit, help
@@ -11,5 +12,8 @@ void addCoreCommands(Console& console);
 void addPreferenceCommands(Console& console);
 // dump time, dump objects, dump hash
 void addStateDumps(Console& console);
+// dump player, generator, platforms, camera, run; trigger; autoplay; the player and the
+// generator in `dump hash`. Registered by whoever builds the console with the game scene.
+void addRunCommands(Console& console, Autoplay& autoplay);
 
 } // namespace zelk
