@@ -10,8 +10,14 @@
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
 #include "frontend/headless/AroundDumps.h"
+#include "frontend/headless/Autoplay.h"
+#include "frontend/headless/AutoplayRun.h"
 #include "frontend/headless/Console.h"
+#include "frontend/headless/ConsoleCommands.h"
 #include "frontend/headless/FrameDriver.h"
+#include "frontend/headless/InvariantChecker.h"
+#include "frontend/headless/InvariantFrameDriver.h"
+#include "frontend/headless/InvariantStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "platform/DataFolder.h"
@@ -46,26 +52,51 @@ public:
         stores.attach(context);
         services.attach(context);
 
+        // The checker sees every fixed step, and every save goes through the checked store.
+        const bool builtInAutoplay = options_.autoplay && !options_.script;
+        InvariantChecker checker(world);
+        CheckedEncryptedStore checkedStore(*context.encryptedStore, checker);
+        if (options_.checkInvariants || builtInAutoplay) {
+            context.encryptedStore = &checkedStore;
+            checker.attach();
+        }
+
         registerGameScene(world, context);
         world.loadScene(gameSceneName);
 
-        HeadlessFrameDriver driver(world);
+        HeadlessFrameDriver headlessDriver(world);
+        InvariantFrameDriver driver(headlessDriver, checker);
         Console console(world, context, driver, io_.out);
         addAroundCommands(console, {services.gameServices, services.ads, services.notifications,
                                     services.links, services.clock});
+        Autoplay autoplay(world);
+        addRunCommands(console, autoplay);
 
+        int code = exit_code::success;
         if (options_.script) {
             ScriptSource source(*options_.script, io_.in);
-            return console.run(source.stream(), source.name(), io_.err);
+            code = console.run(source.stream(), source.name(), io_.err);
+        } else if (builtInAutoplay) {
+            const AutoplayRunOptions run{.gameSeconds =
+                                             options_.seconds.value_or(defaultRunSeconds),
+                                         .restartAfterGameOver = options_.soak};
+            console.print(playAutoplayRun(console, autoplay, checker, checkedStore, run));
+        } else {
+            if (!options_.headless) {
+                io_.err << "zelk-drift: this build has no window; playing the headless demo "
+                           "(see --help)\n";
+            }
+            std::istringstream script(builtInRunScript(options_));
+            code = console.run(script, "built-in run", io_.err);
+            // The built-in run has no user input that could be wrong: a stop is a failure.
+            code = code == exit_code::success ? code : exit_code::failure;
         }
-        if (!options_.headless) {
-            io_.err << "zelk-drift: this build has no window; playing the headless demo "
-                       "(see --help)\n";
+        if (const auto& violation = checker.violation()) {
+            io_.err << "zelk-drift: invariant violated at frame " << violation->frame
+                    << " (fixed step " << violation->fixedStep << "): " << violation->what << '\n';
+            return exit_code::failure;
         }
-        std::istringstream script(builtInRunScript(options_));
-        const int code = console.run(script, "built-in run", io_.err);
-        // The built-in run has no user input that could be wrong: a stop is a failure.
-        return code == exit_code::success ? code : exit_code::failure;
+        return code;
     }
 
 private:

@@ -90,6 +90,10 @@ AppOptions parseCommandLine(std::span<const std::string_view> args) {
             options.seconds = parseSeconds(value());
         } else if (arg == "--offline") {
             flag(options.offline);
+        } else if (arg == "--check-invariants") {
+            flag(options.checkInvariants);
+        } else if (arg == "--soak") {
+            flag(options.soak);
         } else if (arg == "--help" || arg == "-h") {
             flag(options.help);
         } else if (arg == "--version") {
@@ -103,6 +107,12 @@ AppOptions parseCommandLine(std::span<const std::string_view> args) {
     if (options.script && options.seconds) {
         throw UsageError("--seconds sets the length of the built-in run; use `seconds S` in the "
                          "script instead of combining it with --script");
+    }
+    if (options.soak && options.script) {
+        throw UsageError("--soak is a built-in run; it cannot be combined with --script");
+    }
+    if (options.soak) {
+        options.autoplay = true;
     }
     return options;
 }
@@ -120,6 +130,13 @@ std::string usageText() {
   --seconds S       headless without a script: press start, run S seconds of game time,
                     print the run summary as JSON (default 60)
   --offline         game services never sign in
+  --check-invariants  after every fixed step, check what must always hold (one heading,
+                    energy in range, finite placements, track length, time scale, pool sizes,
+                    coin balance, saves); the first violation stops with exit code 1 and is
+                    printed with its frame. Always on in the built-in autoplay run
+  --soak            with the built-in autoplay run: restart after every game over until S
+                    seconds of game time are played (implies --autoplay); the summary adds
+                    runs, pool sizes and memory
   --help            this text
   --version         the version
 

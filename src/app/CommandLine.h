@@ -21,6 +21,8 @@ struct AppOptions {
     bool autoplay = false;
     std::optional<double> seconds; // length of the built-in run, in seconds of game time
     bool offline = false;
+    bool checkInvariants = false; // always on in the built-in autoplay run
+    bool soak = false;            // the built-in autoplay run restarts after every game over
     bool help = false;
     bool version = false;
 };

@@ -1,0 +1,161 @@
+#include "frontend/headless/InvariantChecker.h"
+
+#include "engine/World.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "game/track/PlatformManager.h"
+#include "game/track/PlatformPooler.h"
+
+#include <array>
+#include <cmath>
+#include <sstream>
+
+namespace zelk {
+
+namespace {
+
+bool finite(engine::Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::string text(engine::Vec3 v) {
+    std::ostringstream out;
+    out << '(' << v.x << ", " << v.y << ", " << v.z << ')';
+    return out.str();
+}
+
+int flagsSet(bool a, bool b, bool c, bool d) {
+    return int(a) + int(b) + int(c) + int(d);
+}
+
+// 1 while playing, 0.0001 under a menu, and the resume ramp from 0.1 up to 1.
+bool allowedTimeScale(float scale) {
+    return scale == 0.0001f || (scale >= 0.1f && scale <= 1.0f);
+}
+
+std::array<const PlatformPooler*, 11> poolsOf(const PlatformManager& g) {
+    return {g.theBasicPlatformPooler,         g.theBasicPlatformTurnRightPooler,
+            g.theBasicPlatformTurnLeftPooler, g.theBasicPlatformJumpPooler,
+            g.theBasicPlatformJumpDownPooler, g.theSpikePlatformPooler,
+            g.theBasicPlatformPUPooler,       g.theSideMovingPlatformPooler,
+            g.theChargingPlatformPooler,      g.theFakePlatformTurnRightPooler,
+            g.theFakePlatformTurnLeftPooler};
+}
+
+} // namespace
+
+InvariantChecker::InvariantChecker(engine::World& world, InvariantLimits limits)
+    : world_(world), limits_(limits) {}
+
+InvariantChecker::~InvariantChecker() {
+    if (attached_) {
+        world_.setFixedStepObserver({});
+    }
+}
+
+void InvariantChecker::attach() {
+    world_.setFixedStepObserver([this] { check(); });
+    attached_ = true;
+}
+
+void InvariantChecker::report(std::string what) {
+    if (violation_) {
+        return;
+    }
+    const engine::Time& time = world_.time();
+    violation_ = InvariantViolation{std::move(what), time.frameCount, time.fixedStepCount};
+}
+
+void InvariantChecker::check() {
+    if (violation_) {
+        return;
+    }
+    ++checks_;
+    const float scale = world_.time().timeScale;
+    if (!allowedTimeScale(scale)) {
+        std::ostringstream out;
+        out << "time scale " << scale << " is none of 1, 0.0001 or the resume ramp 0.1 to 1";
+        report(out.str());
+        return;
+    }
+    checkObjects();
+    if (!violation_) {
+        checkRun();
+    }
+}
+
+void InvariantChecker::checkObjects() {
+    for (const auto& object : world_.objects()) {
+        if (object->pendingRemoval()) {
+            continue;
+        }
+        if (!finite(object->localPosition()) || !finite(object->eulerAngles())) {
+            report("object " + object->name() + " has a placement that is not finite: position " +
+                   text(object->localPosition()) + ", angles " + text(object->eulerAngles()));
+            return;
+        }
+        if (const engine::RigidBody* body = object->rigidBody(); body && !finite(body->velocity)) {
+            report("object " + object->name() +
+                   " has a velocity that is not finite: " + text(body->velocity));
+            return;
+        }
+    }
+}
+
+void InvariantChecker::checkRun() {
+    engine::GameObject* cube = world_.findWithTag(tags::Player);
+    const PlayerController* p = cube ? cube->behaviour<PlayerController>() : nullptr;
+    if (p) {
+        const int headings = flagsSet(p->forwardingXMode, p->backwardingXMode, p->forwardingZMode,
+                                      p->backwardingZMode);
+        if (headings != 1) {
+            report("the player has " + std::to_string(headings) + " heading flags set, not 1");
+            return;
+        }
+        if (p->EnergySlider) {
+            const float e = p->EnergySlider->value();
+            if (!(e >= p->EnergySlider->minValue && e <= p->EnergySlider->maxValue)) {
+                std::ostringstream out;
+                out << "energy " << e << " is outside the bar's range " << p->EnergySlider->minValue
+                    << " to " << p->EnergySlider->maxValue;
+                report(out.str());
+                return;
+            }
+        }
+        if (p->CoinCount < 0) {
+            report("the coin balance is negative: " + std::to_string(p->CoinCount));
+            return;
+        }
+    }
+    const PlatformManager* g = p ? p->thePlatformManager : nullptr;
+    if (!g) {
+        return;
+    }
+    const int headings =
+        flagsSet(g->forwardXMode, g->backwardXMode, g->forwardZMode, g->backwardZMode);
+    // The generator takes its heading at the end of its start-up, with the start row.
+    if (headings > 1 || (headings == 0 && g->platformsLaid > 0)) {
+        report("the generator has " + std::to_string(headings) + " heading flags set, not 1");
+        return;
+    }
+    if (g->totalPlatformNombor > g->ForLoopMax + 1) {
+        report("totalPlatformNombor " + std::to_string(g->totalPlatformNombor) +
+               " is above ForLoopMax + 1 = " + std::to_string(g->ForLoopMax + 1));
+        return;
+    }
+    for (const PlatformPooler* pool : poolsOf(*g)) {
+        if (!pool) {
+            continue;
+        }
+        const std::size_t copies = pool->pooledObjects.size();
+        std::size_t& peak = peakPoolCopies_[pool->gameObject().name()];
+        peak = std::max(peak, copies);
+        if (copies > limits_.poolCopies) {
+            report("pool " + pool->gameObject().name() + " has made " + std::to_string(copies) +
+                   " copies, more than " + std::to_string(limits_.poolCopies));
+            return;
+        }
+    }
+}
+
+} // namespace zelk

@@ -1,0 +1,73 @@
+#pragma once
+// Checks, after every fixed step, what must hold at all times in a run, and keeps the first
+// thing found wrong with the frame it was found in:
+//   - exactly one heading flag set, in the player and (once it has laid its start row) in
+//     the generator
+//   - the energy inside the bar's range
+//   - no NaN or infinity in any object's placement or any rigid body's velocity
+//   - the generator's totalPlatformNombor never above ForLoopMax + 1
+//   - the time scale 1, the menus' 0.0001, or on the resume ramp from 0.1 up to 1
+//   - every pool's copies within a bound (pools reuse copies; an endless growth is a leak)
+//   - the coin balance never negative
+// The checked stores (InvariantStores.h) add the save rules: the stored best score never
+// falls, no negative balance is saved, and what the game saved is what the store reads back.
+//
+// It only reads the game; attach() makes it the world's fixed-step observer.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace zelk {
+
+struct InvariantViolation {
+    std::string what;
+    std::int64_t frame = 0;     // the frame being run when it was found
+    std::int64_t fixedStep = 0; // the fixed step just taken
+};
+
+struct InvariantLimits {
+    // Copies one pool may have made. The track holds at most ForLoopMax + 1 platforms (31 at
+    // most) plus the ones still sinking; a pool beyond this keeps making copies it never reuses.
+    std::size_t poolCopies = 128;
+};
+
+class InvariantChecker {
+public:
+    explicit InvariantChecker(engine::World& world, InvariantLimits limits = {});
+    ~InvariantChecker();
+    InvariantChecker(const InvariantChecker&) = delete;
+    InvariantChecker& operator=(const InvariantChecker&) = delete;
+
+    // Checks after every fixed step of the world from now on (until destroyed).
+    void attach();
+    // One check of the world as it is now; after a violation, further checks do nothing.
+    void check();
+    // For the checked stores and other observers: records a violation found elsewhere.
+    void report(std::string what);
+
+    bool ok() const { return !violation_; }
+    const std::optional<InvariantViolation>& violation() const { return violation_; }
+    std::int64_t checks() const { return checks_; }
+    // The most copies each pool had at any check (pools are rebuilt at every restart).
+    const std::map<std::string, std::size_t>& peakPoolCopies() const { return peakPoolCopies_; }
+
+private:
+    void checkObjects();
+    void checkRun();
+
+    engine::World& world_;
+    InvariantLimits limits_;
+    bool attached_ = false;
+    std::optional<InvariantViolation> violation_;
+    std::int64_t checks_ = 0;
+    std::map<std::string, std::size_t> peakPoolCopies_;
+};
+
+} // namespace zelk

@@ -1,0 +1,33 @@
+#pragma once
+// An encrypted store that checks the save rules on every write the game makes, for the
+// invariant checker: no negative coin balance is saved, the stored best score never falls,
+// and each write reads back as the value the game saved. Everything else passes through to
+// the real store.
+
+#include "game/run/PreferenceStores.h"
+
+namespace zelk {
+
+class InvariantChecker;
+
+class CheckedEncryptedStore : public EncryptedPreferenceStore {
+public:
+    CheckedEncryptedStore(EncryptedPreferenceStore& inner, InvariantChecker& checker)
+        : inner_(inner), checker_(checker) {}
+
+    void Initialise(std::string_view password, std::string_view salt) override {
+        inner_.Initialise(password, salt);
+    }
+    bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
+    std::int32_t GetInt(std::string_view key) override { return inner_.GetInt(key); }
+    void SetInt(std::string_view key, std::int32_t value) override;
+
+    std::int64_t writes() const { return writes_; }
+
+private:
+    EncryptedPreferenceStore& inner_;
+    InvariantChecker& checker_;
+    std::int64_t writes_ = 0;
+};
+
+} // namespace zelk
