@@ -6,6 +6,7 @@
 
 #include "PngImage.h"
 #include "frontend/headless/Autoplay.h"
+#include "frontend/headless/FrameDriver.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/ui/Letterbox.h"
@@ -101,4 +102,32 @@ TEST_F(WindowInProcessGame, ThePauseMenuIsDrawnWhereTheUiModelPutsIt) {
     EXPECT_NEAR(px.r, c.r * 255, tolerance);
     EXPECT_NEAR(px.g, c.g * 255, tolerance);
     EXPECT_NEAR(px.b, c.b * 255, tolerance);
+}
+
+TEST_F(WindowInProcessGame, AScriptedRunInTheWindowEndsWhereTheSameRunEndsHeadless) {
+    zelk::testing::MenuFixture headless;
+    headless.load();
+    zelk::HeadlessFrameDriver headlessDriver(headless.world);
+    zelk::Autoplay headlessAutoplay(headless.world);
+    const auto play = [](engine::World& world, zelk::FrameDriver& driver, zelk::Autoplay& bot) {
+        for (int i = 0; i < 30; ++i) {
+            driver.runFrame(1.0f / 60);
+        }
+        world.ui().clickAction("CloseTut");
+        driver.runFrame(1.0f / 60);
+        world.ui().clickAction("BeginGame");
+        bot.setEnabled(true);
+        for (int i = 0; i < 300; ++i) {
+            bot.beforeFrame();
+            driver.runFrame(1.0f / 60);
+        }
+    };
+    play(game.world, *driver, autoplay);
+    play(headless.world, headlessDriver, headlessAutoplay);
+    const engine::Vec3 a = game.world.findWithTag("Player")->position();
+    const engine::Vec3 b = headless.world.findWithTag("Player")->position();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(game.world.time().fixedStepCount, headless.world.time().fixedStepCount);
+    EXPECT_EQ(game.player().scoreVal, headless.player().scoreVal);
+    EXPECT_GT(game.player().scoreVal, 0);
 }
