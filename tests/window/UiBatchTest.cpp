@@ -183,6 +183,8 @@ TEST_F(UiBatchTest, SurfaceSpritesAreRoundedPanelsAndRoundOnesAreCircles) {
     panel.sprite = "panel_menu";
     const std::size_t rounded = draw(1080, 1920).size();
     EXPECT_EQ(rounded, 6u * 7) << "four corners and three bands";
+    panel.sprite = "ad_video"; // a panel is a surface even when its name sounds like an icon
+    EXPECT_EQ(draw(1080, 1920).size(), rounded);
     panel.sprite = "button_round";
     const auto& v = draw(1080, 1920);
     // A circle's corners meet: the middle band has no height left.

@@ -115,10 +115,12 @@ void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
     default:
         break;
     }
-    // Panels and images: their picture, or a surface.
-    if (a.icon != Icon::None) {
+    // Images: their picture, or a surface. Panels are always surfaces (a cover named after
+    // what it covers, such as "ad_video", is not that picture).
+    const bool picture = e.kind == UiKind::Image;
+    if (picture && a.icon != Icon::None) {
         icon(a.icon, p0.x, p0.y, p1.x, p1.y, e.colour);
-    } else if (!a.label.empty()) {
+    } else if (picture && !a.label.empty()) {
         text(a.label, p0.x, p0.y, p1.x, p1.y, (p1.y - p0.y) * 0.6f, engine::TextAlign::Centre,
              e.colour);
     } else if (coversReference(r)) {

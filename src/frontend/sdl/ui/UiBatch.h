@@ -4,9 +4,9 @@
 // no GL here. The vertex buffer is kept and refilled each frame.
 //
 // What each element looks like:
-//   Panel, Image  its sprite's icon, fitted and centred, tinted by its colour; otherwise a
-//                 surface in its colour: rounded (a circle when the sprite says round), or a
-//                 plain rectangle for an image without a sprite. Anything covering the whole
+//   Panel         a surface in its colour: rounded (a circle when the sprite says round)
+//   Image         its sprite's icon, fitted and centred, tinted by its colour; else a surface,
+//                 or a plain rectangle when it has no sprite. Anything covering the whole
 //                 reference area covers the whole window, so dimming layers leave no bands.
 //   Button        a face in its colour (round when it carries an icon), the icon on it in
 //                 the caption colour, then the caption; dimmed when not interactable
