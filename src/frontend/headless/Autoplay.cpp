@@ -1,6 +1,7 @@
 #include "frontend/headless/Autoplay.h"
 
 #include "engine/World.h"
+#include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/pieces/SpikeCycle.h"
 #include "game/run/PlayerController.h"
@@ -41,9 +42,14 @@ int stepsNextFrame(const engine::World& world) {
     return static_cast<int>(std::floor(due / t.fixedDeltaTime + 1e-9));
 }
 
-constexpr float chargeBelow = 0.55f;   // hold on a charging platform when the bar is this low
+constexpr float chargeRoom = 0.35f; // hold on a charging platform unless the bar is this near full
 constexpr float chargeSeconds = 0.85f; // stop before the charge (1 s held) is used up
-constexpr float spikeMargin = 0.06f;   // seconds of slack on either side of a crossing
+constexpr float spikeMargin = 0.04f;   // seconds of slack on either side of a crossing
+// Spikes this far ahead along the track are decided on: far enough to stop before the turn or
+// jump window that may lie between.
+constexpr float lookAhead = 2.6f;
+// The cube's box meets the spikes' box within this distance of their centres.
+constexpr float spikeReach = 0.4f + 0.25f + 0.02f;
 
 } // namespace
 
@@ -60,6 +66,9 @@ void Autoplay::press(Hold why) {
     if (world_.ui().pressHoldControl(engine::UiSystem::consolePointer)) {
         hold_ = why;
         heldSeconds_ = 0;
+        stats_.taps += why == Hold::Tap;
+        stats_.stops += why == Hold::Stop;
+        stats_.charges += why == Hold::Charge;
     }
 }
 
@@ -119,20 +128,45 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
     if (!pool) {
         return false;
     }
-    const engine::Vec3 heading = headingOf(player);
     const engine::Vec3 here = player.jibunXform->position();
     const float speed = player.speed;
     const double now = world_.time().time;
     const float step = world_.time().fixedDeltaTime;
+    // Where the cube would come to rest if it stopped now: never on top of spikes.
+    const engine::Vec3 heading = headingOf(player);
+    const bool moving = player.ContinueMovement;
+    const float coast =
+        moving ? speed * step * static_cast<float>(stepsNextFrame(world_) + 1) : 0.0f;
+    const engine::Vec3 rest = here + heading * coast;
+    for (const engine::GameObject* copy : pool->pooledObjects) {
+        if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
+            continue;
+        }
+        const engine::Vec3 d = copy->position() - rest;
+        if (std::abs(d.x) < spikeReach && std::abs(d.z) < spikeReach && std::abs(d.y) < 0.6f) {
+            return false;
+        }
+    }
     bool found = false;
     for (const engine::GameObject* copy : pool->pooledObjects) {
         if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
             continue;
         }
+        const BasicPlatformJibun* jibun = copy->behaviour<BasicPlatformJibun>();
+        const bool touched =
+            jibun && jibun->jibunRenderer && jibun->jibunRenderer->material != jibun->jibunMAT[0];
+        if (touched) {
+            // Landed on: it matters only until the cube has cleared its spikes.
+            const engine::Vec3 d = copy->position() - here;
+            if (std::abs(across(d, heading)) > 0.5f || along(d, heading) < -spikeReach) {
+                continue;
+            }
+        }
         const engine::Vec3 d = copy->position() - here;
-        const float ahead = along(d, heading);
-        if (ahead < -0.7f || ahead > 2.5f || std::abs(across(d, heading)) > 0.7f ||
-            std::abs(d.y) > 0.8f) {
+        // The track runs along the axes and never turns twice in a row, so near the cube the
+        // way along the track to a platform ahead is the sum of the axis distances.
+        const float path = std::abs(d.x) + std::abs(d.z);
+        if (path - spikeReach > lookAhead || std::abs(d.y) > 1.2f) {
             continue;
         }
         const engine::GameObject* spikes = copy->child(0);
@@ -140,19 +174,17 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         if (!cycle) {
             continue;
         }
+        // Too close to stop short of it: going on is the better chance.
+        if (moving && path - spikeReach < coast + 0.02f) {
+            continue;
+        }
         found = true;
-        // The cube's box meets the spikes' box from `reach` before their centre to `reach`
-        // after it; moving from the next step on.
-        const float reach = 0.4f + 0.25f + 0.01f;
-        const double start = now + step + (ahead - reach) / speed - spikeMargin;
-        const double end = now + step + (ahead + reach) / speed + spikeMargin;
+        // Moving again from the step after the next frame's steps.
+        const double lag = step * (stepsNextFrame(world_) + 1);
+        const double start = now + lag + (path - spikeReach) / speed - spikeMargin;
+        const double end = now + lag + (path + spikeReach) / speed + spikeMargin;
         if (!cycle->harmlessBetween(start > now ? start : now, end)) {
             safeToGo = false;
-        }
-        // Only a spike close enough to need a decision now counts as ahead.
-        if (ahead - reach > speed * step * 3 + 0.05f) {
-            safeToGo = true;
-            found = false;
         }
     }
     return found;
@@ -181,6 +213,7 @@ void Autoplay::beforeFrame() {
         release();
         return;
     case Hold::Stop:
+        stats_.stopSeconds += world_.time().deltaTime;
         if (safeToGo || player->energy() <= 0.0f) {
             release();
         }
@@ -212,11 +245,15 @@ void Autoplay::beforeFrame() {
         }
         return;
     }
-    if (spike && !safeToGo) {
+    // Only a cube standing on a platform can wait; in the air a stop would drop it.
+    const bool grounded =
+        player->jibunRB->velocity.y == 0.0f && !player->jumpUp && !player->jumpDown;
+    if (spike && !safeToGo && grounded) {
         press(Hold::Stop);
         return;
     }
-    if (player->chargingStation && player->energy() < chargeBelow && !spike) {
+    if (player->chargingStation && player->energy() < player->EnergySlider->maxValue - chargeRoom &&
+        !spike && grounded) {
         press(Hold::Charge);
     }
 }

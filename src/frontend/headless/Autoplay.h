@@ -23,6 +23,15 @@ public:
     bool enabled() const { return enabled_; }
     void beforeFrame();
 
+    // What the player has done so far, for reports.
+    struct Stats {
+        int taps = 0;          // turns and jumps
+        int stops = 0;         // waits for spikes
+        float stopSeconds = 0; // time spent waiting
+        int charges = 0;       // holds on charging platforms
+    };
+    const Stats& stats() const { return stats_; }
+
 private:
     enum class Hold { None, Tap, Stop, Charge };
 
@@ -39,6 +48,7 @@ private:
     const engine::GameObject* turnedAt_ = nullptr; // the corner already turned on
     float jumpedFor_[3] = {0, 0, 0};               // the jump target already pressed for
     bool jumpPressed_ = false;
+    Stats stats_;
 };
 
 } // namespace zelk

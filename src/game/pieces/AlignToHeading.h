@@ -1,7 +1,7 @@
 #pragma once
 // Turns a platform, when it is laid, so that its local +X points along the generator's heading.
-// For pieces whose volumes are not symmetric along the track (the down-jump platform opens its
-// window only on its far half).
+// For pieces whose volumes are not symmetric along the track (jump platforms open their window
+// only on their far half).
 
 #include "engine/Behaviour.h"
 

@@ -134,14 +134,15 @@ GameObject& buildTurn(World& world, const char* name, std::int32_t nombor, const
 
 GameObject& buildJumpUp(World& world, const Palette& palette, const SceneTuning& tuning) {
     Parts p = platformBase(world, "BasicPlatformJump", 3, palette.jumpUp, tuning);
-    addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f);
+    p.root->addBehaviour<AlignToHeading>().theJibunBasic = p.jibun;
+    addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f + tuning.jumpVolumeStart);
     return *p.root;
 }
 
 GameObject& buildJumpDown(World& world, const Palette& palette, const SceneTuning& tuning) {
     Parts p = platformBase(world, "BasicPlatformJumpDown", 4, palette.jumpDown, tuning);
     p.root->addBehaviour<AlignToHeading>().theJibunBasic = p.jibun;
-    addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f + tuning.downJumpVolumeStart);
+    addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f + tuning.jumpVolumeStart);
     return *p.root;
 }
 

@@ -24,11 +24,12 @@ struct SceneTuning {
     float cubeSize = 0.5f;
     // Turn windows open when the cube's front edge is this far into the turn platform.
     float turnVolumeStart = 0.15f;
-    // Down-jump windows open on the platform's far half, so the jump always clears the edge.
-    float downJumpVolumeStart = 0.6f;
+    // Jump windows open on the platform's far half: the jump then always clears the edge and
+    // lands on the middle of the next platform at every level's speed and jump lengths.
+    float jumpVolumeStart = 0.6f;
 
     // The spike platform's cycle.
-    float spikeDown = 1.0f, spikeTell = 0.3f, spikeUp = 0.5f;
+    float spikeDown = 1.4f, spikeTell = 0.3f, spikeUp = 0.4f;
 
     std::int32_t poolBasic = 24, poolTurn = 4, poolJump = 4, poolSpike = 4, poolPowerUp = 4,
                  poolSideMoving = 4, poolCharging = 3, poolFake = 1;
