@@ -47,7 +47,7 @@ constexpr float chargeSeconds = 0.85f; // stop before the charge (1 s held) is u
 constexpr float spikeMargin = 0.04f;   // seconds of slack on either side of a crossing
 // Spikes this far ahead along the track are decided on: far enough to stop before the turn or
 // jump window that may lie between.
-constexpr float lookAhead = 2.6f;
+constexpr float lookAhead = 3.4f;
 // The cube's box meets the spikes' box within this distance of their centres.
 constexpr float spikeReach = 0.4f + 0.25f + 0.02f;
 
@@ -181,8 +181,11 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         found = true;
         // Moving again from the step after the next frame's steps.
         const double lag = step * (stepsNextFrame(world_) + 1);
-        const double start = now + lag + (path - spikeReach) / speed - spikeMargin;
-        const double end = now + lag + (path + spikeReach) / speed + spikeMargin;
+        // A jump on the way (the spikes are a level up or down) covers its length at once.
+        const float travel = std::abs(d.y) > 0.5f ? path - player.JumpXZVal : path;
+        const float slack = std::abs(d.y) > 0.5f ? 2 * spikeMargin : spikeMargin;
+        const double start = now + lag + (travel - spikeReach) / speed - slack;
+        const double end = now + lag + (travel + spikeReach) / speed + slack;
         if (!cycle->harmlessBetween(start > now ? start : now, end)) {
             safeToGo = false;
         }
