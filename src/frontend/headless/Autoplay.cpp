@@ -48,6 +48,8 @@ constexpr float spikeMargin = 0.04f;   // seconds of slack on either side of a c
 // Spikes this far ahead along the track are decided on: far enough to stop before the turn or
 // jump window that may lie between.
 constexpr float lookAhead = 3.4f;
+// How high the cube's centre rests above the centre of the platform it stands on.
+constexpr float restHeight = 0.45f;
 // The cube's box meets the spikes' box within this distance of their centres.
 constexpr float spikeReach = 0.4f + 0.25f + 0.02f;
 
@@ -166,7 +168,10 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         // The track runs along the axes and never turns twice in a row, so near the cube the
         // way along the track to a platform ahead is the sum of the axis distances.
         const float path = std::abs(d.x) + std::abs(d.z);
-        if (path - spikeReach > lookAhead || std::abs(d.y) > 1.2f) {
+        // Levels between the spikes' platform and the one the cube stands on.
+        const float levels = std::abs(d.y + player.jibunXform->position().y -
+                                      player.jibunXform->localPosition().y + restHeight);
+        if (path - spikeReach > lookAhead || levels > 1.2f) {
             continue;
         }
         const engine::GameObject* spikes = copy->child(0);
@@ -182,8 +187,9 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         // Moving again from the step after the next frame's steps.
         const double lag = step * (stepsNextFrame(world_) + 1);
         // A jump on the way (the spikes are a level up or down) covers its length at once.
-        const float travel = std::abs(d.y) > 0.5f ? path - player.JumpXZVal : path;
-        const float slack = std::abs(d.y) > 0.5f ? 2 * spikeMargin : spikeMargin;
+        const bool jumpBetween = levels > 0.5f;
+        const float travel = jumpBetween ? path - player.JumpXZVal : path;
+        const float slack = jumpBetween ? 2 * spikeMargin : spikeMargin;
         const double start = now + lag + (travel - spikeReach) / speed - slack;
         const double end = now + lag + (travel + spikeReach) / speed + slack;
         if (!cycle->harmlessBetween(start > now ? start : now, end)) {
