@@ -149,6 +149,24 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
             return false;
         }
     }
+    // Nor where a turn or jump window may open before the press lands: it would turn or jump.
+    const PlatformPooler* windowPools[4] = {
+        generator.theBasicPlatformTurnLeftPooler, generator.theBasicPlatformTurnRightPooler,
+        generator.theBasicPlatformJumpPooler, generator.theBasicPlatformJumpDownPooler};
+    for (const PlatformPooler* windows : windowPools) {
+        if (!windows) {
+            continue;
+        }
+        for (const engine::GameObject* copy : windows->pooledObjects) {
+            if (!copy->activeInHierarchy()) {
+                continue;
+            }
+            const engine::Vec3 d = copy->position() - rest;
+            if (std::abs(d.x) < 0.8f && std::abs(d.z) < 0.8f && std::abs(d.y + restHeight) < 0.6f) {
+                return false;
+            }
+        }
+    }
     bool found = false;
     for (const engine::GameObject* copy : pool->pooledObjects) {
         if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
