@@ -13,7 +13,7 @@ struct SceneTuning {
     float fixedStep = 0.02f;
     engine::Vec3 gravity{0, -25.0f, 0}; // short falls keep jump landings the same at every speed
     float startSpeed = 4.6f;
-    float energyMin = 0, energyMax = 1, energyStart = 1;
+    float energyMin = 0, energyMax = 1.5f, energyStart = 1.5f;
     std::int32_t forLoopMaxStart = 12; // platforms laid ahead of the cube
     std::int32_t totalPlatformNomborStart = 0;
     float cameraSpeed1 = 2.5f, cameraSpeed2 = 1.5f;
@@ -29,7 +29,7 @@ struct SceneTuning {
     float jumpVolumeStart = 0.6f;
 
     // The spike platform's cycle.
-    float spikeDown = 1.4f, spikeTell = 0.3f, spikeUp = 0.4f;
+    float spikeDown = 1.6f, spikeTell = 0.3f, spikeUp = 0.3f;
 
     std::int32_t poolBasic = 24, poolTurn = 4, poolJump = 4, poolSpike = 4, poolPowerUp = 4,
                  poolSideMoving = 4, poolCharging = 3, poolFake = 1;
