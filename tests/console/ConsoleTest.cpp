@@ -300,6 +300,25 @@ TEST_F(ConsoleTest, AHandlerErrorStopsAtItsLine) {
     EXPECT_EQ(world.time().frameCount, 1);
 }
 
+TEST_F(ConsoleTest, ScreenshotGoesThroughTheFrameDriver) {
+    EXPECT_EQ(run("frames 1\nscreenshot shot.png\n"), 2);
+    EXPECT_EQ(err.str(), "test.txt:2: screenshot: screenshot needs the window (run without "
+                         "--headless)\n");
+
+    struct Camera : HeadlessFrameDriver {
+        using HeadlessFrameDriver::HeadlessFrameDriver;
+        bool screenshot(const std::string& path, std::string&) override {
+            shots.push_back(path);
+            return true;
+        }
+        std::vector<std::string> shots;
+    } camera{world};
+    Console windowed(world, context, camera, out);
+    std::istringstream script("screenshot a.png\n");
+    EXPECT_EQ(windowed.run(script, "w.txt", err), 0);
+    EXPECT_EQ(camera.shots, std::vector<std::string>{"a.png"});
+}
+
 TEST_F(ConsoleTest, HelpListsEveryCommandWithItsUsage) {
     ASSERT_EQ(run("help\n", false), 0);
     EXPECT_NE(out.str().find("pref set plain|secure KEY VALUE"), std::string::npos) << out.str();

@@ -6,7 +6,8 @@ namespace zelk {
 class Autoplay;
 class Console;
 
-// frames, seconds, frame-length, press, release, click, tap, reload, app, log, quit, help
+// frames, seconds, frame-length, press, release, click, tap, reload, app, log, screenshot,
+// quit, help
 void addCoreCommands(Console& console);
 // pref get, pref set, dump prefs
 void addPreferenceCommands(Console& console);

@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
 #include "frontend/headless/ConsoleCommands.h"
+#include "frontend/headless/FrameDriver.h"
 
 #include <string>
 #include <vector>
@@ -109,6 +110,15 @@ void addCoreCommands(Console& console) {
     console.addCommand("log", {}, "print the engine log lines written since the last log",
                        [&console](const CommandArgs&) {
                            console.print(nlohmann::json(console.world().log().takeNew()));
+                       });
+
+    console.addCommand("screenshot", {ArgSpec::word("FILE")},
+                       "write a PNG of the window as drawn (needs the window)",
+                       [&console](const CommandArgs& args) {
+                           std::string error;
+                           if (!console.driver().screenshot(args.word(0), error)) {
+                               throw CommandError("screenshot: " + error);
+                           }
                        });
 
     console.addCommand("quit", {}, "stop the script here",
