@@ -1,18 +1,54 @@
 #include "app/BuiltInRun.h"
 
 #include "app/CommandLine.h"
+#include "app/ExitCodes.h"
+#include "app/RunChecks.h"
+#include "engine/World.h"
+#include "frontend/headless/AutoplayRun.h"
+#include "frontend/headless/Console.h"
 
 #include <charconv>
+#include <sstream>
+#include <string>
 
 namespace zelk {
 
-std::string builtInRunScript(const AppOptions& options) {
-    char seconds[32];
-    const auto end = std::to_chars(seconds, seconds + sizeof seconds,
-                                   options.seconds.value_or(defaultRunSeconds));
-    std::string script = "seconds " + std::string(seconds, end.ptr) + "\n";
-    script += "dump time\n";
-    return script;
+namespace {
+
+int runSteps(Console& console, const std::string& steps, std::ostream& err) {
+    std::istringstream script(steps);
+    return console.run(script, "built-in run", err) == exit_code::success ? exit_code::success
+                                                                          : exit_code::failure;
+}
+
+// The same menus a player goes through, as console steps.
+int playWithoutInput(Console& console, double seconds, std::ostream& err) {
+    // The generator lays the start row half a second after the scene loads.
+    if (const int code = runSteps(console, "frames 60\n", err)) {
+        return code;
+    }
+    if (console.world().ui().findShownButton("CloseTut")) {
+        if (const int code = runSteps(console, "click CloseTut\nframes 1\n", err)) {
+            return code;
+        }
+    }
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, seconds);
+    return runSteps(console,
+                    "click BeginGame\nseconds " + std::string(text, end.ptr) + "\ndump run\n", err);
+}
+
+} // namespace
+
+int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
+                   const AppOptions& options, std::ostream& err) {
+    const double seconds = options.seconds.value_or(defaultRunSeconds);
+    if (!options.autoplay) {
+        return playWithoutInput(console, seconds, err);
+    }
+    const AutoplayRunOptions run{.gameSeconds = seconds, .restartAfterGameOver = options.soak};
+    console.print(playAutoplayRun(console, autoplay, checks.checker, checks.checkedStore, run));
+    return exit_code::success;
 }
 
 } // namespace zelk

@@ -1,16 +1,22 @@
 #pragma once
-// The run that `--headless` (or the demo without a window) plays when no script is given:
-// let the scene settle, press start, play S seconds, print the run summary. It is written as a
-// console script, so it goes exactly the way a scripted run goes.
+// The run a launch plays when it has no script (`--headless`, `--autoplay`, `--seconds`, or
+// the window's demo). With --autoplay it is the built-in player's checked run (AutoplayRun.h,
+// --soak restarting it); without, the scene settles, the tutorial is closed if a fresh install
+// shows it, start is pressed and S seconds pass with no input. Either prints one JSON summary.
 
-#include <string>
+#include <iosfwd>
 
 namespace zelk {
 
+class Autoplay;
+class Console;
+class RunChecks;
 struct AppOptions;
 
 inline constexpr double defaultRunSeconds = 60;
 
-std::string builtInRunScript(const AppOptions& options);
+// 0, or 1 when a step could not be done (nothing in the run came from the user).
+int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
+                   const AppOptions& options, std::ostream& err);
 
 } // namespace zelk

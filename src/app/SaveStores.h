@@ -23,6 +23,7 @@ public:
     // The folder must exist. Never throws for what is on disk: a damaged file is moved aside.
     SaveStores(const std::filesystem::path& folder, const Settings& settings, engine::Log& log);
     void attach(GameContext& context);
+    platform::SaveDatabase& database() { return db_; }
 
 private:
     platform::SaveDatabase db_;

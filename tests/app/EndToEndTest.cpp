@@ -218,6 +218,53 @@ TEST_F(EndToEnd, ADataFolderThatCannotBeMadeIsABadArgument) {
         << result.err;
 }
 
+TEST_F(EndToEnd, TheBuiltInRunPressesStartAndPrintsTheRunSummary) {
+    // Without the player the cube slides until it misses a turn; with it, the checked run.
+    for (const bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay ? "autoplay" : "no input");
+        std::vector<std::string> args = {"--headless",
+                                         "--seconds",
+                                         "4",
+                                         "--seed",
+                                         "11",
+                                         "--data-dir",
+                                         (scratch.path() / "data").string()};
+        if (autoplay) {
+            args.push_back("--autoplay");
+        }
+        const auto result = runZelk(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto lines = result.outLines();
+        ASSERT_EQ(lines.size(), 1u) << result.out;
+        const json summary = json::parse(lines[0]);
+        EXPECT_EQ(summary["seed"], 11);
+        for (const char* field : {"gameSeconds", "level", "score", "coins", "alive", "deathCause",
+                                  "platformsLaid", "poolCopies"}) {
+            EXPECT_TRUE(summary.contains(field)) << field;
+        }
+        EXPECT_GT(summary["platformsLaid"].get<int>(), 0) << "the run did not start";
+        EXPECT_GT(summary["gameSeconds"].get<double>(), 2.5);
+    }
+}
+
+TEST_F(EndToEnd, RunCommandsAreWired) {
+    const auto result = runScript("frames 60\nclick CloseTut\nframes 1\nclick BeginGame\n"
+                                  "autoplay on\nseconds 2\n"
+                                  "dump player\ndump generator\ndump platforms\ndump camera\n"
+                                  "trigger enter Coin\ntrigger exit Coin\nautoplay off\n"
+                                  "dump run\ndump hash\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = result.outLines();
+    ASSERT_EQ(lines.size(), 6u) << result.out;
+    EXPECT_EQ(json::parse(lines[0])["heading"].get<std::string>().size(), 2u);
+    EXPECT_TRUE(json::parse(lines[1]).contains("currentLevel"));
+    EXPECT_TRUE(json::parse(lines[4])["alive"].is_boolean());
+    const json hash = json::parse(lines[5]);
+    for (const char* part : {"time", "objects", "prefs", "player", "generator"}) {
+        EXPECT_TRUE(hash["parts"].contains(part)) << part;
+    }
+}
+
 TEST_F(EndToEnd, HelpAndVersion) {
     const auto help = runZelk({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -132,7 +132,8 @@ TEST(WindowSmoke, TheGameBinaryRunsAScriptInItsWindowAndScreenshotsThePauseMenu)
     const bool hasAutoplay = accepts("autoplay on");
 
     const auto picture = dir / "pause.png";
-    std::string script = "frames 30\nclick BeginGame\n";
+    // A fresh data folder: the tutorial covers the start screen until it is closed.
+    std::string script = "frames 30\nclick CloseTut\nframes 1\nclick BeginGame\n";
     script += hasAutoplay ? "autoplay on\n" : "";
     script += "seconds 3\nclick " + std::string(zelk::window::pauseButtonAction) + "\n";
     script += "seconds 1\nscreenshot " + picture.string() + "\n";

@@ -1,0 +1,56 @@
+#include "app/App.h"
+#include "app/BuiltInRun.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessServices.h"
+#include "app/Launches.h"
+#include "app/RunChecks.h"
+#include "app/SaveStores.h"
+#include "app/ScriptSource.h"
+#include "engine/World.h"
+#include "frontend/headless/AroundDumps.h"
+#include "frontend/headless/Autoplay.h"
+#include "frontend/headless/Console.h"
+#include "frontend/headless/ConsoleCommands.h"
+#include "frontend/headless/InvariantFrameDriver.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+
+namespace zelk {
+
+int runHeadless(const LaunchBasics& launch, AppIo io) {
+    const AppOptions& options = launch.options;
+    // Declared in the order they depend on each other; the world's objects never call the
+    // stores while being destroyed, so the stores may go first.
+    engine::World world(engine::WorldOptions{.seed = launch.seed});
+    SaveStores stores(launch.dataFolder, launch.settings, world.log());
+    HeadlessServices services(world);
+    GameContext context;
+    context.settings = &launch.settings;
+    stores.attach(context);
+    services.attach(context);
+    RunChecks checks(world, context,
+                     options.checkInvariants || (options.autoplay && !options.script));
+
+    registerGameScene(world, context);
+    world.loadScene(gameSceneName);
+
+    HeadlessFrameDriver headlessDriver(world);
+    InvariantFrameDriver driver(headlessDriver, checks.checker);
+    Console console(world, context, driver, io.out);
+    addAroundCommands(console, {services.gameServices, services.ads, services.notifications,
+                                services.links, services.clock});
+    Autoplay autoplay(world);
+    addRunCommands(console, autoplay);
+
+    int code = 0;
+    if (options.script) {
+        autoplay.setEnabled(options.autoplay);
+        ScriptSource source(*options.script, io.in);
+        code = console.run(source.stream(), source.name(), io.err);
+    } else {
+        code = playBuiltInRun(console, autoplay, checks, options, io.err);
+    }
+    return checks.finish(code, io.err);
+}
+
+} // namespace zelk

@@ -1,0 +1,28 @@
+#pragma once
+// The two ways a launch runs once the settings, the data folder and the seed are known:
+// headless (the console with scripted services) and in a window (desktop services; interactive
+// play, or a script or the built-in run through the window's frame driver).
+
+#include <cstdint>
+#include <filesystem>
+
+namespace zelk {
+
+struct AppIo;
+struct AppOptions;
+struct Settings;
+
+struct LaunchBasics {
+    const AppOptions& options;
+    const Settings& settings;
+    std::filesystem::path dataFolder;
+    std::uint64_t seed;
+};
+
+int runHeadless(const LaunchBasics& launch, AppIo io);
+
+// False when this build has no window front end.
+bool windowAvailable();
+int runWindowed(const LaunchBasics& launch, AppIo io);
+
+} // namespace zelk

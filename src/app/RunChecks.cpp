@@ -1,0 +1,27 @@
+#include "app/RunChecks.h"
+
+#include "app/ExitCodes.h"
+#include "game/scene/GameContext.h"
+
+#include <ostream>
+
+namespace zelk {
+
+RunChecks::RunChecks(engine::World& world, GameContext& context, bool enabled)
+    : checker(world), checkedStore(*context.encryptedStore, checker) {
+    if (enabled) {
+        context.encryptedStore = &checkedStore;
+        checker.attach();
+    }
+}
+
+int RunChecks::finish(int code, std::ostream& err) const {
+    if (const auto& violation = checker.violation()) {
+        err << "zelk-drift: invariant violated at frame " << violation->frame << " (fixed step "
+            << violation->fixedStep << "): " << violation->what << '\n';
+        return exit_code::failure;
+    }
+    return code;
+}
+
+} // namespace zelk

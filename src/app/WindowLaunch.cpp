@@ -1,0 +1,128 @@
+#include "app/App.h"
+#include "app/Launches.h"
+
+#ifdef ZELK_HAS_WINDOW
+
+#include "app/BuiltInRun.h"
+#include "app/CommandLine.h"
+#include "app/DesktopServices.h"
+#include "app/ExitCodes.h"
+#include "app/RunChecks.h"
+#include "app/SaveStores.h"
+#include "app/ScriptSource.h"
+#include "app/Settings.h"
+#include "engine/World.h"
+#include "frontend/headless/Autoplay.h"
+#include "frontend/headless/Console.h"
+#include "frontend/headless/ConsoleCommands.h"
+#include "frontend/headless/InvariantFrameDriver.h"
+#include "frontend/sdl/FramePacer.h"
+#include "frontend/sdl/WindowApp.h"
+#include "frontend/sdl/system/SdlDesktopHooks.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+
+#include <ostream>
+
+namespace zelk {
+
+namespace {
+
+// The built-in run in a window goes at the speed of play: each frame waits for its turn.
+class PacedFrameDriver : public FrameDriver {
+public:
+    explicit PacedFrameDriver(FrameDriver& inner) : inner_(inner), pacer_(clock_) {}
+    void runFrame(float realDeltaTime) override {
+        pacer_.beginFrame();
+        inner_.runFrame(realDeltaTime);
+        pacer_.endFrame(window::FramePacer::defaultFrameRate, false);
+    }
+    bool open() const override { return inner_.open(); }
+    bool screenshot(const std::string& path, std::string& error) override {
+        return inner_.screenshot(path, error);
+    }
+
+private:
+    FrameDriver& inner_;
+    window::SdlPacerClock clock_;
+    window::FramePacer pacer_;
+};
+
+} // namespace
+
+bool windowAvailable() {
+    return true;
+}
+
+int runWindowed(const LaunchBasics& launch, AppIo io) {
+    const AppOptions& options = launch.options;
+    std::string warning;
+    const auto audio = window::openWindowAudio(warning); // before the world: sources bind it
+    if (!warning.empty()) {
+        io.err << "zelk-drift: " << warning << '\n';
+    }
+    engine::World world(engine::WorldOptions{.seed = launch.seed, .audio = audio.get()});
+    SaveStores stores(launch.dataFolder, launch.settings, world.log());
+    window::SdlClipboard clipboard;
+    window::SdlUrlLauncher launcher;
+    DesktopServices services(world, stores.database(), launch.settings, options.offline, clipboard,
+                             launcher);
+    GameContext context;
+    context.settings = &launch.settings;
+    stores.attach(context);
+    services.attach(context);
+    RunChecks checks(world, context,
+                     options.checkInvariants || (options.autoplay && !options.script));
+
+    registerGameScene(world, context);
+    world.loadScene(gameSceneName);
+
+    window::WindowOptions windowOptions;
+    windowOptions.fontPath = launch.settings.fontPath;
+    windowOptions.audio = audio.get();
+    if (!options.script && !options.autoplay && !options.seconds) {
+        return checks.finish(window::runWindowedGame(world, windowOptions), io.err);
+    }
+
+    std::string error;
+    const auto windowDriver = window::openWindowFrameDriver(world, windowOptions, error);
+    if (!windowDriver) {
+        io.err << "zelk-drift: " << error << '\n';
+        return exit_code::failure;
+    }
+    // A script runs as fast as it can; the built-in run is for watching.
+    PacedFrameDriver paced(*windowDriver);
+    FrameDriver& shown = options.script ? static_cast<FrameDriver&>(*windowDriver) : paced;
+    InvariantFrameDriver driver(shown, checks.checker);
+    Console console(world, context, driver, io.out);
+    Autoplay autoplay(world);
+    addRunCommands(console, autoplay);
+
+    int code = 0;
+    if (options.script) {
+        autoplay.setEnabled(options.autoplay);
+        ScriptSource source(*options.script, io.in);
+        code = console.run(source.stream(), source.name(), io.err);
+    } else {
+        code = playBuiltInRun(console, autoplay, checks, options, io.err);
+    }
+    return checks.finish(code, io.err);
+}
+
+} // namespace zelk
+
+#else
+
+namespace zelk {
+
+bool windowAvailable() {
+    return false;
+}
+
+int runWindowed(const LaunchBasics&, AppIo) {
+    return 1;
+}
+
+} // namespace zelk
+
+#endif
