@@ -50,6 +50,9 @@ void World::endBuild(std::size_t first) {
     if (--buildDepth_ > 0) {
         return; // the outermost build fires the hooks
     }
+    // A hook below may remove objects; outside a frame that must still wait until the hooks
+    // have finished walking the new objects.
+    ++hookPassDepth_;
     const std::size_t end = objects_.size();
     for (std::size_t i = first; i < end; ++i) {
         objects_[i]->hooksReady_ = true;
@@ -81,6 +84,9 @@ void World::endBuild(std::size_t first) {
             object.audio_->play();
         }
     }
+    if (--hookPassDepth_ == 0 && !inFrame_) {
+        removePending();
+    }
 }
 
 GameObject& World::instantiate(const Template& factory) {
@@ -99,7 +105,7 @@ void World::destroy(GameObject& object) {
         destroy(*child);
     }
     removalsPending_ = true;
-    if (!inFrame_) {
+    if (!inFrame_ && buildDepth_ == 0 && hookPassDepth_ == 0) {
         removePending();
     }
 }

@@ -64,7 +64,8 @@ public:
         buildObjects();
         endBuild(first);
     }
-    // Removed at the end of the frame (with its children).
+    // Removed at the end of the frame (with its children); outside a frame, once the current
+    // build and its hooks are done.
     void destroy(GameObject& object);
     // The first active object with this tag, in creation order.
     GameObject* findWithTag(std::string_view tag) const;
@@ -151,6 +152,7 @@ private:
     bool removalsPending_ = false;
     bool inFrame_ = false;
     int buildDepth_ = 0;
+    int hookPassDepth_ = 0;
     std::uint64_t colliderIds_ = 0;
     std::function<void()> fixedStepObserver_;
     std::int64_t sceneLoads_ = 0;

@@ -92,3 +92,17 @@ TEST(Scenes, FindWithTagSkipsInactiveObjects) {
     EXPECT_EQ(world.findWithTag("Player"), &b);
     EXPECT_EQ(world.findWithTag(world.internTag(std::string("Play") + "er")), &b);
 }
+
+TEST(Scenes, ADuplicateMayRemoveItselfWhenCreatedDuringALoad) {
+    engine::World world;
+    struct SelfRemover : engine::Behaviour {
+        void created() override { world().destroy(gameObject()); }
+    };
+    world.registerScene("Game", [](engine::World& w) {
+        w.createObject("duplicate").addBehaviour<SelfRemover>();
+        w.createObject("other").setTag("Other");
+    });
+    world.loadScene("Game"); // outside a frame: removal waits for the hooks to finish
+    ASSERT_EQ(world.objects().size(), 1u);
+    EXPECT_EQ(world.objects()[0]->name(), "other");
+}
