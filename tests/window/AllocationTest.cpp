@@ -15,6 +15,10 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// Under AddressSanitizer the allocator stays the sanitizer's: Mesa's LLVM, loaded in this
+// process for the window tests, allocates with its own operator new and would be freed here.
+#if !defined(__SANITIZE_ADDRESS__)
+#define ZELK_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1)) {
@@ -28,8 +32,12 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 TEST(SteadyFrame, BuildingTheSceneAndUiBatchesAllocatesNothing) {
+#if !defined(ZELK_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are counted in builds without AddressSanitizer";
+#endif
     using namespace zelk::window;
     engine::World world;
     demo::DemoHandles& scene = demo::loadDemoScene(world, 120);

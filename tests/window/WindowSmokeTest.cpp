@@ -60,6 +60,17 @@ std::string xvfbRun() {
     return run("command -v xvfb-run").status == 0 ? "xvfb-run -a -s '-screen 0 1280x1024x24'" : "";
 }
 
+// The children that open the window load Mesa and D-Bus, which keep some allocations for the
+// life of the process and are unloaded before LeakSanitizer looks, so their reports cannot be
+// suppressed by library name. Leak checking of our own code runs in the tests without GL.
+std::string childEnvironment() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "LSAN_OPTIONS=detect_leaks=0 ";
+#else
+    return "";
+#endif
+}
+
 bool xServerFailed(const std::string& output) {
     return output.find("Xvfb failed to start") != std::string::npos ||
            output.find("no display available") != std::string::npos;
@@ -77,7 +88,8 @@ TEST(WindowUnderXvfb, TheInProcessWindowTestsPassOnAPrivateXServer) {
             << "xvfb-run is not installed and scripts/install-deps.sh could not install it";
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const Result r = run(xvfb + " " + quoted(self) + " --gtest_filter='WindowInProcess*'");
+    const Result r =
+        run(childEnvironment() + xvfb + " " + quoted(self) + " --gtest_filter='WindowInProcess*'");
     if (xServerFailed(r.output)) {
         GTEST_SKIP() << "no X server could be started:\n" << r.output;
     }
@@ -111,8 +123,9 @@ TEST(WindowSmoke, TheGameBinaryRunsAScriptInItsWindowAndScreenshotsThePauseMenu)
         prefix += " ";
     }
     const auto dir = scratchDir();
-    const std::string game = prefix + quoted(ZELK_BINARY) + " --seed 3 --offline --data-dir " +
-                             quoted((dir / "data").string()) + " --script ";
+    const std::string game = childEnvironment() + prefix + quoted(ZELK_BINARY) +
+                             " --seed 3 --offline --data-dir " + quoted((dir / "data").string()) +
+                             " --script ";
 
     // What this build's console offers: the window's screenshot, a UI dump, the autoplay player.
     writeFile(dir / "help.txt", "help\n");
