@@ -5,6 +5,7 @@
 #include "PngImage.h"
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/ui/Letterbox.h"
+#include "menus/MenuFixture.h"
 
 #include <array>
 #include <cstdio>
@@ -127,67 +128,54 @@ TEST(WindowSmoke, TheGameBinaryRunsAScriptInItsWindowAndScreenshotsThePauseMenu)
                              " --seed 3 --offline --data-dir " + quoted((dir / "data").string()) +
                              " --script ";
 
-    // What this build's console offers: the window's screenshot, a UI dump, the autoplay player.
-    writeFile(dir / "help.txt", "help\n");
-    const Result help = run(game + quoted((dir / "help.txt").string()));
-    if (xServerFailed(help.output)) {
-        GTEST_SKIP() << "no X server could be started:\n" << help.output;
-    }
-    ASSERT_EQ(help.status, 0) << help.output;
-    if (help.output.find("screenshot") == std::string::npos) {
-        GTEST_SKIP() << "this zelk-drift build has no screenshot command in its console yet";
-    }
-    const auto accepts = [&](const std::string& line) {
-        writeFile(dir / "probe.txt", line + "\n");
-        return run(game + quoted((dir / "probe.txt").string())).status == 0;
-    };
-    const bool hasUiDump = accepts("dump ui");
-    const bool hasAutoplay = accepts("autoplay on");
-
     const auto picture = dir / "pause.png";
     // A fresh data folder: the tutorial covers the start screen until it is closed.
-    std::string script = "frames 30\nclick CloseTut\nframes 1\nclick BeginGame\n";
-    script += hasAutoplay ? "autoplay on\n" : "";
-    script += "seconds 3\nclick " + std::string(zelk::window::pauseButtonAction) + "\n";
-    script += "seconds 1\nscreenshot " + picture.string() + "\n";
-    script += hasUiDump ? "dump ui\n" : "";
+    const std::string script = "frames 30\nclick CloseTut\nframes 1\nclick BeginGame\n"
+                               "autoplay on\nseconds 3\nclick " +
+                               std::string(zelk::window::pauseButtonAction) +
+                               "\nseconds 1\nscreenshot " + picture.string() + "\ndump objects\n";
     writeFile(dir / "smoke.txt", script);
     const Result r = run(game + quoted((dir / "smoke.txt").string()));
+    if (xServerFailed(r.output)) {
+        GTEST_SKIP() << "no X server could be started:\n" << r.output;
+    }
     ASSERT_EQ(r.status, 0) << script << r.output;
 
     const PngImage image = PngImage::load(picture);
     ASSERT_GT(image.width, 0) << "no picture written:\n" << r.output;
     EXPECT_GT(image.distinctColours(), 100) << "the picture is nearly blank";
 
-    if (!hasUiDump) {
-        return;
-    }
-    // The topmost shown panel in the UI dump is the pause window; its pixels are its colour.
-    nlohmann::json ui;
+    // The game says the pause window is open...
+    bool windowShown = false;
     std::istringstream lines(r.output);
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && (line[0] == '{' || line[0] == '[')) {
-            ui = nlohmann::json::parse(line, nullptr, false);
+        const auto objects = nlohmann::json::parse(line, nullptr, false);
+        if (objects.is_array()) {
+            for (const auto& o : objects) {
+                windowShown |= o.value("name", "") == "MenuMastah" && o.value("active", false);
+            }
         }
     }
-    ASSERT_FALSE(ui.is_discarded()) << r.output;
-    const nlohmann::json& elements =
-        ui.is_array() ? ui : ui.value("elements", nlohmann::json::array());
-    const nlohmann::json* panel = nullptr;
-    for (const auto& e : elements) {
-        if (e.value("kind", "") == "Panel" && e.value("shown", true) && e.contains("rect") &&
-            e["rect"].size() == 4 && e["rect"][2].get<float>() < 1080) {
-            panel = &e;
+    ASSERT_TRUE(windowShown) << r.output;
+
+    // ...and its pixels are where the scene's UI model puts it, in its colour: near its bottom
+    // edge, below its buttons. The model comes from the same scene built here.
+    zelk::testing::MenuFixture scene;
+    scene.load();
+    const engine::UiElement* window = nullptr;
+    for (const auto& o : scene.world.objects()) {
+        if (o->name() == "MenuMastah") {
+            window = o->ui();
         }
     }
-    ASSERT_TRUE(panel) << "no shown panel in the UI dump:\n" << r.output;
-    const auto& rect = (*panel)["rect"];
+    ASSERT_TRUE(window);
+    const engine::UiRect rect = window->absoluteRect();
     const auto box = zelk::window::Letterbox::fit(image.width, image.height);
-    const auto at = box.toPixels(rect[0].get<float>() + rect[2].get<float>() * 0.5f,
-                                 rect[1].get<float>() + rect[3].get<float>() * 0.95f);
+    const auto at = box.toPixels(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.96f);
     const Rgb px = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
-    const auto& colour = (*panel)["colour"];
-    EXPECT_NEAR(px.r, colour[0].get<float>() * 255, 24) << panel->dump();
-    EXPECT_NEAR(px.g, colour[1].get<float>() * 255, 24) << panel->dump();
-    EXPECT_NEAR(px.b, colour[2].get<float>() * 255, 24) << panel->dump();
+    const engine::Colour c = window->colour;
+    const float tolerance = 3 + (1 - c.a) * 255; // what shows through a nearly opaque window
+    EXPECT_NEAR(px.r, c.r * 255, tolerance);
+    EXPECT_NEAR(px.g, c.g * 255, tolerance);
+    EXPECT_NEAR(px.b, c.b * 255, tolerance);
 }
