@@ -76,6 +76,11 @@ engine::Routine LevelManager::ResumingCO() {
     engine::Time& time = world().time();
     while (time.timeScale < 1) {
         time.timeScale += 1.5f * time.unscaledDeltaTime;
+        if (time.timeScale >= 1) {
+            // Ends here: waiting a frame first would run that frame faster than play (after a
+            // long frame, or with two ramps at once, by half again or more).
+            break;
+        }
         co_await engine::nextFrame();
         if (menuOpenings_ != openingsAtResume) {
             co_return;
