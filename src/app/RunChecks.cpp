@@ -10,6 +10,7 @@ namespace zelk {
 RunChecks::RunChecks(engine::World& world, GameContext& context, bool enabled)
     : checker(world), checkedStore(*context.encryptedStore, checker) {
     if (enabled) {
+        checker.compareBalanceWith(context.encryptedStore);
         context.encryptedStore = &checkedStore;
         checker.attach();
     }

@@ -3,6 +3,8 @@
 #include "engine/World.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
+#include "game/run/PreferenceKeys.h"
+#include "game/run/PreferenceStores.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
@@ -125,6 +127,21 @@ void InvariantChecker::checkRun() {
         if (p->CoinCount < 0) {
             report("the coin balance is negative: " + std::to_string(p->CoinCount));
             return;
+        }
+        if (balanceStore_ && p->hasStarted() && p->beginGameTime < 0) {
+            const std::int32_t stored = balanceStore_->HasKey(keys::CoinCountPP)
+                                            ? balanceStore_->GetInt(keys::CoinCountPP)
+                                            : 0;
+            // A coin on the start platform may be picked up before the start; it is saved
+            // with the rest of the run's coins at the game over.
+            const std::int32_t unsaved = p->additionalCoinCountEffect;
+            if (stored != p->CoinCount - unsaved) {
+                report("before the run the game's coin balance is " + std::to_string(p->CoinCount) +
+                       " (" + std::to_string(unsaved) +
+                       " picked up in this run) but the stored balance is " +
+                       std::to_string(stored));
+                return;
+            }
         }
     }
     const PlatformManager* g = p ? p->thePlatformManager : nullptr;

@@ -8,7 +8,10 @@
 //   - the generator's totalPlatformNombor never above ForLoopMax + 1
 //   - the time scale 1, the menus' 0.0001, or on the resume ramp from 0.1 up to 1
 //   - every pool's copies within a bound (pools reuse copies; an endless growth is a leak)
-//   - the coin balance never negative
+//   - the coin balance never negative, and before a run begins (the start screen, the shop,
+//     a rewarded video) equal to the stored balance plus the coins picked up in this run:
+//     everything else that changes it there saves at once. (It assumes only the game writes
+//     the stores: a script's own `pref set` of the balance or a lower best score is reported.)
 // The checked stores (InvariantStores.h) add the save rules: the stored best score never
 // falls, no negative balance is saved, and what the game saved is what the store reads back.
 //
@@ -25,6 +28,8 @@ class World;
 }
 
 namespace zelk {
+
+class EncryptedPreferenceStore;
 
 struct InvariantViolation {
     std::string what;
@@ -47,6 +52,8 @@ public:
 
     // Checks after every fixed step of the world from now on (until destroyed).
     void attach();
+    // The store the game's balance is compared with before a run begins; none: not compared.
+    void compareBalanceWith(EncryptedPreferenceStore* store) { balanceStore_ = store; }
     // One check of the world as it is now; after a violation, further checks do nothing.
     void check();
     // For the checked stores and other observers: records a violation found elsewhere.
@@ -64,6 +71,7 @@ private:
 
     engine::World& world_;
     InvariantLimits limits_;
+    EncryptedPreferenceStore* balanceStore_ = nullptr;
     bool attached_ = false;
     std::optional<InvariantViolation> violation_;
     std::int64_t checks_ = 0;
