@@ -1,0 +1,79 @@
+#pragma once
+// The game as the binary runs it headless (the game scene, the scripted services, the console,
+// the checked encrypted store and the invariant checker), with in-memory stores. Every command
+// goes through the console from a line of script text, and the lines that ran are kept, so a
+// failure can print the script that reproduces it with the binary.
+
+#include "app/HeadlessServices.h"
+#include "app/Settings.h"
+#include "app/SettingsLoader.h"
+#include "engine/World.h"
+#include "frontend/headless/Console.h"
+#include "frontend/headless/FrameDriver.h"
+#include "frontend/headless/InvariantChecker.h"
+#include "frontend/headless/InvariantStores.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+#include "services/MemoryStores.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace zelk::testing {
+
+class PropertyGame {
+public:
+    explicit PropertyGame(std::uint64_t seed)
+        : settings(SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml")),
+          world(engine::WorldOptions{.seed = seed}), services(world), checker(world),
+          checked(encrypted, checker), driver(world), console(world, context, driver, out) {
+        context.plainStore = &plain;
+        context.encryptedStore = &checked;
+        context.settings = &settings;
+        services.attach(context);
+        checker.compareBalanceWith(&encrypted);
+        checker.attach();
+        registerGameScene(world, context);
+        world.loadScene(gameSceneName);
+    }
+
+    // Runs one line; true when it ran (a line the console refuses leaves no trace and is not
+    // kept in the script).
+    bool run(const std::string& line) {
+        std::istringstream in(line + "\n");
+        std::ostringstream err;
+        if (console.run(in, "property", err) != 0) {
+            return false;
+        }
+        script += line + "\n";
+        checker.check();
+        return true;
+    }
+
+    // A new scene whose player loaded a balance the store does not hold: a fault of the kind
+    // "shown but never saved".
+    void reloadWithBalanceOffBy(std::int32_t coins) {
+        world.loadScene(gameSceneName);
+        world.runFrame(1.0f / 60);
+        PlayerController& player = *world.findWithTag(tags::Player)->behaviour<PlayerController>();
+        player.CoinCount += coins;
+    }
+
+    Settings settings;
+    engine::World world;
+    HeadlessServices services;
+    MemoryPlainStore plain;
+    MemoryEncryptedStore encrypted;
+    InvariantChecker checker;
+    CheckedEncryptedStore checked;
+    GameContext context;
+    HeadlessFrameDriver driver;
+    std::ostringstream out;
+    Console console;
+    std::string script;
+};
+
+} // namespace zelk::testing
