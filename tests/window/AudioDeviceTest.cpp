@@ -1,0 +1,110 @@
+// The mixer device on SDL's silent "dummy" audio driver: which channels play, pause and stop
+// as the scene's sources are played, hidden, shown, turned down and removed.
+
+#include "engine/World.h"
+#include "frontend/sdl/audio/MixerAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        if (!device->open(error)) {
+            GTEST_SKIP() << "the dummy audio driver would not open: " << error;
+        }
+        world =
+            std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .audio = device.get()});
+    }
+    void TearDown() override {
+        world.reset();
+        device.reset();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    int playing() const {
+        int count = 0;
+        for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
+            count += Mix_Playing(ch) && !Mix_Paused(ch) ? 1 : 0;
+        }
+        return count;
+    }
+    int paused() const {
+        int count = 0;
+        for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
+            count += Mix_Playing(ch) && Mix_Paused(ch) ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::unique_ptr<zelk::window::MixerAudioDevice> device =
+        std::make_unique<zelk::window::MixerAudioDevice>();
+    std::unique_ptr<engine::World> world;
+};
+
+} // namespace
+
+TEST_F(AudioDeviceTest, HidingTheMusicObjectPausesItAndShowingItGoesOnWithoutASecondCopy) {
+    engine::GameObject& music = world->createObject("Music");
+    engine::AudioSource& source = music.addAudio("music");
+    source.loop = true;
+    source.setVolume(0.5f);
+    source.play();
+    device->update(*world);
+    EXPECT_EQ(playing(), 1);
+    int channel = -1;
+    for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
+        channel = Mix_Playing(ch) ? ch : channel;
+    }
+    EXPECT_EQ(Mix_Volume(channel, -1), 64);
+    source.setVolume(0.25f);
+    device->update(*world);
+    EXPECT_EQ(Mix_Volume(channel, -1), 32) << "volume follows the source";
+
+    music.setActive(false); // the sound setting turned off
+    device->update(*world);
+    EXPECT_EQ(playing(), 0);
+    EXPECT_EQ(paused(), 1);
+    music.setActive(true);
+    source.play(); // what enabling a play-on-enable source does
+    device->update(*world);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_EQ(paused(), 0);
+}
+
+TEST_F(AudioDeviceTest, EffectsOverlapAreSilentOnHiddenObjectsAndStopWhenTheirObjectIsGone) {
+    engine::GameObject& coin = world->createObject("CoinSound");
+    engine::AudioSource& source = coin.addAudio("coin");
+    source.play();
+    source.play();
+    device->update(*world);
+    EXPECT_EQ(playing(), 2) << "two pickups in a row both sound";
+
+    coin.setActive(false);
+    source.play(); // a source on an inactive object is not heard at all
+    device->update(*world);
+    EXPECT_EQ(playing(), 0);
+
+    engine::GameObject& power = world->createObject("PowerUpSound");
+    engine::AudioSource& powerSource = power.addAudio("powerup");
+    powerSource.loop = true;
+    powerSource.play();
+    device->update(*world);
+    EXPECT_EQ(playing(), 1);
+    world->destroy(power);
+    world->runFrame(0);
+    device->update(*world);
+    EXPECT_EQ(playing() + paused(), 0) << "a removed object's sound stops";
+}
+
+TEST_F(AudioDeviceTest, ClipsWithoutASoundPlayNothing) {
+    engine::GameObject& o = world->createObject("Odd");
+    o.addAudio("no-such-clip").play();
+    device->update(*world);
+    EXPECT_EQ(playing(), 0);
+}
