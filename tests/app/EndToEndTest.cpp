@@ -265,6 +265,20 @@ TEST_F(EndToEnd, RunCommandsAreWired) {
     }
 }
 
+TEST_F(EndToEnd, AutoplayWithAScriptPlaysFromTheFirstFrame) {
+    const std::string script =
+        "frames 60\nclick CloseTut\nframes 1\nclick BeginGame\nseconds 8\ndump run\n";
+    const auto idle = runScript(script);
+    // A fresh folder of its own, so the tutorial shows again.
+    const auto played =
+        runScript(script, {"--autoplay", "--data-dir", (scratch.path() / "played").string()});
+    ASSERT_EQ(idle.exitCode, 0) << idle.err;
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    // With no input the cube misses the first turn; the player takes it.
+    EXPECT_LT(json::parse(idle.out)["platformsLaid"].get<int>(),
+              json::parse(played.out)["platformsLaid"].get<int>());
+}
+
 TEST_F(EndToEnd, HelpAndVersion) {
     const auto help = runZelk({"--help"});
     EXPECT_EQ(help.exitCode, 0);
