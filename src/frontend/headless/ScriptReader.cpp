@@ -145,12 +145,20 @@ std::variant<ArgValue, std::string> readArg(const CommandSpec& command, const Ar
     return std::string("unreachable");
 }
 
-std::vector<std::string> nameWords(const std::string& name) {
-    std::vector<std::string> words;
-    for (std::string_view w : splitWords(name)) {
-        words.emplace_back(w);
+// How many of `words` the command name spells (names are one word or two, separated by one
+// space); 0 when it does not match. `family` says whether the name's first word is words[0].
+std::size_t nameMatch(std::string_view name, const std::vector<std::string_view>& words,
+                      bool& family) {
+    const std::string_view first = words[0];
+    family = name.starts_with(first) && (name.size() == first.size() || name[first.size()] == ' ');
+    if (!family) {
+        return 0;
     }
-    return words;
+    if (name.size() == first.size()) {
+        return 1;
+    }
+    const std::string_view rest = name.substr(first.size() + 1);
+    return words.size() > 1 && rest == words[1] ? 2 : 0;
 }
 
 } // namespace
@@ -210,21 +218,14 @@ LineResult parseLine(const CommandTable& table, std::string_view text, int line)
     std::size_t bestLength = 0;
     std::vector<std::string> family; // commands whose first word matches, for the message
     for (std::size_t c = 0; c < table.size(); ++c) {
-        const std::vector<std::string> name = nameWords(table[c].name);
-        if (name.empty() || name[0] != words[0]) {
-            continue;
+        bool inFamily = false;
+        const std::size_t length = nameMatch(table[c].name, words, inFamily);
+        if (inFamily) {
+            family.push_back(table[c].name);
         }
-        family.push_back(table[c].name);
-        if (name.size() > words.size() || name.size() <= bestLength) {
-            continue;
-        }
-        bool matches = true;
-        for (std::size_t w = 1; w < name.size(); ++w) {
-            matches = matches && name[w] == words[w];
-        }
-        if (matches) {
+        if (length > bestLength) {
             best = c;
-            bestLength = name.size();
+            bestLength = length;
         }
     }
     if (best == table.size()) {
