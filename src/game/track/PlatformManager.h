@@ -116,8 +116,11 @@ public:
     engine::Routine InitializationCO();
     engine::Routine AlreadySelectedCO();
 
-private:
+    // The kind a main draw of `v` selects from the current state (the further draw of band 1
+    // comes from the world's random numbers).
     std::int32_t selectKind(float v);
+
+private:
     PlatformPooler* poolForSpecial(std::int32_t kind) const;
     engine::Vec3 headingStep() const;
     void changeHeading();
