@@ -1,0 +1,87 @@
+#include "frontend/headless/RunDumps.h"
+#include "run/RunFixture.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace zelk::testing {
+namespace {
+
+TEST(AutoplayRun, ASeededMinuteKeepsTheRunsInvariants) {
+    GameWorld game(4);
+    Autoplay bot(*game.world);
+    bot.setEnabled(true);
+    game.frames(1);
+    ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    PlayerController& p = game.player();
+    PlatformManager& g = game.generator();
+    for (int n = 0; n < 60 * 60; ++n) {
+        bot.beforeFrame();
+        game.world->runFrame(frame60);
+        ASSERT_EQ(p.forwardingXMode + p.backwardingXMode + p.forwardingZMode + p.backwardingZMode,
+                  1);
+        ASSERT_GE(p.energy(), 0.0f);
+        ASSERT_LE(p.energy(), p.EnergySlider->maxValue);
+        ASSERT_TRUE(engine::isFinite(p.jibunXform->position()));
+        ASSERT_TRUE(engine::isFinite(p.jibunRB->velocity));
+        ASSERT_FALSE(std::isnan(p.scoreVal));
+        ASSERT_LE(g.totalPlatformNombor, g.ForLoopMax + 1);
+        ASSERT_TRUE(p.alive) << p.deathCause << " at " << game.world->time().time;
+    }
+    const nlohmann::json run = dumpRun(*game.world);
+    EXPECT_GE(run["level"].get<int>(), 3);
+    EXPECT_GT(bot.stats().taps, 20);
+    for (const auto& [pool, copies] : run["poolCopies"].items()) {
+        EXPECT_LE(copies.get<int>(), 80) << pool;
+    }
+}
+
+TEST(AutoplayRun, WithoutTheBotTheFirstCornerDropsTheCubeToTheDeathZone) {
+    GameWorld game(4);
+    game.begin();
+    for (int n = 0; n < 60 * 30 && game.player().alive; ++n) {
+        game.world->runFrame(frame60);
+    }
+    EXPECT_FALSE(game.player().alive);
+    EXPECT_NE(game.player().deathCause.find("DeathZone"), std::string::npos);
+    const nlohmann::json run = dumpRun(*game.world);
+    EXPECT_FALSE(run["alive"].get<bool>());
+    EXPECT_EQ(run["deathCause"], game.player().deathCause);
+}
+
+TEST(RunDumps, TriggerContactActsLikeAVolumeAndDumpsNameTheFields) {
+    GameWorld game;
+    game.seconds(1.2f);
+    ASSERT_TRUE(triggerContact(*game.world, "BasicPlatformTurnLeft", true));
+    EXPECT_TRUE(dumpPlayer(*game.world)["canTurnLeft"].get<bool>());
+    ASSERT_TRUE(triggerContact(*game.world, "BasicPlatformTurnLeft", false));
+    EXPECT_FALSE(dumpPlayer(*game.world)["canTurnLeft"].get<bool>());
+    // The probe is never found by tag as a scene object.
+    EXPECT_EQ(game.world->findWithTag("BasicPlatformTurnLeft"), nullptr);
+
+    const nlohmann::json generator = dumpGenerator(*game.world);
+    for (const char* field : {"currentLevel", "nextLevel", "ForLoopMax", "totalPlatformNombor",
+                              "FirstUp", "FourthHigh", "changingDirectionBool", "currentVect"}) {
+        EXPECT_TRUE(generator.contains(field)) << field;
+    }
+    EXPECT_EQ(dumpCamera(*game.world)["position"].size(), 3u);
+    EXPECT_EQ(dumpRun(*game.world)["seed"], 1);
+
+    engine::World empty;
+    EXPECT_FALSE(triggerContact(empty, "Coin", true));
+    EXPECT_TRUE(dumpRun(empty)["alive"].get<bool>());
+}
+
+TEST(GameSceneReload, ARestartBuildsAFreshRun) {
+    GameWorld game;
+    game.begin();
+    game.seconds(2);
+    game.world->loadScene(gameSceneName);
+    game.seconds(1.2f);
+    EXPECT_FALSE(game.player().beginGame);
+    EXPECT_EQ(game.generator().currentLevel, 0);
+    EXPECT_TRUE(game.world->ui().clickAction("BeginGame"));
+}
+
+} // namespace
+} // namespace zelk::testing
