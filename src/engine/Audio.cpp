@@ -12,7 +12,7 @@ void AudioSource::play() {
 }
 
 void RecordingAudioDevice::play(const AudioSource& source) {
-    if (played_.size() < 4096) { // a bounded record: long soak runs must not grow it forever
+    if (played_.size() < capacity) { // a bounded record: long soak runs must not grow it forever
         played_.push_back({source.clip, source.volume()});
     }
 }

@@ -45,6 +45,9 @@ public:
         std::string_view clip;
         float volume;
     };
+    static constexpr std::size_t capacity = 4096; // the record keeps the first plays only
+    // The whole record is made up front, so playing never allocates during a run.
+    RecordingAudioDevice() { played_.reserve(capacity); }
     void play(const AudioSource& source) override;
     const std::vector<Played>& played() const { return played_; }
     void clear() { played_.clear(); }

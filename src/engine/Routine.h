@@ -29,7 +29,7 @@ class RoutineScheduler;
 // the pool is destroyed; after warm-up no routine start allocates.
 class RoutineFramePool {
 public:
-    RoutineFramePool() = default;
+    RoutineFramePool() { owned_.reserve(1024); } // room for every block a scene warms up to
     RoutineFramePool(const RoutineFramePool&) = delete;
     RoutineFramePool& operator=(const RoutineFramePool&) = delete;
     ~RoutineFramePool();

@@ -31,8 +31,10 @@ struct SceneTuning {
     // The spike platform's cycle.
     float spikeDown = 1.6f, spikeTell = 0.3f, spikeUp = 0.3f;
 
-    std::int32_t poolBasic = 24, poolTurn = 4, poolJump = 4, poolSpike = 4, poolPowerUp = 4,
-                 poolSideMoving = 4, poolCharging = 3, poolFake = 1;
+    // Copies made up front: at the top speed a platform is laid about seven times a second and
+    // lives at most 12.6 s (20 s for a charging one), so a run never grows a pool.
+    std::int32_t poolBasic = 64, poolTurn = 8, poolJump = 12, poolSpike = 14, poolPowerUp = 8,
+                 poolSideMoving = 8, poolCharging = 6, poolFake = 1;
 };
 
 } // namespace zelk

@@ -1,0 +1,166 @@
+// The run, headless, as the autoplay player plays it.
+//
+// BM_AutoplayRun: a seeded ten-minute run (seed 12, which the player survives) of game time at 60
+// frames per second. Counters: CPU per frame and per game second over the whole run, heap
+// allocations per frame after the first five seconds (must be 0), the level reached and whether the
+// cube was still on the track. ZELK_ALLOC_TRACE=1 prints the frames that allocate and the run's
+// summary. BM_AutoplaySurvey: seeds 1 to 20, 300 s each (the playability bar): median level, runs
+// that ended; one line per seed on stderr with what ended it.
+
+#include "AllocationCounter.h"
+#include "engine/World.h"
+#include "frontend/headless/Autoplay.h"
+#include "frontend/headless/RunDumps.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceStores.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+#include "game/track/PlatformManager.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zelk;
+
+class MemoryPlain : public PlainPreferenceStore {
+public:
+    bool HasKey(std::string_view key) override { return values_.count(std::string(key)) > 0; }
+    std::int32_t GetInt(std::string_view key) override {
+        auto it = values_.find(std::string(key));
+        return it == values_.end() ? 0 : it->second;
+    }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        values_[std::string(key)] = value;
+    }
+
+private:
+    std::map<std::string, std::int32_t, std::less<>> values_;
+};
+
+class MemoryEncrypted : public EncryptedPreferenceStore {
+public:
+    void Initialise(std::string_view, std::string_view) override {}
+    bool HasKey(std::string_view key) override { return plain_.HasKey(key); }
+    std::int32_t GetInt(std::string_view key) override { return plain_.GetInt(key); }
+    void SetInt(std::string_view key, std::int32_t value) override { plain_.SetInt(key, value); }
+
+private:
+    MemoryPlain plain_;
+};
+
+constexpr float frameLength = 1.0f / 60.0f;
+
+struct Run {
+    explicit Run(std::uint64_t seed) : world(engine::WorldOptions{seed}), bot(world) {
+        context.plainStore = &plain;
+        context.encryptedStore = &encrypted;
+        registerGameScene(world, context);
+        world.loadScene(gameSceneName);
+        world.runFrame(frameLength);
+        world.ui().clickAction("BeginGame");
+        bot.setEnabled(true);
+    }
+    PlayerController& player() {
+        return *world.findWithTag(tags::Player)->behaviour<PlayerController>();
+    }
+    void frame() {
+        bot.beforeFrame();
+        world.runFrame(frameLength);
+    }
+
+    MemoryPlain plain;
+    MemoryEncrypted encrypted;
+    GameContext context;
+    engine::World world;
+    Autoplay bot;
+};
+
+void BM_AutoplayRun(benchmark::State& state) {
+    const int frames = static_cast<int>(600.0f / frameLength);
+    const int warmUp = static_cast<int>(5.0f / frameLength);
+    double seconds = 0;
+    std::uint64_t allocations = 0;
+    int level = 0;
+    bool alive = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<Run>(static_cast<std::uint64_t>(state.range(0)));
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        for (int n = 0; n < warmUp; ++n) {
+            run->frame();
+        }
+        const bench::AllocationScope scope;
+        for (int n = warmUp; n < frames; ++n) {
+            const bench::AllocationScope one;
+            run->frame();
+            if (std::getenv("ZELK_ALLOC_TRACE") && one.count() > 0) {
+                std::fprintf(stderr, "t=%.2f allocs=%llu alive=%d\n", run->world.time().time,
+                             static_cast<unsigned long long>(one.count()), run->player().alive);
+            }
+        }
+        allocations = scope.count();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.PauseTiming();
+        level = run->world.findWithTag(tags::PlatformManager)
+                    ->behaviour<PlatformManager>()
+                    ->currentLevel;
+        alive = run->player().alive;
+        if (std::getenv("ZELK_ALLOC_TRACE")) {
+            std::fprintf(stderr, "%s\n", dumpRun(run->world).dump().c_str());
+        }
+        run.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us/frame"] = seconds / frames * 1e6;
+    state.counters["us/game s"] = seconds / 600.0 * 1e6;
+    state.counters["allocs/frame after 5 s"] =
+        static_cast<double>(allocations) / static_cast<double>(frames - warmUp);
+    state.counters["allocs after 5 s"] = static_cast<double>(allocations);
+    state.counters["level"] = level;
+    state.counters["alive"] = alive;
+}
+BENCHMARK(BM_AutoplayRun)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AutoplaySurvey(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<int> levels;
+        int ended = 0;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            Run run(seed);
+            const int frames = static_cast<int>(300.0f / frameLength);
+            for (int n = 0; n < frames && run.player().alive; ++n) {
+                run.frame();
+            }
+            const nlohmann::json summary = dumpRun(run.world);
+            levels.push_back(summary["level"].get<int>());
+            ended += !summary["alive"].get<bool>();
+            if (summary["alive"].get<bool>()) {
+                std::fprintf(stderr, "seed %2d: level %2d, on the track at 300 s\n",
+                             static_cast<int>(seed), levels.back());
+            } else {
+                const std::string cause = summary["deathCause"].get<std::string>();
+                std::fprintf(stderr, "seed %2d: level %2d, ended at %.1f s by %s\n",
+                             static_cast<int>(seed), levels.back(),
+                             summary["gameSeconds"].get<double>(), cause.c_str());
+            }
+        }
+        std::sort(levels.begin(), levels.end());
+        state.counters["median level"] = (levels[9] + levels[10]) / 2.0;
+        state.counters["lowest level"] = levels.front();
+        state.counters["runs ended"] = ended;
+    }
+}
+BENCHMARK(BM_AutoplaySurvey)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
