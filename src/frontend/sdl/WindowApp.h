@@ -19,6 +19,7 @@
 // window, runs one engine frame of exactly dt, draws and presents.
 
 #include "frontend/headless/FrameDriver.h"
+#include "frontend/sdl/audio/MixerAudioDevice.h" // complete, so callers can hold the device
 
 #include <filesystem>
 #include <memory>
@@ -30,7 +31,6 @@ class World;
 
 namespace zelk::window {
 
-class MixerAudioDevice;
 class GameWindow;
 struct FrameStats;
 
@@ -74,6 +74,3 @@ std::unique_ptr<WindowFrameDriver>
 openWindowFrameDriver(engine::World& world, const WindowOptions& options, std::string& error);
 
 } // namespace zelk::window
-
-// The audio device type, so callers can hold the unique_ptr.
-#include "frontend/sdl/audio/MixerAudioDevice.h"

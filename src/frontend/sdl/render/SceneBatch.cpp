@@ -97,7 +97,7 @@ void SceneBatch::build(engine::World& world, float aspect) {
             addParticles(object, *ps);
         }
     }
-    findShadow(world);
+    findShadow();
     setCamera(world, aspect);
 }
 
@@ -172,8 +172,7 @@ void SceneBatch::addParticles(const engine::GameObject& object, const engine::Pa
     }
 }
 
-void SceneBatch::findShadow(engine::World& world) {
-    (void)world;
+void SceneBatch::findShadow() {
     shadow_ = {};
     if (!player_ || !player_->renderer() || !player_->renderer()->visible) {
         return;

@@ -67,7 +67,7 @@ public:
 private:
     void addRenderer(const engine::GameObject& object, double time);
     void addParticles(const engine::GameObject& object, const engine::ParticleSystem& ps);
-    void findShadow(engine::World& world);
+    void findShadow();
     void setCamera(engine::World& world, float aspect);
 
     std::array<std::vector<MeshInstance>, meshShapeCount> shapes_;
