@@ -26,14 +26,20 @@ std::filesystem::path scratch(const std::string& name) {
     return dir / name;
 }
 
-class WindowInProcess : public ::testing::Test {
+struct WindowSize {
+    int width, height;
+};
+
+// Portrait as the game opens, and a landscape window the reference area is fitted into.
+class WindowInProcess : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
         if (!haveDisplay()) {
             GTEST_SKIP() << "no X display here; WindowUnderXvfb runs these under Xvfb";
         }
         zelk::window::WindowOptions options;
-        options.hidden = false;
+        options.width = GetParam().width;
+        options.height = GetParam().height;
         std::string error;
         driver = zelk::window::openWindowFrameDriver(world, options, error);
         ASSERT_TRUE(driver) << error;
@@ -51,7 +57,7 @@ protected:
     demo::DemoHandles* scene = nullptr;
 };
 
-TEST_F(WindowInProcess, RunThenPauseShowsThePauseWindowWhereTheUiModelPutsIt) {
+TEST_P(WindowInProcess, RunThenPauseShowsThePauseWindowWhereTheUiModelPutsIt) {
     frames(2);
     ASSERT_TRUE(world.ui().clickAction("BeginGame"));
     frames(120);
@@ -62,12 +68,12 @@ TEST_F(WindowInProcess, RunThenPauseShowsThePauseWindowWhereTheUiModelPutsIt) {
     EXPECT_LE(driver->stats().drawCalls, 8);
     EXPECT_GE(driver->stats().meshInstances, 40u);
 
-    const auto path = scratch("pause.png");
+    const auto path = scratch("pause-" + std::to_string(GetParam().width) + ".png");
     std::string error;
     ASSERT_TRUE(driver->screenshot(path.string(), error)) << error;
     const PngImage image = PngImage::load(path);
-    ASSERT_EQ(image.width, 540);
-    ASSERT_EQ(image.height, 960);
+    ASSERT_EQ(image.width, GetParam().width);
+    ASSERT_EQ(image.height, GetParam().height);
     EXPECT_GT(image.distinctColours(), 50) << "the picture is nearly blank";
 
     // The pause window's colour, at the centre of its rectangle mapped through the letterbox
@@ -86,5 +92,12 @@ TEST_F(WindowInProcess, RunThenPauseShowsThePauseWindowWhereTheUiModelPutsIt) {
     EXPECT_FALSE(std::abs(po.r - px.r) < 4 && std::abs(po.g - px.g) < 4 &&
                  std::abs(po.b - px.b) < 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowInProcess,
+                         ::testing::Values(WindowSize{540, 960}, WindowSize{900, 600}),
+                         [](const auto& size) {
+                             return std::to_string(size.param.width) + "x" +
+                                    std::to_string(size.param.height);
+                         });
 
 } // namespace

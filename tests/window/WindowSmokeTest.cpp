@@ -90,7 +90,7 @@ TEST(WindowUnderXvfb, TheInProcessWindowTestsPassOnAPrivateXServer) {
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const Result r =
-        run(childEnvironment() + xvfb + " " + quoted(self) + " --gtest_filter='WindowInProcess*'");
+        run(childEnvironment() + xvfb + " " + quoted(self) + " --gtest_filter='*WindowInProcess*'");
     if (xServerFailed(r.output)) {
         GTEST_SKIP() << "no X server could be started:\n" << r.output;
     }
