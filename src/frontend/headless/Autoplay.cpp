@@ -8,6 +8,7 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -48,6 +49,9 @@ constexpr float spikeMargin = 0.04f;   // seconds of slack on either side of a c
 // Spikes this far ahead along the track are decided on: far enough to stop before the turn or
 // jump window that may lie between.
 constexpr float lookAhead = 3.4f;
+// Each jump on the way needs the decision this much earlier: the cube cannot stop in the air,
+// nor on a jump platform (the press would jump).
+constexpr float jumpLookAhead = 2.2f;
 // How high the cube's centre rests above the centre of the platform it stands on.
 constexpr float restHeight = 0.45f;
 // The cube's box meets the spikes' box within this distance of their centres.
@@ -189,7 +193,9 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         // Levels between the spikes' platform and the one the cube stands on.
         const float levels = std::abs(d.y + player.jibunXform->position().y -
                                       player.jibunXform->localPosition().y + restHeight);
-        if (path - spikeReach > lookAhead || levels > 1.2f) {
+        const int jumps = static_cast<int>(levels + 0.5f);
+        if (path - spikeReach > lookAhead + jumpLookAhead * static_cast<float>(jumps) ||
+            jumps > 1) {
             continue;
         }
         const engine::GameObject* spikes = copy->child(0);
@@ -204,10 +210,9 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         found = true;
         // Moving again from the step after the next frame's steps.
         const double lag = step * (stepsNextFrame(world_) + 1);
-        // A jump on the way (the spikes are a level up or down) covers its length at once.
-        const bool jumpBetween = levels > 0.5f;
-        const float travel = jumpBetween ? path - player.JumpXZVal : path;
-        const float slack = jumpBetween ? 2 * spikeMargin : spikeMargin;
+        // A jump on the way covers its length at once, and makes the arrival less certain.
+        const float travel = path - player.JumpXZVal * static_cast<float>(jumps);
+        const float slack = spikeMargin * static_cast<float>(1 + jumps);
         const double start = now + lag + (travel - spikeReach) / speed - slack;
         const double end = now + lag + (travel + spikeReach) / speed + slack;
         if (!cycle->harmlessBetween(start > now ? start : now, end)) {

@@ -33,8 +33,8 @@ struct SceneTuning {
 
     // Copies made up front: at the top speed a platform is laid about seven times a second and
     // lives at most 12.6 s (20 s for a charging one), so a run never grows a pool.
-    std::int32_t poolBasic = 64, poolTurn = 8, poolJump = 12, poolSpike = 14, poolPowerUp = 8,
-                 poolSideMoving = 8, poolCharging = 6, poolFake = 1;
+    std::int32_t poolBasic = 72, poolTurn = 10, poolJump = 14, poolSpike = 16, poolPowerUp = 10,
+                 poolSideMoving = 10, poolCharging = 10, poolFake = 1;
 };
 
 } // namespace zelk
