@@ -154,7 +154,7 @@ bool UiSystem::pressHoldControl(int pointer) {
     if (!hold || !uncoveredPoint(*hold, x, y)) {
         return false;
     }
-    pointerDown(pointer, x, y);
+    events_.push_back({PointerEvent::Down, pointer, x, y, hold});
     return true;
 }
 
@@ -168,8 +168,8 @@ bool UiSystem::clickAction(std::string_view action) {
     if (!button || !uncoveredPoint(*button, x, y)) {
         return false;
     }
-    pointerDown(UiSystem::consolePointer, x, y);
-    pointerUp(UiSystem::consolePointer, x, y);
+    events_.push_back({PointerEvent::Down, UiSystem::consolePointer, x, y, button});
+    events_.push_back({PointerEvent::Up, UiSystem::consolePointer, x, y, button});
     return true;
 }
 
@@ -201,7 +201,7 @@ void UiSystem::processEvents() {
             UiElement* hit = hitTest(event.x, event.y);
             capture.hold = nullptr;
             capture.button = nullptr;
-            if (!hit) {
+            if (!hit || (event.target && hit != event.target)) {
                 continue;
             }
             if (hit->kind == UiKind::HoldControl) {

@@ -81,6 +81,9 @@ struct PointerEvent {
     enum Kind { Down, Up } kind;
     int pointer;
     float x, y; // reference coordinates
+    // Set for clicks on a named control: the press only counts if that control is still the
+    // one on top there when the event is handled (the screen may have changed since).
+    const UiElement* target = nullptr;
 };
 
 class UiSystem {

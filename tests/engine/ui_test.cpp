@@ -97,3 +97,20 @@ TEST(Ui, SliderClampsWrites) {
         EXPECT_EQ(e.value(), expected);
     }
 }
+
+TEST(Ui, AClickIsDroppedWhenItsButtonIsGoneByTheTimeItIsHandled) {
+    Screen s;
+    auto& other = s.world.createObject("shop", s.canvas);
+    auto& shop = other.addUi(engine::UiKind::Button, {440, 900, 200, 100});
+    int shopClicks = 0;
+    shop.action = "OpenShop";
+    shop.onClick = [&] { ++shopClicks; };
+    other.setActive(false);
+    ASSERT_TRUE(s.world.ui().clickAction("BeginGame"));
+    // Before the input phase the start button goes and another takes its place.
+    s.button->setActive(false);
+    other.setActive(true);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.clicks, 0);
+    EXPECT_EQ(shopClicks, 0);
+}
