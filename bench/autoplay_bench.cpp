@@ -1,0 +1,164 @@
+// The game headless with the built-in player at the controls, as the soak runs it: ten minutes
+// of game time at 60 frames per second, restarting after every game over (in-memory stores, so
+// this is the game's own cost, not the disk's). Counters: CPU per frame and its share of the
+// 16.7 ms frame at 60 fps, game seconds simulated per CPU second, and heap allocations per
+// frame of steady play (every frame from 5 s after a run's start to its game over), apart
+// and together with the frames in which a pool made a new copy (a pool grows by one copy
+// whenever every copy is in use; it keeps them, so this stops once it has enough).
+
+#include "AllocationCounter.h"
+#include "app/HeadlessServices.h"
+#include "app/Settings.h"
+#include "app/SettingsLoader.h"
+#include "engine/World.h"
+#include "frontend/headless/Autoplay.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceStores.h"
+#include "game/scene/GameContext.h"
+#include "game/scene/GameScene.h"
+#include "game/track/PlatformManager.h"
+#include "game/track/PlatformPooler.h"
+
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace zelk;
+
+class MapPlain : public PlainPreferenceStore {
+public:
+    bool HasKey(std::string_view key) override { return values_.count(std::string(key)) > 0; }
+    std::int32_t GetInt(std::string_view key) override {
+        auto it = values_.find(std::string(key));
+        return it == values_.end() ? 0 : it->second;
+    }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        values_[std::string(key)] = value;
+    }
+
+private:
+    std::map<std::string, std::int32_t, std::less<>> values_;
+};
+
+class MapEncrypted : public EncryptedPreferenceStore {
+public:
+    void Initialise(std::string_view, std::string_view) override {}
+    bool HasKey(std::string_view key) override { return plain_.HasKey(key); }
+    std::int32_t GetInt(std::string_view key) override { return plain_.GetInt(key); }
+    void SetInt(std::string_view key, std::int32_t value) override { plain_.SetInt(key, value); }
+
+private:
+    MapPlain plain_;
+};
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::size_t poolCopies(const PlayerController* player) {
+    const PlatformManager* g = player ? player->thePlatformManager : nullptr;
+    if (!g) {
+        return 0;
+    }
+    std::size_t copies = 0;
+    for (const PlatformPooler* pool :
+         {static_cast<const PlatformPooler*>(g->theBasicPlatformPooler),
+          static_cast<const PlatformPooler*>(g->theBasicPlatformTurnRightPooler),
+          static_cast<const PlatformPooler*>(g->theBasicPlatformTurnLeftPooler),
+          static_cast<const PlatformPooler*>(g->theBasicPlatformJumpPooler),
+          static_cast<const PlatformPooler*>(g->theBasicPlatformJumpDownPooler),
+          static_cast<const PlatformPooler*>(g->theSpikePlatformPooler),
+          static_cast<const PlatformPooler*>(g->theBasicPlatformPUPooler),
+          static_cast<const PlatformPooler*>(g->theSideMovingPlatformPooler),
+          static_cast<const PlatformPooler*>(g->theChargingPlatformPooler),
+          static_cast<const PlatformPooler*>(g->theFakePlatformTurnRightPooler),
+          static_cast<const PlatformPooler*>(g->theFakePlatformTurnLeftPooler)}) {
+        copies += pool ? pool->pooledObjects.size() : 0;
+    }
+    return copies;
+}
+
+constexpr float frameLength = 1.0f / 60.0f;
+constexpr double steadyAfter = 5; // seconds into a run
+
+void AutoplayTenMinutes(benchmark::State& state) {
+    const Settings settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    engine::World world(engine::WorldOptions{.seed = 2026});
+    HeadlessServices services(world);
+    MapPlain plain;
+    MapEncrypted encrypted;
+    GameContext context;
+    context.plainStore = &plain;
+    context.encryptedStore = &encrypted;
+    context.settings = &settings;
+    services.attach(context);
+    registerGameScene(world, context);
+    world.loadScene(gameSceneName);
+    Autoplay autoplay(world);
+    autoplay.setEnabled(true);
+
+    std::uint64_t steadyFrames = 0;
+    std::uint64_t steadyAllocations = 0;
+    std::uint64_t growthFrames = 0;     // steady frames in which a pool made a copy
+    std::uint64_t otherAllocations = 0; // in steady frames without pool growth
+    double lastGrowth = 0;              // game time of the last pool growth
+    std::int64_t restarts = 0;
+    double played = 0;
+    const double cpuStart = cpuSeconds();
+    for (auto _ : state) {
+        engine::GameObject* cube = world.findWithTag(tags::Player);
+        const PlayerController* player = cube ? cube->behaviour<PlayerController>() : nullptr;
+        const bool running = player && player->alive && player->beginGameTime >= 0;
+        if (player && !player->alive) {
+            restarts += world.ui().clickAction("RestartGame") ? 1 : 0;
+        } else if (player && player->beginGameTime < 0) {
+            if (!world.ui().clickAction("CloseTut")) {
+                world.ui().clickAction("BeginGame");
+            }
+        }
+        const bool steady = running && world.time().time - player->beginGameTime >= steadyAfter;
+        const std::size_t copiesBefore = poolCopies(player);
+        bench::AllocationScope scope;
+        autoplay.beforeFrame();
+        world.runFrame(frameLength);
+        const std::uint64_t allocations = scope.count();
+        if (steady && player == (cube ? cube->behaviour<PlayerController>() : nullptr) &&
+            player->alive) {
+            ++steadyFrames;
+            steadyAllocations += allocations;
+            if (poolCopies(player) != copiesBefore) {
+                ++growthFrames;
+                lastGrowth = world.time().time - player->beginGameTime;
+            } else {
+                otherAllocations += allocations;
+            }
+        }
+        if (running) {
+            played += world.time().deltaTime;
+        }
+    }
+    const double cpu = cpuSeconds() - cpuStart;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_us_per_frame"] = cpu / frames * 1e6;
+    state.counters["share_of_16.7ms"] = cpu / frames / (1.0 / 60.0);
+    state.counters["game_s_per_cpu_s"] = played / cpu;
+    state.counters["played_s"] = played;
+    state.counters["restarts"] = static_cast<double>(restarts);
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames)
+                     : -1;
+    state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
+    state.counters["last_growth_s_into_run"] = lastGrowth;
+    state.counters["allocs_other_steady_frames"] = static_cast<double>(otherAllocations);
+}
+
+} // namespace
+
+BENCHMARK(AutoplayTenMinutes)->Iterations(36000)->Unit(benchmark::kMicrosecond);
