@@ -1,6 +1,8 @@
-// The game headless with the built-in player at the controls, as the soak runs it: ten minutes
-// of game time at 60 frames per second, restarting after every game over (in-memory stores, so
-// this is the game's own cost, not the disk's). Counters: CPU per frame and its share of the
+// The game headless with the built-in player at the controls, as the binary's soak plays it:
+// the scene with its menus, ten minutes of game time at 60 frames per second, through the
+// tutorial and the start button and a restart after every game over (in-memory stores, so
+// this is the game's own cost, not the disk's), timed in process CPU time. run_bench.cpp's
+// BM_AutoplayRun is the single run without menus. Counters: CPU per frame and its share of the
 // 16.7 ms frame at 60 fps, game seconds simulated per CPU second, and heap allocations per
 // frame of steady play (every frame from 5 s after a run's start to its game over), apart
 // and together with the frames in which a pool made a new copy (a pool grows by one copy

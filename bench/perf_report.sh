@@ -91,9 +91,10 @@ row("frame cost, autoplay (10 min of game time, 60 fps)", f"{frame_us:.1f} us CP
     "zelk_bench --benchmark_filter='AutoplayTenMinutes|BM_FrameOfEmptyScene'")
 row("game seconds simulated per CPU second, autoplay", f"{a['game_s_per_cpu_s']:.0f}",
     f"{a['game_s_per_cpu_s']:.0f} x real time", "same")
+growth = (f"{a['pool_growth_frames']:.0f} frames where a pool made a copy (the last {a['last_growth_s_into_run']:.0f} s into a run)"
+          if a["pool_growth_frames"] else "no pool made a copy")
 row("heap allocations per frame of steady play", f"{a['allocs_per_steady_frame']:.3f} average over {a['steady_frames']:.0f} frames",
-    f"{a['pool_growth_frames']:.0f} frames where a pool made a copy (last {a['last_growth_s_into_run']:.0f} s into the run); {a['allocs_other_steady_frames']:.0f} allocations in all the other frames",
-    "same")
+    f"{growth}; {a['allocs_other_steady_frames']:.0f} allocations in the other frames", "same")
 for name, label in (("RestartMemoryStores", "restart, in-memory stores"),
                     ("RestartSaveDatabase", "restart, save database")):
     if name in bench:
@@ -124,9 +125,10 @@ if window_json:
             f"{c['real_time'] / h:.1f} x the headless cold start", "xvfb-run -a zelk_bench --benchmark_filter=WindowColdStart")
     for name, b in w.items():
         if name.startswith("WindowGameFrame"):
-            keys = {k: v for k, v in b.items() if isinstance(v, float)}
-            row("windowed frame, autoplay (Xvfb)", ", ".join(f"{k} {v:.3g}" for k, v in keys.items() if k not in ("real_time", "cpu_time")),
-                "see the window section", "xvfb-run -a zelk_bench --benchmark_filter=WindowGameFrame")
+            row("windowed frame, autoplay (Xvfb, llvmpipe draws on the CPU)",
+                f"{b['play_cpu_us'] / 1000:.1f} ms process, {b['play_main_us'] / 1000:.2f} ms main thread; {b['draw_calls']:.0f} draw calls, {b['draw_allocs']:.0f} allocations in drawing",
+                f"{b['ratio']:.1f} x / {b['main_ratio']:.1f} x a frame that only clears ({b['clear_cpu_us'] / 1000:.1f} ms / {b['clear_main_us'] / 1000:.2f} ms); main thread {b['play_main_us'] / budget_us * 100:.1f} % of 16.7 ms",
+                "xvfb-run -a zelk_bench --benchmark_filter=WindowGameFrame")
 else:
     row("windowed figures", "skipped: no display and no xvfb-run", "", "")
 
