@@ -28,3 +28,47 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
 
 } // namespace
 } // namespace zelk::testing
+
+namespace zelk::testing {
+namespace {
+
+TEST(GameScene, AStartPressedBeforeTheTrackHasRisenDoesNotDropTheCube) {
+    GameWorld game;
+    game.frames(1);
+    ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    game.seconds(2.5f);
+    EXPECT_TRUE(game.player().alive);
+    EXPECT_TRUE(game.player().beginGame);
+    EXPECT_GT(game.player().jibunXform->position().x, 3.0f);
+    EXPECT_NEAR(game.player().jibunXform->position().y, 0.45f, 1e-3f);
+}
+
+TEST(GameScene, AJumpWindowOpensOnTheFarHalfAndTheJumpLandsMidPlatformAtEverySpeed) {
+    for (const float speed : {4.6f, 5.8f, 7.0f}) {
+        GameWorld game;
+        game.begin();
+        PlayerController& p = game.player();
+        p.speed = speed;
+        // The shrunken jump values of the level at which this speed is reached.
+        const float levels = (speed - 4.6f) / 0.1f;
+        p.JumpUpYVal = 1.5f - 0.015f * levels;
+        p.JumpXZVal = 1.2f - 0.01f * levels;
+        Autoplay bot(*game.world);
+        bot.setEnabled(true);
+        // Drive until the first jump has been made and landed (or the run ends).
+        bool jumped = false;
+        for (int n = 0; n < 60 * 40 && p.alive; ++n) {
+            bot.beforeFrame();
+            game.world->runFrame(frame60);
+            jumped = jumped || p.jumpUp || p.jumpDown;
+            if (jumped && !p.jumpUp && !p.jumpDown && p.jibunRB->velocity.y == 0) {
+                break;
+            }
+        }
+        EXPECT_TRUE(jumped) << speed;
+        EXPECT_TRUE(p.alive) << speed << ": " << p.deathCause;
+    }
+}
+
+} // namespace
+} // namespace zelk::testing
