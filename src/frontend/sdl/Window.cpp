@@ -1,6 +1,7 @@
 #include "frontend/sdl/Window.h"
 
 #include <SDL.h>
+#include <string>
 
 namespace zelk::window {
 
@@ -27,6 +28,16 @@ bool Window::open(const WindowConfig& config, std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    // Without a display SDL falls back to drivers that draw nowhere; a player would get an
+    // invisible game that never ends. Only take them when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+        error = "no display available (only SDL's " + driver +
+                " video driver started); run with --headless to play through the console "
+                "instead";
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
