@@ -104,7 +104,7 @@ void buildTutorial(Builder& b, LevelManager& lm) {
 void buildStartScreen(Builder& b, LevelManager& lm, GameObject& start) {
     // Settings row.
     UiElement& sound = b.button(
-        start, "SoundButton", {90, 1700, 170, 170}, "SoundToggle", [&lm] { lm.SoundToggle(); },
+        start, "SoundButton", {90, 1590, 170, 170}, "SoundToggle", [&lm] { lm.SoundToggle(); },
         "button_round");
     lm.SoundOnImg = &b.decal(sound.gameObject(), "SoundOnImg", {25, 25, 120, 120}, "icon_sound_on")
                          .gameObject();
@@ -112,28 +112,28 @@ void buildStartScreen(Builder& b, LevelManager& lm, GameObject& start) {
         &b.decal(sound.gameObject(), "SoundOffImg", {25, 25, 120, 120}, "icon_sound_off")
              .gameObject();
     UiElement& notif = b.button(
-        start, "NotifButton", {290, 1700, 170, 170}, "NotifToggle", [&lm] { lm.NotifToggle(); },
+        start, "NotifButton", {290, 1590, 170, 170}, "NotifToggle", [&lm] { lm.NotifToggle(); },
         "button_round");
     lm.NotifOnImg =
         &b.decal(notif.gameObject(), "NotifOnImg", {25, 25, 120, 120}, "icon_bell").gameObject();
     lm.NotifOffImg =
         &b.decal(notif.gameObject(), "NotifOffImg", {25, 25, 120, 120}, "icon_slash").gameObject();
     UiElement& fps = b.button(
-        start, "FpsButton", {490, 1700, 170, 170}, "FPSToggle", [&lm] { lm.FPSToggle(); },
+        start, "FpsButton", {490, 1590, 170, 170}, "FPSToggle", [&lm] { lm.FPSToggle(); },
         "button_round");
     lm.FpsText = &b.label(fps.gameObject(), "FpsText", {0, 0, 170, 170}, "60FPS", style::smallSize);
     b.button(
-        start, "ShareButton", {690, 1700, 170, 170}, "ShareText", [&lm] { lm.ShareText(); },
+        start, "ShareButton", {690, 1590, 170, 170}, "ShareText", [&lm] { lm.ShareText(); },
         "icon_share");
     b.button(
-        start, "RateButton", {890, 1700, 170, 170}, "RateUs", [&lm] { lm.RateUs(); }, "icon_star");
+        start, "RateButton", {890, 1590, 170, 170}, "RateUs", [&lm] { lm.RateUs(); }, "icon_star");
     // Game services and the shop.
-    lm.LeaderBoardButt = &b.button(start, "LeaderBoardButt", {90, 1510, 170, 170},
+    lm.LeaderBoardButt = &b.button(start, "LeaderBoardButt", {90, 1410, 170, 170},
                                    "ShowLeaderBoard", nullptr, "icon_leaderboard");
-    lm.AchievementButt = &b.button(start, "AchievementButt", {290, 1510, 170, 170},
+    lm.AchievementButt = &b.button(start, "AchievementButt", {290, 1410, 170, 170},
                                    "OnAchievementClick", nullptr, "icon_achievements");
     b.button(
-         start, "ShopButton", {490, 1510, 370, 170}, "OpenTotalThemeMastah",
+         start, "ShopButton", {490, 1410, 370, 170}, "OpenTotalThemeMastah",
          [&lm] { lm.OpenTotalThemeMastah(); }, "button_shop", "SKINS")
         .gameObject();
 }
@@ -143,7 +143,7 @@ void buildRewardButton(Builder& b, PlayerController& player, GameObject& start) 
         return;
     }
     UiElement& reward = b.button(
-        start, "RewardingAdsButton", {290, 1050, 500, 150}, "ShowRewardingAd",
+        start, "RewardingAdsButton", {290, 1040, 500, 150}, "ShowRewardingAd",
         [&player] { player.ShowRewardingAd(); }, "button_reward", {}, style::rewardFace);
     b.decal(reward.gameObject(), "RewardIcon", {20, 25, 100, 100}, "icon_video");
     b.decal(reward.gameObject(), "RewardCoin", {360, 35, 80, 80}, "icon_coin");

@@ -26,7 +26,7 @@ inline constexpr engine::Colour rowFace{0.22f, 0.24f, 0.38f, 1};
 inline constexpr engine::Colour coverDark{0.05f, 0.06f, 0.12f, 0.96f};
 inline constexpr engine::Colour coverDim{0, 0, 0, 0.6f};
 inline constexpr engine::Colour bonusFace{0.1f, 0.1f, 0.1f, 0.6f};
-inline constexpr engine::Colour tabSelected{1, 1, 1, 1};
+inline constexpr engine::Colour tabSelected{0.23f, 0.47f, 0.86f, 1}; // the captions are white
 inline constexpr engine::Colour tabUnselected{0.45f, 0.45f, 0.5f, 1};
 
 // The five skins of the cube: classic cyan, gold, emerald, electric violet, storm red.

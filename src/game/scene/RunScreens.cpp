@@ -36,7 +36,7 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
     label(world, begin, "Hint", {90, 600, 900, 120}, "Hold to stop. Tap on corners and ramps.", 44,
           engine::TextAlign::Centre);
     engine::GameObject& startObject = world.createObject("StartButton", &begin);
-    UiElement& start = startObject.addUi(UiKind::Button, {240, 1280, 600, 200});
+    UiElement& start = startObject.addUi(UiKind::Button, {290, 1220, 500, 170});
     start.text = "PLAY";
     start.fontSize = 90;
     start.colour = {0.36f, 0.74f, 0.78f, 1};
@@ -65,7 +65,7 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
     s.coinText =
         &label(world, playing, "CoinText", {830, 95, 220, 90}, "0", 64, engine::TextAlign::Left);
     engine::GameObject& sliderObject = world.createObject("EnergySlider", &playing);
-    UiElement& slider = sliderObject.addUi(UiKind::Slider, {140, 1760, 800, 48});
+    UiElement& slider = sliderObject.addUi(UiKind::Slider, {140, 1680, 800, 48});
     slider.colour = {0.3f, 1.0f, 0.55f, 1};
     slider.raycastTarget = false; // presses on the bar still hold
     slider.minValue = tuning.energyMin;
