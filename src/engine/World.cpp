@@ -232,19 +232,7 @@ void World::fixedSteps() {
         time_.inFixedStep = true;
         time_.fixedTime += stepLength;
         ++time_.fixedStepCount;
-        const std::size_t count = objects_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            GameObject& object = *objects_[i];
-            if (!object.activeInHierarchy_ || object.pendingRemoval_) {
-                continue;
-            }
-            for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
-                Behaviour& behaviour = *object.behaviours_[b];
-                if (behaviour.started_ && object.activeInHierarchy_) {
-                    behaviour.fixedUpdate();
-                }
-            }
-        }
+        forEachActiveBehaviour(true, [](Behaviour& b) { b.fixedUpdate(); });
         physics_.step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         if (fixedStepObserver_) {
@@ -288,25 +276,10 @@ void World::runFrame(float realDeltaTime) {
     ui_.processEvents();
     runPendingStarts();
 
-    auto eachStarted = [this](auto hook) {
-        const std::size_t count = objects_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            GameObject& object = *objects_[i];
-            if (!object.activeInHierarchy_ || object.pendingRemoval_) {
-                continue;
-            }
-            for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
-                Behaviour& behaviour = *object.behaviours_[b];
-                if (behaviour.started_ && object.activeInHierarchy_) {
-                    hook(behaviour);
-                }
-            }
-        }
-    };
-    eachStarted([](Behaviour& b) { b.update(); });
+    forEachActiveBehaviour(true, [](Behaviour& b) { b.update(); });
     routines_.resumeDue();
     advanceAnimators();
-    eachStarted([](Behaviour& b) { b.lateUpdate(); });
+    forEachActiveBehaviour(true, [](Behaviour& b) { b.lateUpdate(); });
 
     removePending();
     inFrame_ = false;
@@ -317,16 +290,7 @@ void World::runFrame(float realDeltaTime) {
 }
 
 void World::appPause(bool paused) {
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject& object = *objects_[i];
-        if (!object.activeInHierarchy_ || object.pendingRemoval_) {
-            continue;
-        }
-        for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
-            object.behaviours_[b]->appPause(paused);
-        }
-    }
+    forEachActiveBehaviour(false, [paused](Behaviour& b) { b.appPause(paused); });
 }
 
 void World::removeNow(GameObject& object) {

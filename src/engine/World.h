@@ -118,6 +118,24 @@ private:
     double now() const override { return time_.now(); }
     std::int64_t frame() const override { return time_.frameCount; }
 
+    // Calls `hook` on every behaviour of the objects active now (and, with `startedOnly`, past
+    // their first frame). Objects made during the walk wait for the next one; a behaviour whose
+    // object an earlier hook switched off is skipped.
+    template <class Hook> void forEachActiveBehaviour(bool startedOnly, Hook hook) {
+        const std::size_t count = objects_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            GameObject& object = *objects_[i];
+            if (!object.activeInHierarchy_ || object.pendingRemoval_) {
+                continue;
+            }
+            for (std::size_t b = 0; b < object.behaviours_.size(); ++b) {
+                Behaviour& behaviour = *object.behaviours_[b];
+                if ((!startedOnly || behaviour.started_) && object.activeInHierarchy_) {
+                    hook(behaviour);
+                }
+            }
+        }
+    }
     std::size_t beginBuild();
     void endBuild(std::size_t firstNewObject);
     void runPendingStarts();
