@@ -5,7 +5,6 @@
 
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
-#include "app/DesktopServices.h"
 #include "app/ExitCodes.h"
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
@@ -21,6 +20,7 @@
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/services/DesktopServices.h"
 
 #include <ostream>
 
@@ -65,8 +65,8 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
     window::SdlClipboard clipboard;
     window::SdlUrlLauncher launcher;
-    DesktopServices services(world, stores.database(), launch.settings, options.offline, clipboard,
-                             launcher);
+    platform::DesktopServices services(world, stores.database(), launch.settings, clipboard,
+                                       launcher, options.offline);
     GameContext context;
     context.settings = &launch.settings;
     stores.attach(context);
