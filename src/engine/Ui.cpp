@@ -87,8 +87,7 @@ const std::vector<UiElement*>& UiSystem::drawList() const {
     return drawList_;
 }
 
-UiElement* UiSystem::hitTest(float x, float y) const {
-    const auto& list = drawList();
+UiElement* UiSystem::topmostIn(const std::vector<UiElement*>& list, float x, float y) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         UiElement* e = *it;
         if (e->kind == UiKind::Canvas || !e->raycastTarget) {
@@ -101,7 +100,12 @@ UiElement* UiSystem::hitTest(float x, float y) const {
     return nullptr;
 }
 
-bool UiSystem::uncoveredPoint(const UiElement& element, float& x, float& y) const {
+UiElement* UiSystem::hitTest(float x, float y) const {
+    return topmostIn(drawList(), x, y);
+}
+
+bool UiSystem::uncoveredPoint(const std::vector<UiElement*>& list, const UiElement& element,
+                              float& x, float& y) {
     // The centre first, then a grid over the element: a control is reachable wherever some
     // part of it is on top.
     const UiRect r = element.absoluteRect();
@@ -109,7 +113,7 @@ bool UiSystem::uncoveredPoint(const UiElement& element, float& x, float& y) cons
     for (float fy : fractions) {
         for (float fx : fractions) {
             const float px = r.x + r.w * fx, py = r.y + r.h * fy;
-            if (hitTest(px, py) == &element) {
+            if (topmostIn(list, px, py) == &element) {
                 x = px;
                 y = py;
                 return true;
@@ -119,25 +123,24 @@ bool UiSystem::uncoveredPoint(const UiElement& element, float& x, float& y) cons
     return false;
 }
 
+UiElement* UiSystem::findShownButton(std::string_view action, float& x, float& y) const {
+    return findReachable(x, y, [action](const UiElement& e) {
+        return e.kind == UiKind::Button && e.action == action && e.interactable;
+    });
+}
+
 UiElement* UiSystem::findShownButton(std::string_view action) const {
-    for (UiElement* e : drawList()) {
-        float x, y;
-        if (e->kind == UiKind::Button && e->action == action && e->interactable &&
-            uncoveredPoint(*e, x, y)) {
-            return e;
-        }
-    }
-    return nullptr;
+    float x, y;
+    return findShownButton(action, x, y);
+}
+
+UiElement* UiSystem::shownHoldControl(float& x, float& y) const {
+    return findReachable(x, y, [](const UiElement& e) { return e.kind == UiKind::HoldControl; });
 }
 
 UiElement* UiSystem::shownHoldControl() const {
-    for (UiElement* e : drawList()) {
-        float x, y;
-        if (e->kind == UiKind::HoldControl && uncoveredPoint(*e, x, y)) {
-            return e;
-        }
-    }
-    return nullptr;
+    float x, y;
+    return shownHoldControl(x, y);
 }
 
 void UiSystem::pointerDown(int pointer, float x, float y) {
@@ -149,9 +152,9 @@ void UiSystem::pointerUp(int pointer, float x, float y) {
 }
 
 bool UiSystem::pressHoldControl(int pointer) {
-    UiElement* hold = shownHoldControl();
     float x, y;
-    if (!hold || !uncoveredPoint(*hold, x, y)) {
+    UiElement* hold = shownHoldControl(x, y);
+    if (!hold) {
         return false;
     }
     events_.push_back({PointerEvent::Down, pointer, x, y, hold});
@@ -163,9 +166,9 @@ void UiSystem::releaseHoldControl(int pointer) {
 }
 
 bool UiSystem::clickAction(std::string_view action) {
-    UiElement* button = findShownButton(action);
     float x, y;
-    if (!button || !uncoveredPoint(*button, x, y)) {
+    UiElement* button = findShownButton(action, x, y);
+    if (!button) {
         return false;
     }
     events_.push_back({PointerEvent::Down, UiSystem::consolePointer, x, y, button});

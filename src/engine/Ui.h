@@ -116,7 +116,23 @@ public:
 
 private:
     void collect(GameObject& object, std::vector<UiElement*>& out) const;
-    bool uncoveredPoint(const UiElement& element, float& x, float& y) const;
+    static UiElement* topmostIn(const std::vector<UiElement*>& list, float x, float y);
+    // A point of `element` where it is on top in `list`, if there is one.
+    static bool uncoveredPoint(const std::vector<UiElement*>& list, const UiElement& element,
+                               float& x, float& y);
+    // The first shown element that is `wanted` and on top somewhere, with that point. The draw
+    // list is built once for the whole search.
+    template <class Wanted> UiElement* findReachable(float& x, float& y, Wanted wanted) const {
+        const auto& list = drawList();
+        for (UiElement* e : list) {
+            if (wanted(*e) && uncoveredPoint(list, *e, x, y)) {
+                return e;
+            }
+        }
+        return nullptr;
+    }
+    UiElement* findShownButton(std::string_view action, float& x, float& y) const;
+    UiElement* shownHoldControl(float& x, float& y) const;
 
     World& world_;
     std::vector<UiElement*> elements_; // every element, shown or not
