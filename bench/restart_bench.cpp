@@ -4,6 +4,7 @@
 // launch uses it (every store write commits with a sync). Counters: median and worst single
 // restart. Set ZELK_BENCH_DIR to put the save file on another disk than the temp folder's.
 
+#include "BenchFolder.h"
 #include "app/Settings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -17,6 +18,7 @@
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 #include "platform/stores/SaveDatabase.h"
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
@@ -33,56 +35,12 @@
 
 namespace {
 
+using MemoryPlain = zelk::platform::MemoryPlainStore;
+using MemoryEncrypted = zelk::platform::MemoryEncryptedStore;
+
 using namespace zelk;
 
-class MemoryPlain : public PlainPreferenceStore {
-public:
-    bool HasKey(std::string_view key) override { return values_.count(std::string(key)) > 0; }
-    std::int32_t GetInt(std::string_view key) override {
-        auto it = values_.find(std::string(key));
-        return it == values_.end() ? 0 : it->second;
-    }
-    void SetInt(std::string_view key, std::int32_t value) override {
-        values_[std::string(key)] = value;
-    }
-
-private:
-    std::map<std::string, std::int32_t, std::less<>> values_;
-};
-
-class MemoryEncrypted : public EncryptedPreferenceStore {
-public:
-    void Initialise(std::string_view, std::string_view) override {}
-    bool HasKey(std::string_view key) override { return plain_.HasKey(key); }
-    std::int32_t GetInt(std::string_view key) override { return plain_.GetInt(key); }
-    void SetInt(std::string_view key, std::int32_t value) override { plain_.SetInt(key, value); }
-
-private:
-    MemoryPlain plain_;
-};
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        const char* base = std::getenv("ZELK_BENCH_DIR");
-        std::string pattern = ((base && *base ? std::filesystem::path(base)
-                                              : std::filesystem::temp_directory_path()) /
-                               "zelk-restart-XXXXXX")
-                                  .string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using zelk::bench::BenchFolder;
 
 struct Game {
     Game(PlainPreferenceStore& plain, EncryptedPreferenceStore& encrypted)
@@ -161,7 +119,7 @@ void RestartMemoryStores(benchmark::State& state) {
 }
 
 void RestartSaveDatabase(benchmark::State& state) {
-    BenchFolder folder;
+    BenchFolder folder{"zelk-restart"};
     engine::Log log;
     platform::SaveDatabase db(folder.path(), log);
     platform::SqlitePlainStore plain(db);

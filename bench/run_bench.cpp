@@ -17,6 +17,7 @@
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -30,33 +31,10 @@
 
 namespace {
 
+using MemoryPlain = zelk::platform::MemoryPlainStore;
+using MemoryEncrypted = zelk::platform::MemoryEncryptedStore;
+
 using namespace zelk;
-
-class MemoryPlain : public PlainPreferenceStore {
-public:
-    bool HasKey(std::string_view key) override { return values_.count(std::string(key)) > 0; }
-    std::int32_t GetInt(std::string_view key) override {
-        auto it = values_.find(std::string(key));
-        return it == values_.end() ? 0 : it->second;
-    }
-    void SetInt(std::string_view key, std::int32_t value) override {
-        values_[std::string(key)] = value;
-    }
-
-private:
-    std::map<std::string, std::int32_t, std::less<>> values_;
-};
-
-class MemoryEncrypted : public EncryptedPreferenceStore {
-public:
-    void Initialise(std::string_view, std::string_view) override {}
-    bool HasKey(std::string_view key) override { return plain_.HasKey(key); }
-    std::int32_t GetInt(std::string_view key) override { return plain_.GetInt(key); }
-    void SetInt(std::string_view key, std::int32_t value) override { plain_.SetInt(key, value); }
-
-private:
-    MemoryPlain plain_;
-};
 
 constexpr float frameLength = 1.0f / 60.0f;
 

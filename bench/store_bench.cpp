@@ -2,6 +2,7 @@
 // time. Counters give the median and worst single write. Initialise is the once-per-launch key
 // derivation. Set ZELK_BENCH_DIR to measure on another disk than the temp folder's.
 
+#include "BenchFolder.h"
 #include "engine/Log.h"
 #include "game/run/PreferenceKeys.h"
 #include "platform/stores/SaveDatabase.h"
@@ -18,28 +19,7 @@
 
 namespace {
 
-class BenchFolder {
-public:
-    BenchFolder() {
-        const char* base = std::getenv("ZELK_BENCH_DIR");
-        std::string pattern = ((base && *base ? std::filesystem::path(base)
-                                              : std::filesystem::temp_directory_path()) /
-                               "zelk-bench-XXXXXX")
-                                  .string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using zelk::bench::BenchFolder;
 
 struct Saves {
     explicit Saves(const std::filesystem::path& folder)

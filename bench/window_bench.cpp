@@ -16,6 +16,7 @@
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -27,6 +28,9 @@
 
 namespace {
 
+using MemoryPlain = zelk::platform::MemoryPlainStore;
+using MemoryEncrypted = zelk::platform::MemoryEncryptedStore;
+
 double cpuSeconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
@@ -37,28 +41,6 @@ bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
 }
-
-class MemoryPlain : public zelk::PlainPreferenceStore {
-public:
-    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
-    std::int32_t GetInt(std::string_view key) override {
-        const auto it = values.find(std::string(key));
-        return it == values.end() ? 0 : it->second;
-    }
-    void SetInt(std::string_view key, std::int32_t value) override {
-        values[std::string(key)] = value;
-    }
-    std::map<std::string, std::int32_t> values;
-};
-
-class MemoryEncrypted : public zelk::EncryptedPreferenceStore {
-public:
-    void Initialise(std::string_view, std::string_view) override {}
-    bool HasKey(std::string_view key) override { return plain.HasKey(key); }
-    std::int32_t GetInt(std::string_view key) override { return plain.GetInt(key); }
-    void SetInt(std::string_view key, std::int32_t value) override { plain.SetInt(key, value); }
-    MemoryPlain plain;
-};
 
 // Alternates frames of play and clear-only frames and reports both and their ratio.
 template <class PlayFrame>

@@ -6,10 +6,10 @@
 #include "frontend/headless/Autoplay.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
-#include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <map>
 #include <memory>
@@ -17,33 +17,8 @@
 
 namespace zelk::testing {
 
-class MemoryPlain : public PlainPreferenceStore {
-public:
-    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
-    std::int32_t GetInt(std::string_view key) override {
-        auto it = values.find(std::string(key));
-        return it == values.end() ? 0 : it->second;
-    }
-    void SetInt(std::string_view key, std::int32_t value) override {
-        values[std::string(key)] = value;
-    }
-    std::map<std::string, std::int32_t> values;
-};
-
-class MemoryEncrypted : public EncryptedPreferenceStore {
-public:
-    void Initialise(std::string_view, std::string_view) override { ++initialisations; }
-    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
-    std::int32_t GetInt(std::string_view key) override {
-        auto it = values.find(std::string(key));
-        return it == values.end() ? 0 : it->second;
-    }
-    void SetInt(std::string_view key, std::int32_t value) override {
-        values[std::string(key)] = value;
-    }
-    std::map<std::string, std::int32_t> values;
-    int initialisations = 0;
-};
+using MemoryPlain = platform::MemoryPlainStore;
+using MemoryEncrypted = platform::MemoryEncryptedStore;
 
 inline constexpr float frame60 = 1.0f / 60.0f;
 
