@@ -1,9 +1,12 @@
 #include "app/BuiltInRun.h"
 
+#include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
 #include "app/RunChecks.h"
+#include "app/ScriptSource.h"
 #include "engine/World.h"
+#include "frontend/headless/Autoplay.h"
 #include "frontend/headless/AutoplayRun.h"
 #include "frontend/headless/Console.h"
 
@@ -49,6 +52,19 @@ int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
     const AutoplayRunOptions run{.gameSeconds = seconds, .restartAfterGameOver = options.soak};
     console.print(playAutoplayRun(console, autoplay, checks.checker, checks.checkedStore, run));
     return exit_code::success;
+}
+
+int runScriptOrBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
+                          const AppOptions& options, AppIo io) {
+    int code = 0;
+    if (options.script) {
+        autoplay.setEnabled(options.autoplay);
+        ScriptSource source(*options.script, io.in);
+        code = console.run(source.stream(), source.name(), io.err);
+    } else {
+        code = playBuiltInRun(console, autoplay, checks, options, io.err);
+    }
+    return checks.finish(code, io.err);
 }
 
 } // namespace zelk

@@ -5,7 +5,6 @@
 #include "app/Launches.h"
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
-#include "app/ScriptSource.h"
 #include "engine/World.h"
 #include "frontend/headless/AroundDumps.h"
 #include "frontend/headless/Autoplay.h"
@@ -42,15 +41,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     Autoplay autoplay(world);
     addRunCommands(console, autoplay);
 
-    int code = 0;
-    if (options.script) {
-        autoplay.setEnabled(options.autoplay);
-        ScriptSource source(*options.script, io.in);
-        code = console.run(source.stream(), source.name(), io.err);
-    } else {
-        code = playBuiltInRun(console, autoplay, checks, options, io.err);
-    }
-    return checks.finish(code, io.err);
+    return runScriptOrBuiltInRun(console, autoplay, checks, options, io);
 }
 
 } // namespace zelk
