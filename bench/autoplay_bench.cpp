@@ -9,11 +9,11 @@
 // whenever every copy is in use; it keeps them, so this stops once it has enough).
 
 #include "AllocationCounter.h"
-#include "app/HeadlessServices.h"
 #include "app/Settings.h"
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
 #include "frontend/headless/Autoplay.h"
+#include "frontend/headless/ScriptedServices.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"
@@ -29,9 +29,6 @@
 #include <string>
 
 namespace {
-
-using MapPlain = zelk::platform::MemoryPlainStore;
-using MapEncrypted = zelk::platform::MemoryEncryptedStore;
 
 using namespace zelk;
 
@@ -70,9 +67,9 @@ constexpr double steadyAfter = 5; // seconds into a run
 void AutoplayTenMinutes(benchmark::State& state) {
     const Settings settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
     engine::World world(engine::WorldOptions{.seed = 2026});
-    HeadlessServices services(world);
-    MapPlain plain;
-    MapEncrypted encrypted;
+    ScriptedServices services(world);
+    zelk::platform::MemoryPlainStore plain;
+    zelk::platform::MemoryEncryptedStore encrypted;
     GameContext context;
     context.plainStore = &plain;
     context.encryptedStore = &encrypted;

@@ -8,11 +8,7 @@
 #include "app/Settings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "frontend/headless/ScriptedAdNetwork.h"
-#include "frontend/headless/ScriptedClock.h"
-#include "frontend/headless/ScriptedGameServices.h"
-#include "frontend/headless/ScriptedLinks.h"
-#include "frontend/headless/ScriptedNotifications.h"
+#include "frontend/headless/ScriptedServices.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"
@@ -26,17 +22,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-using MemoryPlain = zelk::platform::MemoryPlainStore;
-using MemoryEncrypted = zelk::platform::MemoryEncryptedStore;
 
 using namespace zelk;
 
@@ -44,8 +33,7 @@ using zelk::bench::BenchFolder;
 
 struct Game {
     Game(PlainPreferenceStore& plain, EncryptedPreferenceStore& encrypted)
-        : world(engine::WorldOptions{.seed = 7}), gameServices(world.mainThread()),
-          ads(world.mainThread()) {
+        : world(engine::WorldOptions{.seed = 7}), services(world) {
         settings.adGameId = "1234567";
         settings.packageId = "com.zelk.drift";
         settings.storeWebHost = "play.example.com";
@@ -57,12 +45,7 @@ struct Game {
         context.plainStore = &plain;
         context.encryptedStore = &encrypted;
         context.settings = &settings;
-        context.gameServices = &gameServices;
-        context.ads = &ads;
-        context.notifications = &notifications;
-        context.share = &links;
-        context.links = &links;
-        context.clock = &clock;
+        services.attach(context);
         registerGameScene(world, context);
         world.loadScene(gameSceneName);
         settle();
@@ -79,11 +62,7 @@ struct Game {
 
     engine::World world;
     Settings settings;
-    ScriptedGameServices gameServices;
-    ScriptedAdNetwork ads;
-    ScriptedNotifications notifications;
-    ScriptedLinks links;
-    ScriptedClock clock;
+    ScriptedServices services;
     GameContext context;
 };
 
@@ -112,8 +91,8 @@ void timeRestarts(benchmark::State& state, Game& game) {
 }
 
 void RestartMemoryStores(benchmark::State& state) {
-    MemoryPlain plain;
-    MemoryEncrypted encrypted;
+    zelk::platform::MemoryPlainStore plain;
+    zelk::platform::MemoryEncryptedStore encrypted;
     Game game(plain, encrypted);
     timeRestarts(state, game);
 }

@@ -31,9 +31,6 @@
 
 namespace {
 
-using MemoryPlain = zelk::platform::MemoryPlainStore;
-using MemoryEncrypted = zelk::platform::MemoryEncryptedStore;
-
 using namespace zelk;
 
 constexpr float frameLength = 1.0f / 60.0f;
@@ -56,8 +53,8 @@ struct Run {
         world.runFrame(frameLength);
     }
 
-    MemoryPlain plain;
-    MemoryEncrypted encrypted;
+    zelk::platform::MemoryPlainStore plain;
+    zelk::platform::MemoryEncryptedStore encrypted;
     GameContext context;
     engine::World world;
     Autoplay bot;

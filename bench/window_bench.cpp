@@ -28,9 +28,6 @@
 
 namespace {
 
-using MemoryPlain = zelk::platform::MemoryPlainStore;
-using MemoryEncrypted = zelk::platform::MemoryEncryptedStore;
-
 double cpuSeconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
@@ -138,8 +135,8 @@ void WindowGameFrame(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    MemoryPlain plain;
-    MemoryEncrypted encrypted;
+    zelk::platform::MemoryPlainStore plain;
+    zelk::platform::MemoryEncryptedStore encrypted;
     zelk::GameContext context;
     context.plainStore = &plain;
     context.encryptedStore = &encrypted;

@@ -25,6 +25,9 @@ struct AppOptions {
     bool soak = false;            // the built-in autoplay run restarts after every game over
     bool help = false;
     bool version = false;
+
+    // The invariant checks run when asked for and in the built-in autoplay run.
+    bool checksInvariants() const { return checkInvariants || (autoplay && !script); }
 };
 
 // A bad command line; the message names the option and what was expected.

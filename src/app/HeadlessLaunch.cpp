@@ -1,7 +1,6 @@
 #include "app/App.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessServices.h"
 #include "app/Launches.h"
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
@@ -11,6 +10,7 @@
 #include "frontend/headless/Console.h"
 #include "frontend/headless/ConsoleCommands.h"
 #include "frontend/headless/InvariantFrameDriver.h"
+#include "frontend/headless/ScriptedServices.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 
@@ -22,13 +22,12 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     // stores while being destroyed, so the stores may go first.
     engine::World world(engine::WorldOptions{.seed = launch.seed});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
-    HeadlessServices services(world);
+    ScriptedServices services(world);
     GameContext context;
     context.settings = &launch.settings;
     stores.attach(context);
     services.attach(context);
-    RunChecks checks(world, context,
-                     options.checkInvariants || (options.autoplay && !options.script));
+    RunChecks checks(world, context, options.checksInvariants());
 
     registerGameScene(world, context);
     world.loadScene(gameSceneName);
@@ -36,8 +35,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     HeadlessFrameDriver headlessDriver(world);
     InvariantFrameDriver driver(headlessDriver, checks.checker);
     Console console(world, context, driver, io.out);
-    addAroundCommands(console, {services.gameServices, services.ads, services.notifications,
-                                services.links, services.clock});
+    addAroundCommands(console, services);
     Autoplay autoplay(world);
     addRunCommands(console, autoplay);
 

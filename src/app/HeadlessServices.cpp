@@ -1,14 +1,14 @@
-#include "app/HeadlessServices.h"
+#include "frontend/headless/ScriptedServices.h"
 
 #include "engine/World.h"
 #include "game/scene/GameContext.h"
 
 namespace zelk {
 
-HeadlessServices::HeadlessServices(engine::World& world)
+ScriptedServices::ScriptedServices(engine::World& world)
     : gameServices(world.mainThread()), ads(world.mainThread()) {}
 
-void HeadlessServices::attach(GameContext& context) {
+void ScriptedServices::attach(GameContext& context) {
     context.gameServices = &gameServices;
     context.ads = &ads;
     context.notifications = &notifications;

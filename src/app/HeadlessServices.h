@@ -16,8 +16,8 @@ namespace zelk {
 
 struct GameContext;
 
-struct HeadlessServices {
-    explicit HeadlessServices(engine::World& world);
+struct ScriptedServices {
+    explicit ScriptedServices(engine::World& world);
     void attach(GameContext& context);
 
     ScriptedGameServices gameServices;

@@ -70,8 +70,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     context.settings = &launch.settings;
     stores.attach(context);
     services.attach(context);
-    RunChecks checks(world, context,
-                     options.checkInvariants || (options.autoplay && !options.script));
+    RunChecks checks(world, context, options.checksInvariants());
 
     registerGameScene(world, context);
     world.loadScene(gameSceneName);

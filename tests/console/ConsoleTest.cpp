@@ -249,7 +249,7 @@ TEST_F(ConsoleTest, PreferencesGoThroughTheRightStoreAndStaySeparate) {
                   "dump prefs\n"),
               0)
         << err.str();
-    EXPECT_EQ(secure.values, (std::map<std::string, std::int32_t>{{"HighScore", -7}}));
+    EXPECT_EQ(secure.values, (decltype(secure.values){{"HighScore", -7}}));
     EXPECT_EQ(dumps[0],
               json({{"store", "plain"}, {"key", "CoinCountPP"}, {"present", true}, {"value", 5}}));
     EXPECT_EQ(

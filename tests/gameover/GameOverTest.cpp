@@ -33,7 +33,7 @@ struct GameOverFixture : testing::MenuFixture {
     }
     std::vector<std::string> achievements() {
         std::vector<std::string> ids;
-        for (const auto& report : gameServices.achievements()) {
+        for (const auto& report : services.gameServices.achievements()) {
             ids.push_back(report.achievementId);
         }
         return ids;
@@ -127,21 +127,21 @@ TEST(GameOverTest, OpensTheGameOverMenuAndRunsOncePerRun) {
     EXPECT_EQ(f.saved("CoinCountPP"), 202);
     EXPECT_FALSE(f.player().alive);
     EXPECT_EQ(f.player().deathCause.rfind("DeathZoneBelow", 0), 0u);
-    const auto reports = f.gameServices.achievements().size();
+    const auto reports = f.services.gameServices.achievements().size();
 
     // A second death-zone contact in the same run changes nothing.
     f.player().collisionEnter(*f.deathZone);
     f.frame();
     EXPECT_EQ(f.saved("CoinCountPP"), 202);
     EXPECT_EQ(f.player().additionalCoinCountEffect, 2);
-    EXPECT_EQ(f.gameServices.achievements().size(), reports);
+    EXPECT_EQ(f.services.gameServices.achievements().size(), reports);
 
     // The next run ends again, and reports what it earned again.
     ASSERT_TRUE(f.click("RestartGame"));
     f.frame(); // the reloaded scene's first frame
     f.addPieces();
     f.run(60, 10, 0);
-    EXPECT_EQ(f.gameServices.achievements().size(), reports + 1);
+    EXPECT_EQ(f.services.gameServices.achievements().size(), reports + 1);
 }
 
 TEST(GameOverTest, OtherTagsChangeNothing) {
@@ -160,7 +160,7 @@ TEST(GameOverTest, WithoutAGameServicesManagerTheRestStillHappens) {
     EXPECT_EQ(f.saved("CoinCountPP"), 70);
     EXPECT_EQ(f.saved("HighScore"), 120);
     EXPECT_TRUE(f.shown(f.lm().RepeatGO));
-    EXPECT_TRUE(f.gameServices.achievements().empty());
+    EXPECT_TRUE(f.services.gameServices.achievements().empty());
 }
 
 } // namespace

@@ -8,11 +8,11 @@ namespace {
 struct RewardFixture : testing::MenuFixture {
     RewardFixture() {
         plain.values["TutieDone"] = 1;
-        ads.setReady(true);
+        services.ads.setReady(true);
     }
     // One press of the reward button and the outcome of the video it shows.
     void watch(ShowResult result) {
-        ads.setNextResult(result);
+        services.ads.setNextResult(result);
         ASSERT_TRUE(click("ShowRewardingAd"));
         frame(); // the outcome comes through the main-thread queue
     }
@@ -52,7 +52,7 @@ TEST(RewardedVideoTest, SkippedOrFailedVideosPayNothing) {
         RewardFixture f;
         f.load();
         f.watch(result);
-        EXPECT_EQ(f.ads.rewardedShows().size(), 1u);
+        EXPECT_EQ(f.services.ads.rewardedShows().size(), 1u);
         EXPECT_EQ(f.player().CoinCount, 0);
         EXPECT_FALSE(f.encrypted.HasKey("CoinCountPP"));
         EXPECT_EQ(f.stored(keys::RewardingCoin), 200);
@@ -62,16 +62,16 @@ TEST(RewardedVideoTest, SkippedOrFailedVideosPayNothing) {
 
 TEST(RewardedVideoTest, PressesWaitForTheVideoAndEachPaysTheAmountThenOnOffer) {
     RewardFixture f;
-    f.ads.setReady(false);
+    f.services.ads.setReady(false);
     f.load();
     ASSERT_TRUE(f.click("ShowRewardingAd"));
     ASSERT_TRUE(f.click("ShowRewardingAd"));
     f.frames(300); // never ready: the routines keep checking, nothing is paid
-    EXPECT_TRUE(f.ads.rewardedShows().empty());
+    EXPECT_TRUE(f.services.ads.rewardedShows().empty());
     EXPECT_TRUE(f.shown(f.button()));
-    f.ads.setReady(true);
+    f.services.ads.setReady(true);
     f.frames(3);
-    EXPECT_EQ(f.ads.rewardedShows().size(), 2u);
+    EXPECT_EQ(f.services.ads.rewardedShows().size(), 2u);
     EXPECT_EQ(f.player().CoinCount, 350);
     EXPECT_EQ(f.stored(keys::RewardingCoin), 100);
 }
@@ -105,7 +105,7 @@ TEST(RewardedVideoTest, AnOutcomeArrivingAfterARestartIsDropped) {
     f.lm().RestartGame();
     f.frame();
     f.frame();
-    EXPECT_EQ(f.ads.rewardedShows().size(), 1u);
+    EXPECT_EQ(f.services.ads.rewardedShows().size(), 1u);
     EXPECT_FALSE(f.encrypted.HasKey("CoinCountPP"));
     EXPECT_EQ(f.stored(keys::RewardingCoin), 200);
     EXPECT_EQ(f.amountText(), "200");

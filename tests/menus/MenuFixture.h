@@ -4,11 +4,7 @@
 
 #include "app/Settings.h"
 #include "engine/World.h"
-#include "frontend/headless/ScriptedAdNetwork.h"
-#include "frontend/headless/ScriptedClock.h"
-#include "frontend/headless/ScriptedGameServices.h"
-#include "frontend/headless/ScriptedLinks.h"
-#include "frontend/headless/ScriptedNotifications.h"
+#include "frontend/headless/ScriptedServices.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
@@ -23,7 +19,7 @@ namespace zelk::testing {
 
 class MenuFixture {
 public:
-    MenuFixture() : gameServices(world.mainThread()), ads(world.mainThread()) {
+    MenuFixture() : services(world) {
         settings.adGameId = "1234567";
         settings.packageId = "com.zelk.drift";
         settings.storeWebHost = "play.example.com";
@@ -32,12 +28,7 @@ public:
         context.plainStore = &plain;
         context.encryptedStore = &encrypted;
         context.settings = &settings;
-        context.gameServices = &gameServices;
-        context.ads = &ads;
-        context.notifications = &notifications;
-        context.share = &links;
-        context.links = &links;
-        context.clock = &clock;
+        services.attach(context);
         registerGameScene(world, context);
     }
 
@@ -75,11 +66,7 @@ public:
     MemoryPlainStore plain;
     MemoryEncryptedStore encrypted;
     Settings settings;
-    ScriptedGameServices gameServices;
-    ScriptedAdNetwork ads;
-    ScriptedNotifications notifications;
-    ScriptedLinks links;
-    ScriptedClock clock;
+    ScriptedServices services;
     GameContext context;
 };
 

@@ -20,10 +20,10 @@ struct PauseFixture : MenuFixture {
 
 TEST(PauseTest, PauseThenResumeEasesBackToExactlyOneAndHidesTheWindow) {
     PauseFixture f;
-    f.ads.setReady(true);
+    f.services.ads.setReady(true);
     ASSERT_TRUE(f.click("BeginGame")); // the pause button is on the in-run screen
     f.frames(55);
-    ASSERT_TRUE(f.ads.bannerShown());
+    ASSERT_TRUE(f.services.ads.bannerShown());
     ASSERT_TRUE(f.click("OpenMenuMastah"));
     LevelManager& lm = f.lm();
     EXPECT_FLOAT_EQ(f.timeScale(), 0.0001f);
@@ -34,7 +34,7 @@ TEST(PauseTest, PauseThenResumeEasesBackToExactlyOneAndHidesTheWindow) {
     EXPECT_TRUE(f.shown(lm.PauseButton));
     EXPECT_TRUE(lm.MenuMastahAnim->enabled);
     EXPECT_EQ(lm.MenuMastahAnim->getFloat("SPEEDO"), 1);
-    EXPECT_FALSE(f.ads.bannerShown());
+    EXPECT_FALSE(f.services.ads.bannerShown());
 
     f.frames(23); // 0.5 s of real time after the opening the controller stops
     EXPECT_TRUE(lm.MenuMastahAnim->enabled);
@@ -56,7 +56,7 @@ TEST(PauseTest, PauseThenResumeEasesBackToExactlyOneAndHidesTheWindow) {
     EXPECT_FALSE(f.shown(lm.MenuMastah));
     EXPECT_FALSE(lm.MenuMastahAnim->enabled);
     f.frames(26);
-    EXPECT_TRUE(f.ads.bannerShown()); // the resume started the banner routine again
+    EXPECT_TRUE(f.services.ads.bannerShown()); // the resume started the banner routine again
 }
 
 TEST(PauseTest, OpeningTwiceLeavesTheSameState) {

@@ -15,7 +15,7 @@ TEST(StartupTest, FreshInstallDefaults) {
     EXPECT_EQ(f.world.time().timeScale, 1);
     EXPECT_TRUE(f.shown(lm.tutCanvas));
     EXPECT_TRUE(f.shown(f.player().BeginGameCanvas)); // first launch: not hidden
-    EXPECT_FALSE(f.ads.bannerShown());
+    EXPECT_FALSE(f.services.ads.bannerShown());
     EXPECT_TRUE(f.shown(lm.SoundOnImg));
     EXPECT_FALSE(f.shown(lm.SoundOffImg));
     EXPECT_TRUE(f.shown(lm.MusicGO));
@@ -23,8 +23,8 @@ TEST(StartupTest, FreshInstallDefaults) {
     EXPECT_FALSE(f.shown(lm.NotifOffImg));
     EXPECT_EQ(lm.FpsText->text, "60FPS");
     EXPECT_EQ(f.world.time().targetFrameRate, 60);
-    EXPECT_TRUE(f.ads.initialized());
-    EXPECT_EQ(f.ads.gameId(), "1234567");
+    EXPECT_TRUE(f.services.ads.initialized());
+    EXPECT_EQ(f.services.ads.gameId(), "1234567");
     // Skin 1 is equipped and there is no bonus label.
     EXPECT_EQ(lm.EQButtText[0]->text, "EQUIPPED");
     EXPECT_TRUE(f.shown(lm.EQSign[0]));
@@ -85,17 +85,17 @@ TEST(TutorialTest, ClosingShowsTheStartScreenStoresDoneAndStartsTheBanner) {
 
     // The banner routine polls every 0.5 s of game time until the placement is ready.
     f.frames(100);
-    EXPECT_FALSE(f.ads.bannerShown());
-    f.ads.setReady(true);
+    EXPECT_FALSE(f.services.ads.bannerShown());
+    f.services.ads.setReady(true);
     f.frames(26); // the next poll
-    EXPECT_TRUE(f.ads.bannerShown());
-    EXPECT_EQ(f.ads.bannerPlacement(), "banner");
+    EXPECT_TRUE(f.services.ads.bannerShown());
+    EXPECT_EQ(f.services.ads.bannerPlacement(), "banner");
 
     // After a restart the tutorial stays away and the banner comes at once.
     f.lm().RestartGame();
     f.frame();
     EXPECT_FALSE(f.shown(f.lm().tutCanvas));
-    EXPECT_EQ(f.ads.bannerShows(), 2);
+    EXPECT_EQ(f.services.ads.bannerShows(), 2);
 }
 
 TEST(SettingsTest, TogglesFollowTheStoredValue) {
@@ -140,14 +140,15 @@ TEST(ShareAndRateTest, ShareSendsTheListingAndRateOpensTheStoreLink) {
     f.plain.values["TutieDone"] = 1;
     f.load();
     ASSERT_TRUE(f.click("ShareText"));
-    ASSERT_EQ(f.links.shares().size(), 1u);
-    EXPECT_EQ(f.links.shares()[0].type, "text/plain");
-    EXPECT_EQ(f.links.shares()[0].subject, "Zelk Drift");
-    EXPECT_EQ(f.links.shares()[0].text,
+    ASSERT_EQ(f.services.links.shares().size(), 1u);
+    EXPECT_EQ(f.services.links.shares()[0].type, "text/plain");
+    EXPECT_EQ(f.services.links.shares()[0].subject, "Zelk Drift");
+    EXPECT_EQ(f.services.links.shares()[0].text,
               "Yo! I can't stop playing this game! Check it out now!\n"
               "https://play.example.com/store/apps/details?id=com.zelk.drift");
     ASSERT_TRUE(f.click("RateUs"));
-    EXPECT_EQ(f.links.opened(), std::vector<std::string>{"market://details?id=com.zelk.drift"});
+    EXPECT_EQ(f.services.links.opened(),
+              std::vector<std::string>{"market://details?id=com.zelk.drift"});
 }
 
 TEST(ShareAndRateTest, AnUnusablePackageSettingOpensNothing) {
@@ -156,9 +157,9 @@ TEST(ShareAndRateTest, AnUnusablePackageSettingOpensNothing) {
     f.plain.values["TutieDone"] = 1;
     f.load();
     ASSERT_TRUE(f.click("RateUs"));
-    EXPECT_TRUE(f.links.opened().empty());
+    EXPECT_TRUE(f.services.links.opened().empty());
     ASSERT_TRUE(f.click("ShareText"));
-    EXPECT_EQ(f.links.shares()[0].text.find("evil"), std::string::npos);
+    EXPECT_EQ(f.services.links.shares()[0].text.find("evil"), std::string::npos);
     EXPECT_NE(f.world.log().lines().back().find("package identifier"), std::string::npos);
 }
 
@@ -166,18 +167,18 @@ TEST(GameServicesButtonsTest, LeaderboardSignsInFirstAndAchievementsNeedASignIn)
     MenuFixture f;
     f.plain.values["TutieDone"] = 1;
     f.load();
-    const int signIns = f.gameServices.interactiveSignIns();
+    const int signIns = f.services.gameServices.interactiveSignIns();
     ASSERT_TRUE(f.click("ShowLeaderBoard"));
     ASSERT_TRUE(f.click("OnAchievementClick"));
-    EXPECT_EQ(f.gameServices.interactiveSignIns(), signIns + 1);
-    EXPECT_TRUE(f.gameServices.screensOpened().empty());
+    EXPECT_EQ(f.services.gameServices.interactiveSignIns(), signIns + 1);
+    EXPECT_TRUE(f.services.gameServices.screensOpened().empty());
 
-    f.gameServices.setSignInOutcome(true);
+    f.services.gameServices.setSignInOutcome(true);
     ASSERT_TRUE(f.click("ShowLeaderBoard")); // signs in; the next press opens the board
     f.frame();
     ASSERT_TRUE(f.click("ShowLeaderBoard"));
     ASSERT_TRUE(f.click("OnAchievementClick"));
-    EXPECT_EQ(f.gameServices.screensOpened(),
+    EXPECT_EQ(f.services.gameServices.screensOpened(),
               (std::vector<std::string>{"leaderboard CgkIleaderboard001", "achievements"}));
 }
 

@@ -4,7 +4,6 @@
 // goes through the console from a line of script text, and the lines that ran are kept, so a
 // failure can print the script that reproduces it with the binary.
 
-#include "app/HeadlessServices.h"
 #include "app/Settings.h"
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
@@ -12,6 +11,7 @@
 #include "frontend/headless/FrameDriver.h"
 #include "frontend/headless/InvariantChecker.h"
 #include "frontend/headless/InvariantStores.h"
+#include "frontend/headless/ScriptedServices.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
@@ -64,7 +64,7 @@ public:
 
     Settings settings;
     engine::World world;
-    HeadlessServices services;
+    ScriptedServices services;
     MemoryPlainStore plain;
     MemoryEncryptedStore encrypted;
     InvariantChecker checker;

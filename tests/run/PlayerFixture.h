@@ -56,8 +56,8 @@ struct PlayerWorld {
         }
     }
 
-    MemoryPlain plain;
-    MemoryEncrypted encrypted;
+    MemoryPlainStore plain;
+    MemoryEncryptedStore encrypted;
     engine::World world{engine::WorldOptions{7}};
     PlatformManager* generator = nullptr;
     engine::GameObject* cube = nullptr;

@@ -9,16 +9,11 @@
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
-#include "platform/stores/MemoryPreferenceStores.h"
+#include "services/MemoryStores.h"
 
-#include <map>
 #include <memory>
-#include <string>
 
 namespace zelk::testing {
-
-using MemoryPlain = platform::MemoryPlainStore;
-using MemoryEncrypted = platform::MemoryEncryptedStore;
 
 inline constexpr float frame60 = 1.0f / 60.0f;
 
@@ -52,8 +47,8 @@ struct GameWorld {
         seconds(1.1f);
     }
 
-    MemoryPlain plain;
-    MemoryEncrypted encrypted;
+    MemoryPlainStore plain;
+    MemoryEncryptedStore encrypted;
     GameContext context;
     std::unique_ptr<engine::World> world;
 };

@@ -12,7 +12,7 @@ namespace {
 
 struct ConsoleFixture : testing::MenuFixture {
     ConsoleFixture() : driver(world), console(world, context, driver, out) {
-        addAroundCommands(console, {gameServices, ads, notifications, links, clock});
+        addAroundCommands(console, services);
         load();
     }
     // Runs the script; returns the exit code.

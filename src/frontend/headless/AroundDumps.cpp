@@ -3,11 +3,7 @@
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
 #include "frontend/headless/JsonValues.h"
-#include "frontend/headless/ScriptedAdNetwork.h"
-#include "frontend/headless/ScriptedClock.h"
-#include "frontend/headless/ScriptedGameServices.h"
-#include "frontend/headless/ScriptedLinks.h"
-#include "frontend/headless/ScriptedNotifications.h"
+#include "frontend/headless/ScriptedServices.h"
 #include "game/camera/FPSCountah.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
@@ -250,29 +246,29 @@ json dumpLinks(const ScriptedLinks& links) {
     return {{"opened", links.opened()}, {"shares", shares}};
 }
 
-void addAroundCommands(Console& console, ScriptedServices services) {
+void addAroundCommands(Console& console, ScriptedServices& services) {
     engine::World& world = console.world();
     console.addDump("ui", [&world] { return dumpUi(world); });
     console.addDump("levelmanager", [&world] { return dumpLevelManager(world); });
-    console.addDump("services", [services] { return dumpServices(services.gameServices); });
-    console.addDump("ads", [services, &world] { return dumpAds(services.ads, world); });
+    console.addDump("services", [&services] { return dumpServices(services.gameServices); });
+    console.addDump("ads", [&services, &world] { return dumpAds(services.ads, world); });
     console.addDump("notifications",
-                    [services] { return dumpNotifications(services.notifications); });
-    console.addDump("links", [services] { return dumpLinks(services.links); });
+                    [&services] { return dumpNotifications(services.notifications); });
+    console.addDump("links", [&services] { return dumpLinks(services.links); });
 
     console.addCommand("services signin", {ArgSpec::choice("OUTCOME", {"ok", "fail"})},
                        "outcome of the next game-services sign-ins",
-                       [services](const CommandArgs& args) {
+                       [&services](const CommandArgs& args) {
                            services.gameServices.setSignInOutcome(args.word(0) == "ok");
                        });
     console.addCommand("services signout", {}, "the game-services client forgets the player",
-                       [services](const CommandArgs&) { services.gameServices.signOut(); });
+                       [&services](const CommandArgs&) { services.gameServices.signOut(); });
     console.addCommand(
         "ads ready", {ArgSpec::choice("STATE", {"on", "off"})},
         "whether ad placements are ready from now on",
-        [services](const CommandArgs& args) { services.ads.setReady(args.word(0) == "on"); });
+        [&services](const CommandArgs& args) { services.ads.setReady(args.word(0) == "on"); });
     console.addCommand("ads result", {ArgSpec::choice("RESULT", {"finished", "skipped", "failed"})},
-                       "outcome of the next rewarded videos", [services](const CommandArgs& args) {
+                       "outcome of the next rewarded videos", [&services](const CommandArgs& args) {
                            const std::string& r = args.word(0);
                            services.ads.setNextResult(r == "finished"  ? ShowResult::Finished
                                                       : r == "skipped" ? ShowResult::Skipped
@@ -280,7 +276,7 @@ void addAroundCommands(Console& console, ScriptedServices services) {
                        });
     console.addCommand("clock set", {ArgSpec::word("YYYY-MM-DDTHH:MM:SS")},
                        "the local date and time the game sees",
-                       [services](const CommandArgs& args) {
+                       [&services](const CommandArgs& args) {
                            std::string error;
                            auto time = LocalDateTime::parseIso(args.word(0), error);
                            if (!time) {

@@ -19,20 +19,13 @@ namespace zelk {
 
 class Console;
 class ScriptedAdNetwork;
-class ScriptedClock;
 class ScriptedGameServices;
 class ScriptedLinks;
 class ScriptedNotifications;
+struct ScriptedServices;
 
-struct ScriptedServices {
-    ScriptedGameServices& gameServices;
-    ScriptedAdNetwork& ads;
-    ScriptedNotifications& notifications;
-    ScriptedLinks& links;
-    ScriptedClock& clock;
-};
-
-void addAroundCommands(Console& console, ScriptedServices services);
+// The commands keep a reference to `services`, which must outlive the console.
+void addAroundCommands(Console& console, ScriptedServices& services);
 
 nlohmann::json dumpUi(engine::World& world);
 nlohmann::json dumpLevelManager(engine::World& world);

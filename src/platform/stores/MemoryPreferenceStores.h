@@ -5,39 +5,35 @@
 #include "game/run/PreferenceStores.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace zelk::platform {
 
-class MemoryPlainStore : public PlainPreferenceStore {
+// The key-value part both stores share; `Store` is the interface it implements.
+template <class Store> class MemoryStore : public Store {
 public:
-    bool HasKey(std::string_view key) override { return values.contains(std::string(key)); }
+    bool HasKey(std::string_view key) override { return values.contains(key); }
     std::int32_t GetInt(std::string_view key) override {
-        const auto it = values.find(std::string(key));
+        const auto it = values.find(key);
         return it == values.end() ? 0 : it->second;
     }
     void SetInt(std::string_view key, std::int32_t value) override {
-        values[std::string(key)] = value;
+        values.insert_or_assign(std::string(key), value);
     }
 
-    std::map<std::string, std::int32_t> values;
+    // Ordered by key with lookups by string_view, so reading builds no string.
+    std::map<std::string, std::int32_t, std::less<>> values;
 };
 
-class MemoryEncryptedStore : public EncryptedPreferenceStore {
+class MemoryPlainStore : public MemoryStore<PlainPreferenceStore> {};
+
+class MemoryEncryptedStore : public MemoryStore<EncryptedPreferenceStore> {
 public:
     void Initialise(std::string_view, std::string_view) override { ++initialisations; }
-    bool HasKey(std::string_view key) override { return values.contains(std::string(key)); }
-    std::int32_t GetInt(std::string_view key) override {
-        const auto it = values.find(std::string(key));
-        return it == values.end() ? 0 : it->second;
-    }
-    void SetInt(std::string_view key, std::int32_t value) override {
-        values[std::string(key)] = value;
-    }
 
-    std::map<std::string, std::int32_t> values;
     int initialisations = 0;
 };
 
