@@ -28,6 +28,7 @@ struct DesktopLaunch : zelk::testing::MenuFixture {
     explicit DesktopLaunch(bool offline)
         : db(dir.path(), log), desktop(world, db, settings, clipboard, launcher, offline) {
         desktop.attach(context);
+        context.clock = &services.clock; // a set time, not the machine's
         load();
         frames(3);
     }
@@ -68,11 +69,12 @@ TEST(DesktopLaunchTest, TheLocalProfileSignsInAndTheMenusReachEveryService) {
     f.frames(255);
     EXPECT_EQ(f.player().CoinCount, 200);
 
-    f.clock.set({2026, 3, 14, 20, 0, 0});
+    f.services.clock.set({2026, 3, 14, 20, 0, 0});
     f.world.appPause(true);
     const auto reminders = f.desktop.tables.reminders();
     ASSERT_FALSE(reminders.empty());
     EXPECT_EQ(reminders.back().title, "Zelk Drift");
+    EXPECT_EQ(reminders.back().fireTime, "2026-03-14T23:00:00");
     EXPECT_FALSE(reminders.back().cancelled);
 }
 
