@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace zelk {
@@ -24,7 +25,13 @@ public:
     int run() {
         const Settings settings =
             SettingsLoader::load(options_.config.value_or(SettingsLoader::defaultPath()));
-        const LaunchBasics launch{options_, settings, openDataFolder(), chooseSeed()};
+        // A script that cannot be read stops the launch before the saves are opened.
+        std::optional<ScriptSource> script;
+        if (options_.script) {
+            script.emplace(*options_.script, io_.in);
+        }
+        const LaunchBasics launch{options_, settings, openDataFolder(), chooseSeed(),
+                                  script ? &*script : nullptr};
         if (!options_.headless) {
             if (windowAvailable()) {
                 return runWindowed(launch, io_);

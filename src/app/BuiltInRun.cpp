@@ -55,12 +55,11 @@ int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
 }
 
 int runScriptOrBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
-                          const AppOptions& options, AppIo io) {
+                          ScriptSource* script, const AppOptions& options, AppIo io) {
     int code = 0;
-    if (options.script) {
+    if (script) {
         autoplay.setEnabled(options.autoplay);
-        ScriptSource source(*options.script, io.in);
-        code = console.run(source.stream(), source.name(), io.err);
+        code = console.run(script->stream(), script->name(), io.err);
     } else {
         code = playBuiltInRun(console, autoplay, checks, options, io.err);
     }

@@ -11,6 +11,7 @@ namespace zelk {
 class Autoplay;
 class Console;
 class RunChecks;
+class ScriptSource;
 struct AppIo;
 struct AppOptions;
 
@@ -20,10 +21,10 @@ inline constexpr double defaultRunSeconds = 60;
 int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
                    const AppOptions& options, std::ostream& err);
 
-// What every launch does once its console is set up: run the script if there is one (with the
+// What every launch does once its console is set up: run `script` if there is one (with the
 // built-in player on from the first frame under --autoplay), otherwise the built-in run; then
 // the run checks' verdict. Returns the exit code.
 int runScriptOrBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
-                          const AppOptions& options, AppIo io);
+                          ScriptSource* script, const AppOptions& options, AppIo io);
 
 } // namespace zelk

@@ -39,7 +39,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     Autoplay autoplay(world);
     addRunCommands(console, autoplay);
 
-    return runScriptOrBuiltInRun(console, autoplay, checks, options, io);
+    return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }
 
 } // namespace zelk

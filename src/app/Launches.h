@@ -8,6 +8,7 @@
 
 namespace zelk {
 
+class ScriptSource;
 struct AppIo;
 struct AppOptions;
 struct Settings;
@@ -17,6 +18,7 @@ struct LaunchBasics {
     const Settings& settings;
     std::filesystem::path dataFolder;
     std::uint64_t seed;
+    ScriptSource* script; // the opened --script, or null
 };
 
 int runHeadless(const LaunchBasics& launch, AppIo io);

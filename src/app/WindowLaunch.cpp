@@ -96,7 +96,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     Autoplay autoplay(world);
     addRunCommands(console, autoplay);
 
-    return runScriptOrBuiltInRun(console, autoplay, checks, options, io);
+    return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }
 
 } // namespace zelk

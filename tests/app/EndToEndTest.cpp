@@ -71,12 +71,17 @@ TEST_F(EndToEnd, BadScriptLinesStopWithExitCode2NamingFileAndLine) {
 
 TEST_F(EndToEnd, AMissingScriptFileIsNamed) {
     const std::string missing = (scratch.path() / "nowhere.txt").string();
-    const auto result = runZelk({"--headless", "--seed", "1", "--script", missing});
+    const auto data = scratch.path() / "data";
+    const auto result =
+        runZelk({"--headless", "--seed", "1", "--data-dir", data.string(), "--script", missing});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find(missing + ": cannot read script: No such file or directory"),
               std::string::npos)
         << result.err;
-    const auto folder = runZelk({"--headless", "--seed", "1", "--script", scratch.path()});
+    // Nothing was opened before the script: no data folder, no save file.
+    EXPECT_FALSE(std::filesystem::exists(data));
+    const auto folder = runZelk(
+        {"--headless", "--seed", "1", "--data-dir", data.string(), "--script", scratch.path()});
     EXPECT_EQ(folder.exitCode, 2);
     EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
 }
