@@ -1,5 +1,7 @@
 #include "app/SettingsLoader.h"
 
+#include "game/menus/StoreLinks.h"
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -25,47 +27,6 @@ bool isLetterOrDigit(char c) {
 
 bool allOf(std::string_view text, bool (*test)(char)) {
     return std::all_of(text.begin(), text.end(), test);
-}
-
-// A dotted package identifier: two or more parts, each a letter then letters, digits or '_'.
-bool isPackageId(std::string_view text) {
-    int parts = 0;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = text.find('.', start);
-        const std::string_view part = text.substr(start, dot - start);
-        if (part.empty() || !isLetter(part.front()) ||
-            !std::all_of(part.begin(), part.end(),
-                         [](char c) { return isLetterOrDigit(c) || c == '_'; })) {
-            return false;
-        }
-        ++parts;
-        if (dot == std::string_view::npos) {
-            return parts >= 2;
-        }
-        start = dot + 1;
-    }
-}
-
-// A bare host name: dot-separated labels of letters, digits and inner hyphens.
-bool isHostName(std::string_view text) {
-    if (text.empty() || text.size() > 253) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = text.find('.', start);
-        const std::string_view label = text.substr(start, dot - start);
-        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
-            !std::all_of(label.begin(), label.end(),
-                         [](char c) { return isLetterOrDigit(c) || c == '-'; })) {
-            return false;
-        }
-        if (dot == std::string_view::npos) {
-            return true;
-        }
-        start = dot + 1;
-    }
 }
 
 struct Rule {
@@ -144,9 +105,9 @@ Settings fromTable(const toml::table& root, const std::filesystem::path& source)
     Settings settings;
     settings.adGameId = reader.text(exactly("ads.game_id", 7, isDigit, "exactly 7 digits"));
     settings.packageId = reader.text(
-        {"app.package_id", "a package identifier such as com.example.game", isPackageId});
+        {"app.package_id", "a package identifier such as com.example.game", validPackageId});
     settings.storeWebHost = reader.text(
-        {"app.store_web_host", "a bare host name such as store.example.com", isHostName});
+        {"app.store_web_host", "a bare host name such as store.example.com", validWebHost});
     settings.storePassword =
         reader.text(exactly("store.password", 10, isLetter, "exactly 10 letters (A-Z, a-z)", true));
     settings.storeSalt = reader.text(

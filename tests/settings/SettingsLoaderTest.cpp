@@ -88,6 +88,8 @@ TEST(SettingsLoader, EachBadValueNamesTheFileTheKeyAndWhatWasExpected) {
         {"service id of 19", "\"AAAAAAAAAAAAAAAAA1\"", "\"AAAAAAAAAAAAAAAAA1B\"",
          "game_services.leaderboard_high_score", ":13"},
         {"package id of one part", "\"com.example.game\"", "\"game\"", "app.package_id", ":5"},
+        {"package id over 255 characters", "\"com.example.game\"",
+         "\"com." + std::string(252, 'a') + "\"", "app.package_id", ":5"},
         {"host with a scheme", "\"store.example.com\"", "\"https://store.example.com\"",
          "app.store_web_host", ":6"},
         {"empty font", "\"fonts/Some.ttf\"", "\"\"", "assets.font", ":20"},
