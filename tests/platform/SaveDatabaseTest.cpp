@@ -91,6 +91,28 @@ TEST(SaveDatabase, AFolderThatIsMissingLeavesTheStoresEmptyButWorkingForTheGame)
     EXPECT_EQ(launch.linesWith("could not save"), 1);
 }
 
+// A sound file that cannot be opened for a reason outside it stays where it is, untouched.
+TEST(SaveDatabase, ASoundFileThatCannotBeOpenedForNowIsLeftAsItIs) {
+    TempDir dir;
+    {
+        Launch launch(dir.path());
+        launch.encrypted.SetInt(keys::HighScore, 77);
+    }
+    const auto before = readBytes(dir / "saves.db");
+    std::filesystem::create_directory(dir / "saves.db-wal"); // the journal cannot be opened
+    {
+        Launch blocked(dir.path());
+        EXPECT_FALSE(blocked.db.isOpen());
+        EXPECT_EQ(blocked.linesWith("moved aside"), 0);
+        EXPECT_EQ(blocked.linesWith("left as it is"), 1);
+        EXPECT_TRUE(movedAsideFiles(dir.path()).empty());
+    }
+    EXPECT_EQ(readBytes(dir / "saves.db"), before);
+    std::filesystem::remove(dir / "saves.db-wal");
+    Launch again(dir.path());
+    EXPECT_EQ(again.encrypted.GetInt(keys::HighScore), 77);
+}
+
 TEST(SaveDatabase, StatementsBindValuesAndNeverSplice) {
     TempDir dir;
     engine::Log log;

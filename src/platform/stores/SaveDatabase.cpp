@@ -15,11 +15,6 @@ namespace {
 
 constexpr int BusyTimeoutMs = 1000;
 
-bool isInUse(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
 std::string timestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
@@ -54,7 +49,9 @@ bool Statement::bind(int index, std::int64_t value) {
 }
 
 bool Statement::bind(int index, std::string_view text) {
-    return stmt_ && sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+    // An empty view may have no data pointer, which would bind NULL instead of "".
+    const char* data = text.data() ? text.data() : "";
+    return stmt_ && sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_TRANSIENT,
                                         SQLITE_UTF8) == SQLITE_OK;
 }
 
@@ -133,6 +130,24 @@ std::string_view Statement::columnText(int column) const {
 
 // --- SaveDatabase ----------------------------------------------------------------------------
 
+// What a failed open means for the file: only its own faults move it aside.
+SaveDatabase::OpenResult SaveDatabase::classify(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return OpenResult::InUse;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return OpenResult::Unavailable;
+    default:
+        return OpenResult::Damaged;
+    }
+}
+
 SaveDatabase::SaveDatabase(const std::filesystem::path& folder, engine::Log& log)
     : path_(folder / FileName), log_(log) {
     std::string reason;
@@ -143,6 +158,11 @@ SaveDatabase::SaveDatabase(const std::filesystem::path& folder, engine::Log& log
     if (first == OpenResult::InUse) {
         log_.write("save database: " + path_.string() + " is in use by another process (" + reason +
                    "); progress of this launch will not be kept");
+        return;
+    }
+    if (first == OpenResult::Unavailable) {
+        log_.write("save database: cannot open " + path_.string() + " (" + reason +
+                   "); it is left as it is and progress of this launch will not be kept");
         return;
     }
     if (!moveAside(reason)) {
@@ -177,7 +197,7 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
     if (rc != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         closeFile();
-        return isInUse(rc) ? OpenResult::InUse : OpenResult::Damaged;
+        return classify(rc);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BusyTimeoutMs);
@@ -193,7 +213,7 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
         // Leave the files as found for whoever looks at them: no checkpoint into a bad file.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         closeFile();
-        return isInUse(code) ? OpenResult::InUse : OpenResult::Damaged;
+        return classify(code);
     };
     auto single = [&](std::string_view sql, std::string& out) {
         sqlite3_stmt* stmt = nullptr;
@@ -206,7 +226,7 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
         if (ok) {
             const auto* text = sqlite3_column_text(stmt, 0);
             out = text ? reinterpret_cast<const char*>(text) : "";
-            // A quick check that finds faults reports one row per fault.
+            // A check that finds faults reports one row per fault.
             ok = sqlite3_step(stmt) == SQLITE_DONE;
         } else {
             out.clear();
@@ -271,7 +291,7 @@ bool SaveDatabase::moveAside(const std::string& reason) {
         target = base + "-" + std::to_string(n);
     }
     std::filesystem::rename(path_, target, ec);
-    if (ec && std::filesystem::exists(path_)) {
+    if (ec && std::filesystem::exists(path_, missing)) {
         log_.write("save database: " + path_.string() + " is damaged (" + reason +
                    ") and could not be moved aside (" + ec.message() +
                    "); progress of this launch will not be kept");

@@ -1,9 +1,12 @@
 #pragma once
 // The game's one SQLite save file, `saves.db` in the data folder, and a small safe way to use it.
 //
-// Opening never fails towards the caller: a file that is not a database, fails SQLite's quick
-// check, has tables of the wrong shape or cannot be opened is moved aside under a timestamped
-// name (with its -wal and -shm files), a fresh database is made in its place and that is logged.
+// Opening never fails towards the caller: a file that is not a database, fails SQLite's
+// integrity check, has tables of the wrong shape or can only be read is moved aside under a
+// timestamped name (with its -wal and -shm files), a fresh database is made in its place and
+// that is logged. A file that cannot be opened for a reason outside it (held by another
+// process, a full disk, an I/O or permission error) is left as it is: that is logged, and the
+// launch keeps nothing.
 // Every write made through it is committed before the call returns (WAL journal,
 // synchronous=FULL, autocommit).
 //
@@ -98,8 +101,10 @@ public:
 
 private:
     friend class Statement;
-    enum class OpenResult { Ok, Damaged, InUse };
+    // Damaged: the file's bytes are at fault. InUse and Unavailable: the file may be sound.
+    enum class OpenResult { Ok, Damaged, InUse, Unavailable };
 
+    static OpenResult classify(int sqliteResult);
     OpenResult openFile(std::string& reason);
     void closeFile();
     bool moveAside(const std::string& reason);
