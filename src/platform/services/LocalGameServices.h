@@ -31,7 +31,7 @@ public:
     bool isAuthenticated() override { return signedIn_; }
     void authenticateSilently(Completion done) override;
     void authenticateLocalUser(Completion done) override;
-    void setGravityForPopups(int gravity) override { gravity_ = gravity; }
+    void setGravityForPopups(int) override {} // the local screens are drawn in the game
     void reportScore(std::int64_t score, std::string_view leaderboardId, Completion done) override;
     void reportProgress(std::string_view achievementId, double percent, Completion done) override;
     void showLeaderboardUi(std::string_view leaderboardId) override;
@@ -51,7 +51,6 @@ private:
     ServiceTables& tables_;
     bool offline_;
     bool signedIn_ = false;
-    int gravity_ = 0;
     std::vector<std::pair<std::string, std::string>> titles_;
     engine::GameObject* screen_ = nullptr;
     engine::UiElement* heading_ = nullptr;

@@ -8,7 +8,7 @@
 
 namespace zelk::platform::schema {
 
-// WITHOUT ROWID: the primary key is the table itself, so SQLite's quick check covers every
+// WITHOUT ROWID: the primary key is the table itself, so SQLite's integrity check covers every
 // byte of every record (there is no separate index that could disagree with the table).
 inline constexpr std::string_view CreatePlain =
     "CREATE TABLE IF NOT EXISTS plain_preferences ("

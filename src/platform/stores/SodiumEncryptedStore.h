@@ -41,7 +41,6 @@ public:
     std::int32_t GetInt(std::string_view key) override;
     void SetInt(std::string_view key, std::int32_t value) override;
 
-    bool initialised() const { return initialised_; }
     // How many times keys were derived (Initialise with the same texts does not count).
     int derivations() const { return derivations_; }
 

@@ -17,8 +17,10 @@ std::optional<std::int32_t> SqlitePlainStore::read(std::string_view key) {
     }
     std::optional<std::int32_t> value;
     if (select_.step() == Statement::Step::Row) {
+        // The type first: reading converts the value, after which its type is undefined.
+        const bool integer = select_.columnIsInteger(0);
         const std::int64_t stored = select_.columnInt(0);
-        if (select_.columnIsInteger(0) && stored >= std::numeric_limits<std::int32_t>::min() &&
+        if (integer && stored >= std::numeric_limits<std::int32_t>::min() &&
             stored <= std::numeric_limits<std::int32_t>::max()) {
             value = static_cast<std::int32_t>(stored);
         } else if (warned_.emplace(key).second) {
