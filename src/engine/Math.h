@@ -54,6 +54,18 @@ inline std::int32_t roundToInt(float value) {
     return static_cast<std::int32_t>(rounded);
 }
 
+// Integer addition that stops at the ends of the range instead of overflowing.
+inline std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    if (sum > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (sum < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
 inline bool isFinite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

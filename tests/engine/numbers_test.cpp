@@ -16,6 +16,14 @@ TEST(Numbers, RoundToIntGoesToNearestWithTiesToEven) {
     EXPECT_EQ(engine::roundToInt(-1e20f), INT32_MIN);
 }
 
+TEST(Numbers, SaturatingAddStopsAtTheEndsOfTheRange) {
+    EXPECT_EQ(engine::saturatingAdd(2, 3), 5);
+    EXPECT_EQ(engine::saturatingAdd(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(engine::saturatingAdd(INT32_MAX - 10, 200), INT32_MAX);
+    EXPECT_EQ(engine::saturatingAdd(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(engine::saturatingAdd(INT32_MIN, INT32_MAX), -1);
+}
+
 TEST(Numbers, RandomIsSeededAndCoversItsRange) {
     engine::Random a(42), b(42), c(43);
     bool differs = false;

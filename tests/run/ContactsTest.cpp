@@ -32,6 +32,14 @@ TEST(PlayerContacts, ACoinWithinATenthOfASecondOfACountedOneIsNotCounted) {
     EXPECT_FALSE(sound.activeSelf());
 }
 
+TEST(PlayerContacts, ACoinOnAFullBalanceKeepsItFull) {
+    ContactWorld w;
+    w.player->CoinCount = INT32_MAX;
+    w.enter("Coin");
+    EXPECT_EQ(w.player->CoinCount, INT32_MAX);
+    EXPECT_EQ(w.coins->text, "2147483647");
+}
+
 TEST(PlayerContacts, PowerUpStrengthByLevelLastsFourTenthsOfASecond) {
     for (const auto& [level, strength] :
          {std::pair{0, 0.7f}, std::pair{2, 0.5f}, std::pair{4, 0.4f}, std::pair{5, 0.3f},

@@ -1,6 +1,7 @@
 // The cube's trigger contacts: pickups, turn and jump windows, the death zone's height and the
 // charging mark. Every entry runs its own sequence; sequences share state and are not stopped
 // by leaving the volume, so a later step of an earlier one can undo a newer one.
+#include "engine/Math.h"
 #include "engine/World.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
@@ -63,7 +64,7 @@ engine::Routine PlayerController::PowerUpCO() {
 
 engine::Routine PlayerController::CoinCO() {
     if (!CoinBool) {
-        ++CoinCount;
+        CoinCount = engine::saturatingAdd(CoinCount, 1);
         ++additionalCoinCountEffect;
         ++coinsPickedUp;
         updateCoinStringText();

@@ -2,31 +2,16 @@
 // balance, which is saved at once; the amount shrinks 200, 150, 100, 50, 25, then the offer
 // is withdrawn.
 
+#include "engine/Math.h"
 #include "engine/World.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/services/AdNetwork.h"
 
-#include <limits>
 #include <string>
 
 namespace zelk {
-
-namespace {
-
-std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = std::int64_t{a} + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (sum < std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(sum);
-}
-
-} // namespace
 
 void PlayerController::RewardedVideoSetUp() {
     if (!ads || !plainStore || !rewardingAdsButton || !rewardingAmtText) {
@@ -75,8 +60,8 @@ void PlayerController::AdRFinished(ShowResult result) {
         plainStore->SetInt(keys::RewardingCoin, 200);
     }
     rewardingAmtInt = plainStore->GetInt(keys::RewardingCoin);
-    CoinCount = saturatingAdd(CoinCount, rewardingAmtInt);
-    CoinText->text = std::to_string(CoinCount);
+    CoinCount = engine::saturatingAdd(CoinCount, rewardingAmtInt);
+    updateCoinStringText();
     encryptedStore->SetInt(keys::CoinCountPP, CoinCount);
     if (rewardingAmtInt > 50) {
         rewardingAmtInt -= 50;
