@@ -155,6 +155,30 @@ TEST(ShopTest, StartUpTakesTheFirstEquipKeyHoldingExactlyOne) {
     }
 }
 
+TEST(ShopTest, EachSwatchShowsTheColourOfTheCubeItsSkinPutsOn) {
+    ShopFixture f;
+    for (const char* k : {"BasicZelk2", "BasicZelk3", "BasicZelk4", "BasicZelk5"}) {
+        f.plain.values[k] = 1;
+    }
+    ASSERT_TRUE(f.click("OpenTotalThemeMastah"));
+    for (std::size_t skin = 1; skin <= 5; ++skin) {
+        const std::string action = "EQBasicZelk" + std::to_string(skin);
+        ASSERT_TRUE(f.click(action)) << action;
+        const engine::GameObject* row = f.lm().EQSign[skin - 1]->parent();
+        ASSERT_TRUE(row) << action;
+        const engine::UiElement* swatch = nullptr;
+        for (const engine::GameObject* child : row->children()) {
+            if (child->name() == "SkinSwatch") {
+                swatch = child->ui();
+            }
+        }
+        ASSERT_TRUE(swatch) << action;
+        const engine::Material* cube = f.player().jibunRend->material;
+        ASSERT_TRUE(cube) << action;
+        EXPECT_EQ(swatch->colour, cube->colour) << action;
+    }
+}
+
 TEST(ShopTest, AnUnlockKeyOf2CountsAsOwned) {
     ShopFixture f;
     f.plain.values["BasicZelk3"] = 2;

@@ -206,7 +206,7 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
     refs.music = musicObject;
     refs.startButton = screens.startButton;
     refs.holdControl = screens.holdControl;
-    addMenuScreens(world, context, refs);
+    addMenuScreens(world, context, refs, palette);
 }
 
 void registerGameScene(World& world, GameContext& context, const SceneTuning& tuning) {

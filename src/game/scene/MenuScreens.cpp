@@ -8,6 +8,7 @@
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/MenuStyle.h"
+#include "game/scene/Palette.h"
 #include "game/scene/SceneRefs.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/GooglePlayManager.h"
@@ -176,7 +177,7 @@ void buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
     w.setActive(false);
 }
 
-void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
+void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palette& palette) {
     UiElement& shop = b.element(menuCanvas, "TotalThemesMastah", UiKind::Panel,
                                 {0, 0, engine::referenceWidth, engine::referenceHeight},
                                 style::coverDark, "panel_shop");
@@ -216,7 +217,8 @@ void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
         GameObject& row = b.element(skins, "SkinRow" + std::to_string(i + 1), UiKind::Panel,
                                     {20, y, 860, 210}, style::rowFace, "panel_row")
                               .gameObject();
-        b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", style::skinColours[i]);
+        // The swatch shows the colour of the cube the skin puts on.
+        b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", palette.skins[i]->colour);
         b.label(row, "SkinName", {190, 20, 330, 90}, names[i], style::buttonSize).align =
             engine::TextAlign::Left;
         b.label(row, "SkinBonus", {190, 110, 330, 80}, bonuses[i], style::smallSize).align =
@@ -276,7 +278,8 @@ bool hasServices(const GameContext& c) {
 
 } // namespace
 
-void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs) {
+void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs,
+                    const Palette& palette) {
     // The screens around a run need the outside services; a context without them (the run's
     // own tests) gets the run alone.
     if (!hasServices(context) || !refs.player) {
@@ -347,7 +350,7 @@ void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs)
 
     // The menu window and the shop cover the run and the start screen.
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
-    buildShop(b, lm, menuCanvas);
+    buildShop(b, lm, menuCanvas, palette);
     buildMenuWindow(b, lm, menuCanvas);
 
     if (refs.cameraObject && refs.cameraObject->camera()) {
