@@ -1,5 +1,6 @@
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
+#include "game/run/EquippedSkin.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -10,9 +11,6 @@ namespace zelk {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> equipKeys = {keys::BasicZelkEQ1, keys::BasicZelkEQ2,
-                                                       keys::BasicZelkEQ3, keys::BasicZelkEQ4,
-                                                       keys::BasicZelkEQ5};
 // Skins 2 to 5.
 constexpr std::array<std::string_view, 4> unlockKeys = {keys::BasicZelk2, keys::BasicZelk3,
                                                         keys::BasicZelk4, keys::BasicZelk5};
@@ -37,7 +35,7 @@ void LevelManager::applySkin(int skin) {
     }
     for (std::size_t i = 0; i < 5; ++i) {
         if (i != chosen) {
-            plainStore->SetInt(equipKeys[i], 0);
+            plainStore->SetInt(keys::SkinEquip[i], 0);
         }
     }
     thePlayah->CharacterSelector();
@@ -57,7 +55,7 @@ void LevelManager::applySkin(int skin) {
 }
 
 void LevelManager::equipSkin(int skin) {
-    plainStore->SetInt(equipKeys[static_cast<std::size_t>(skin - 1)], 1);
+    plainStore->SetInt(keys::SkinEquip[static_cast<std::size_t>(skin - 1)], 1);
     applySkin(skin);
 }
 
@@ -78,14 +76,7 @@ void LevelManager::EQBasicZelk5() {
 }
 
 void LevelManager::ZELKEQChecker() {
-    int skin = 1;
-    for (int k = 2; k <= 5; ++k) {
-        if (plainStore->GetInt(equipKeys[static_cast<std::size_t>(k - 1)]) == 1) {
-            skin = k;
-            break;
-        }
-    }
-    applySkin(skin);
+    applySkin(equippedSkin(*plainStore));
 }
 
 void LevelManager::ZelkUnlockChecker() {
