@@ -85,6 +85,29 @@ TEST(ShopTest, PricesOfTheOtherSkins) {
     }
 }
 
+TEST(ShopTest, EachPriceTagShowsWhatTheSkinCosts) {
+    // One coin short of the shown price buys nothing; the shown price buys the skin.
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string action = "UnlockBasicZelk" + std::to_string(i + 2);
+        for (std::int32_t shortBy : {1, 0}) {
+            ShopFixture f;
+            ASSERT_TRUE(f.click("OpenTotalThemeMastah"));
+            const engine::UiElement* tag = nullptr;
+            for (const engine::GameObject* child : f.lm().CoinAmtGO[i]->children()) {
+                if (child->name() == "PriceText") {
+                    tag = child->ui();
+                }
+            }
+            ASSERT_TRUE(tag) << action;
+            const std::int32_t shown = std::stoi(tag->text);
+            f.player().CoinCount = shown - shortBy;
+            ASSERT_TRUE(f.click(action)) << action;
+            EXPECT_EQ(f.shown(f.lm().notEnoughCoinsYo), shortBy != 0) << action;
+            EXPECT_EQ(f.player().CoinCount, shortBy == 0 ? 0 : shown - 1) << action;
+        }
+    }
+}
+
 TEST(ShopTest, EquipSequencesSetTheBonusFlagsAndLabels) {
     struct Step {
         const char* action;

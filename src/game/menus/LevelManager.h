@@ -139,7 +139,7 @@ public:
     std::int32_t menuOpenings() const { return menuOpenings_; }
 
 private:
-    void unlockSkin(int skin, std::int32_t price);
+    void unlockSkin(int skin); // 2 to 5, at its price in the skin table
     void equipSkin(int skin);
     void applySkin(int skin);
     bool storedOn(std::string_view key);

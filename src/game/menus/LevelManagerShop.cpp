@@ -1,5 +1,6 @@
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
+#include "game/menus/SkinTable.h"
 #include "game/run/EquippedSkin.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
@@ -10,10 +11,6 @@
 namespace zelk {
 
 namespace {
-
-// Skins 2 to 5.
-constexpr std::array<std::string_view, 4> unlockKeys = {keys::BasicZelk2, keys::BasicZelk3,
-                                                        keys::BasicZelk4, keys::BasicZelk5};
 
 void show(engine::GameObject* object, bool shown) {
     if (object) {
@@ -35,7 +32,7 @@ void LevelManager::applySkin(int skin) {
     }
     for (std::size_t i = 0; i < 5; ++i) {
         if (i != chosen) {
-            plainStore->SetInt(keys::SkinEquip[i], 0);
+            plainStore->SetInt(skinTable[i].equipKey, 0);
         }
     }
     thePlayah->CharacterSelector();
@@ -55,7 +52,7 @@ void LevelManager::applySkin(int skin) {
 }
 
 void LevelManager::equipSkin(int skin) {
-    plainStore->SetInt(keys::SkinEquip[static_cast<std::size_t>(skin - 1)], 1);
+    plainStore->SetInt(skinTable[static_cast<std::size_t>(skin - 1)].equipKey, 1);
     applySkin(skin);
 }
 
@@ -81,14 +78,17 @@ void LevelManager::ZELKEQChecker() {
 
 void LevelManager::ZelkUnlockChecker() {
     for (std::size_t i = 0; i < 4; ++i) {
-        const bool owned = plainStore->HasKey(unlockKeys[i]) && plainStore->GetInt(unlockKeys[i]);
+        const std::string_view key = skinTable[i + 1].unlockKey;
+        const bool owned = plainStore->HasKey(key) && plainStore->GetInt(key);
         show(CoinAmtGO[i], !owned);
         show(EQButt[i], owned);
         show(UnlockButt[i], !owned);
     }
 }
 
-void LevelManager::unlockSkin(int skin, std::int32_t price) {
+void LevelManager::unlockSkin(int skin) {
+    const SkinEntry& entry = skinTable[static_cast<std::size_t>(skin - 1)];
+    const std::int32_t price = entry.price;
     if (thePlayah->CoinCount < price) {
         show(notEnoughCoinsYo, true);
         return;
@@ -96,7 +96,7 @@ void LevelManager::unlockSkin(int skin, std::int32_t price) {
     thePlayah->CoinCount -= price;
     encryptedStore->SetInt(keys::CoinCountPP, thePlayah->CoinCount);
     const std::size_t i = static_cast<std::size_t>(skin - 2);
-    plainStore->SetInt(unlockKeys[i], 1);
+    plainStore->SetInt(entry.unlockKey, 1);
     show(CoinAmtGO[i], false);
     show(EQButt[i], true);
     show(UnlockButt[i], false);
@@ -107,16 +107,16 @@ void LevelManager::unlockSkin(int skin, std::int32_t price) {
 }
 
 void LevelManager::UnlockBasicZelk2() {
-    unlockSkin(2, 500);
+    unlockSkin(2);
 }
 void LevelManager::UnlockBasicZelk3() {
-    unlockSkin(3, 1000);
+    unlockSkin(3);
 }
 void LevelManager::UnlockBasicZelk4() {
-    unlockSkin(4, 2000);
+    unlockSkin(4);
 }
 void LevelManager::UnlockBasicZelk5() {
-    unlockSkin(5, 4000);
+    unlockSkin(5);
 }
 
 void LevelManager::OpenTotalThemeMastah() {

@@ -5,6 +5,7 @@
 #include "game/camera/FPSCountah.h"
 #include "game/camera/PinchZoom.h"
 #include "game/menus/LevelManager.h"
+#include "game/menus/SkinTable.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/MenuStyle.h"
@@ -201,7 +202,6 @@ void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palet
                             .gameObject();
     const char* names[] = {"Classic", "Gold Rush", "Treasure", "Spark", "Storm"};
     const char* bonuses[] = {"", "+5% coins", "+10% coins", "+5% charge", "+10% charge"};
-    const int prices[] = {0, 500, 1000, 2000, 4000};
     std::function<void()> unlocks[] = {
         nullptr, [&lm] { lm.UnlockBasicZelk2(); }, [&lm] { lm.UnlockBasicZelk3(); },
         [&lm] { lm.UnlockBasicZelk4(); }, [&lm] { lm.UnlockBasicZelk5(); }};
@@ -237,7 +237,8 @@ void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palet
                               .gameObject();
         tag.ui()->raycastTarget = false;
         b.decal(tag, "PriceCoin", {20, 10, 60, 60}, "icon_coin");
-        b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(prices[i]), style::smallSize);
+        b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(skinTable[i].price),
+                style::smallSize);
         lm.CoinAmtGO[i - 1] = &tag;
         lm.UnlockButt[i - 1] = &b.button(row, "UnlockButt", {640, 45, 200, 120}, unlockActions[i],
                                          unlocks[i], "button_buy", "BUY", style::buyFace)
