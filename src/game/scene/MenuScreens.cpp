@@ -141,9 +141,6 @@ void buildStartScreen(Builder& b, LevelManager& lm, GameObject& start) {
 }
 
 void buildRewardButton(Builder& b, PlayerController& player, GameObject& start) {
-    if (player.rewardingAdsButton) {
-        return;
-    }
     UiElement& reward = b.button(
         start, "RewardingAdsButton", {290, 1040, 500, 150}, "ShowRewardingAd",
         [&player] { player.ShowRewardingAd(); }, "button_reward", {}, style::rewardFace);

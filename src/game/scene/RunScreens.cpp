@@ -42,7 +42,6 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
     start.colour = {0.36f, 0.74f, 0.78f, 1};
     start.action = "BeginGame";
     start.onClick = [&player] { player.BeginGame(); };
-    s.startButton = &start;
 
     engine::GameObject& playing = world.createObject("PlayingCanvas");
     UiElement& playingCanvas = playing.addUi(UiKind::Canvas, full);
@@ -53,7 +52,6 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
     hold.colour = {1, 1, 1, 0};
     hold.onPress = [&player] { player.PressedMovementButton(); };
     hold.onRelease = [&player] { player.ReleasedMovementButton(); };
-    s.holdControl = &hold;
 
     s.scoreText = &label(world, playing, "scoreText", {290, 90, 500, 160}, "0", 120,
                          engine::TextAlign::Centre);
