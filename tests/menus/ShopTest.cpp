@@ -202,6 +202,77 @@ TEST(ShopTest, EachSwatchShowsTheColourOfTheCubeItsSkinPutsOn) {
     }
 }
 
+// Passes everything on to the fixture's store and notes the equip keys written (each write
+// is a synced commit in the real store).
+class EquipWriteCounter : public PlainPreferenceStore {
+public:
+    explicit EquipWriteCounter(PlainPreferenceStore& inner) : inner_(inner) {}
+    bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
+    std::int32_t GetInt(std::string_view key) override { return inner_.GetInt(key); }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        equipWrites += key.starts_with("BasicZelkEQ");
+        inner_.SetInt(key, value);
+    }
+
+    int equipWrites = 0;
+
+private:
+    PlainPreferenceStore& inner_;
+};
+
+TEST(ShopTest, ARestartWritesNoEquipKeyAndTheFirstLoadOnlyWhatItMends) {
+    struct Case {
+        const char* save;
+        std::vector<std::pair<const char*, std::int32_t>> keys;
+        int firstLoadWrites; // absent keys get their 0, a second 1 is cleared
+        std::size_t skin;
+    };
+    const Case cases[] = {
+        {"fresh install", {}, 4, 1},
+        {"skin 3 on",
+         {{"BasicZelkEQ1", 0},
+          {"BasicZelkEQ2", 0},
+          {"BasicZelkEQ3", 1},
+          {"BasicZelkEQ4", 0},
+          {"BasicZelkEQ5", 0}},
+         0,
+         3},
+        {"two skins on",
+         {{"BasicZelkEQ1", 0},
+          {"BasicZelkEQ2", 0},
+          {"BasicZelkEQ3", 1},
+          {"BasicZelkEQ4", 0},
+          {"BasicZelkEQ5", 1}},
+         1,
+         3},
+    };
+    for (const Case& c : cases) {
+        MenuFixture f;
+        EquipWriteCounter counter(f.plain);
+        f.context.plainStore = &counter;
+        f.plain.values["TutieDone"] = 1;
+        for (auto [k, v] : c.keys) {
+            f.plain.values[k] = v;
+        }
+        f.load();
+        EXPECT_EQ(counter.equipWrites, c.firstLoadWrites) << c.save;
+        const auto saved = f.plain.values;
+
+        counter.equipWrites = 0;
+        f.lm().OpenMenuMastahRestarto();
+        ASSERT_TRUE(f.click("RestartGame")) << c.save;
+        f.frame();
+        EXPECT_EQ(counter.equipWrites, 0) << c.save;
+        EXPECT_EQ(f.plain.values, saved) << c.save;
+        EXPECT_EQ(f.lm().EQButtText[c.skin - 1]->text, "EQUIPPED") << c.save;
+        for (std::size_t k = 1; k <= 5; ++k) {
+            if (k != c.skin) {
+                EXPECT_EQ(f.stored("BasicZelkEQ" + std::to_string(k)), 0) << c.save << " " << k;
+            }
+        }
+    }
+}
+
 TEST(ShopTest, AnUnlockKeyOf2CountsAsOwned) {
     ShopFixture f;
     f.plain.values["BasicZelk3"] = 2;

@@ -30,9 +30,12 @@ void LevelManager::applySkin(int skin) {
     for (std::size_t i = 0; i < 5; ++i) {
         show(EQSign[i], i == chosen);
     }
+    // Every other equip key ends up present and 0. Only keys that are not so already are
+    // written: each write is a commit, and this runs at every scene load.
     for (std::size_t i = 0; i < 5; ++i) {
-        if (i != chosen) {
-            plainStore->SetInt(skinTable[i].equipKey, 0);
+        const std::string_view key = skinTable[i].equipKey;
+        if (i != chosen && (plainStore->GetInt(key) != 0 || !plainStore->HasKey(key))) {
+            plainStore->SetInt(key, 0);
         }
     }
     thePlayah->CharacterSelector();
