@@ -10,16 +10,6 @@
 
 namespace zelk {
 
-namespace {
-
-void show(engine::GameObject* object, bool shown) {
-    if (object) {
-        object->setActive(shown);
-    }
-}
-
-} // namespace
-
 void LevelManager::applySkin(int skin) {
     const std::size_t chosen = static_cast<std::size_t>(skin - 1);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -81,8 +71,7 @@ void LevelManager::ZELKEQChecker() {
 
 void LevelManager::ZelkUnlockChecker() {
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::string_view key = skinTable[i + 1].unlockKey;
-        const bool owned = plainStore->HasKey(key) && plainStore->GetInt(key);
+        const bool owned = flagOn(*plainStore, skinTable[i + 1].unlockKey);
         show(CoinAmtGO[i], !owned);
         show(EQButt[i], owned);
         show(UnlockButt[i], !owned);
