@@ -11,6 +11,7 @@
 #include "game/scene/MenuStyle.h"
 #include "game/scene/Palette.h"
 #include "game/scene/SceneRefs.h"
+#include "game/scene/UiBuilder.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/GooglePlayManager.h"
 #include "game/services/NotificationManager.h"
@@ -28,56 +29,6 @@ using engine::UiKind;
 // The menu window slides down into place; "SPEEDO" plays it forwards or back.
 const engine::AnimationClip menuWindowClip{
     0.5f, false, engine::easeBetween, {0, -1500, 0}, {0, 0, 0}};
-
-struct Builder {
-    engine::World& world;
-
-    UiElement& element(GameObject& parent, std::string name, UiKind kind, engine::UiRect rect,
-                       engine::Colour colour, std::string_view sprite = {}) {
-        GameObject& object = world.createObject(std::move(name), &parent);
-        UiElement& ui = object.addUi(kind, rect);
-        ui.colour = colour;
-        ui.sprite = sprite;
-        return ui;
-    }
-    UiElement& label(GameObject& parent, std::string name, engine::UiRect rect, std::string text,
-                     float size = style::bodySize, engine::Colour colour = style::textLight) {
-        UiElement& ui = element(parent, std::move(name), UiKind::Text, rect, {0, 0, 0, 0});
-        ui.text = std::move(text);
-        ui.fontSize = size;
-        ui.textColour = colour;
-        return ui;
-    }
-    // A button bound to one operation; `action` is the operation's name.
-    UiElement& button(GameObject& parent, std::string name, engine::UiRect rect,
-                      std::string_view action, std::function<void()> onClick,
-                      std::string_view sprite, std::string caption = {},
-                      engine::Colour face = style::buttonFace) {
-        UiElement& ui = element(parent, std::move(name), UiKind::Button, rect, face, sprite);
-        ui.action = action;
-        ui.onClick = std::move(onClick);
-        ui.text = std::move(caption);
-        ui.fontSize = style::buttonSize;
-        ui.textColour = style::textLight;
-        return ui;
-    }
-    // A picture on top of a button that lets clicks through to it.
-    UiElement& decal(GameObject& parent, std::string name, engine::UiRect rect,
-                     std::string_view sprite, engine::Colour tint = {1, 1, 1, 1}) {
-        UiElement& ui = element(parent, std::move(name), UiKind::Image, rect, tint, sprite);
-        ui.raycastTarget = false;
-        return ui;
-    }
-    GameObject& canvas(std::string name, int sortOrder) {
-        GameObject& object = world.createObject(std::move(name));
-        UiElement& ui =
-            object.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
-        ui.sortOrder = sortOrder;
-        ui.raycastTarget = false;
-        ui.colour = {0, 0, 0, 0};
-        return object;
-    }
-};
 
 void buildTutorial(Builder& b, LevelManager& lm) {
     GameObject& tut = b.canvas("TutorialCanvas", style::tutorialSortOrder);
