@@ -129,5 +129,34 @@ TEST(RestartTest, StartsAtFullSpeedWithFreshMenusAndTheSameManagers) {
     EXPECT_EQ(managers, 2);
 }
 
+TEST(RestartTest, ReloadsBeforeAFrameLeaveOneOfEachLaunchLongManager) {
+    // Loads that follow one another with no frame between them (a restart clicked twice, a
+    // console reload): the copy each load brings must go with that load. The reminder's copy
+    // is kept across loads before it finds the first one, so it must not be left behind.
+    for (int reloads : {1, 2, 3}) {
+        PauseFixture f;
+        auto* gp = f.world.statics().get<GooglePlayManager>();
+        auto* nm = f.world.statics().get<NotificationManager>();
+        ASSERT_TRUE(gp && nm);
+        for (int i = 0; i < reloads; ++i) {
+            ASSERT_TRUE(f.world.loadScene("Game"));
+        }
+        f.frames(2);
+        int gpManagers = 0;
+        int nmManagers = 0;
+        for (const auto& object : f.world.objects()) {
+            gpManagers += object->behaviour<GooglePlayManager>() != nullptr;
+            nmManagers += object->behaviour<NotificationManager>() != nullptr;
+        }
+        EXPECT_EQ(gpManagers, 1) << reloads;
+        EXPECT_EQ(nmManagers, 1) << reloads;
+        EXPECT_EQ(f.world.statics().get<GooglePlayManager>(), gp) << reloads;
+        EXPECT_EQ(f.world.statics().get<NotificationManager>(), nm) << reloads;
+        EXPECT_TRUE(gp->gameObject().activeInHierarchy()) << reloads;
+        EXPECT_TRUE(nm->gameObject().activeInHierarchy()) << reloads;
+        EXPECT_EQ(f.lm().theGPManager, gp) << reloads;
+    }
+}
+
 } // namespace
 } // namespace zelk

@@ -85,6 +85,29 @@ TEST(ShopTest, PricesOfTheOtherSkins) {
     }
 }
 
+TEST(ShopTest, EachPriceTagShowsWhatTheSkinCosts) {
+    // One coin short of the shown price buys nothing; the shown price buys the skin.
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string action = "UnlockBasicZelk" + std::to_string(i + 2);
+        for (std::int32_t shortBy : {1, 0}) {
+            ShopFixture f;
+            ASSERT_TRUE(f.click("OpenTotalThemeMastah"));
+            const engine::UiElement* tag = nullptr;
+            for (const engine::GameObject* child : f.lm().CoinAmtGO[i]->children()) {
+                if (child->name() == "PriceText") {
+                    tag = child->ui();
+                }
+            }
+            ASSERT_TRUE(tag) << action;
+            const std::int32_t shown = std::stoi(tag->text);
+            f.player().CoinCount = shown - shortBy;
+            ASSERT_TRUE(f.click(action)) << action;
+            EXPECT_EQ(f.shown(f.lm().notEnoughCoinsYo), shortBy != 0) << action;
+            EXPECT_EQ(f.player().CoinCount, shortBy == 0 ? 0 : shown - 1) << action;
+        }
+    }
+}
+
 TEST(ShopTest, EquipSequencesSetTheBonusFlagsAndLabels) {
     struct Step {
         const char* action;
@@ -150,6 +173,101 @@ TEST(ShopTest, StartUpTakesTheFirstEquipKeyHoldingExactlyOne) {
         for (std::size_t k = 1; k <= 5; ++k) {
             if (k != c.skin) {
                 EXPECT_EQ(f.stored("BasicZelkEQ" + std::to_string(k)), 0) << c.skin << " " << k;
+            }
+        }
+    }
+}
+
+TEST(ShopTest, EachSwatchShowsTheColourOfTheCubeItsSkinPutsOn) {
+    ShopFixture f;
+    for (const char* k : {"BasicZelk2", "BasicZelk3", "BasicZelk4", "BasicZelk5"}) {
+        f.plain.values[k] = 1;
+    }
+    ASSERT_TRUE(f.click("OpenTotalThemeMastah"));
+    for (std::size_t skin = 1; skin <= 5; ++skin) {
+        const std::string action = "EQBasicZelk" + std::to_string(skin);
+        ASSERT_TRUE(f.click(action)) << action;
+        const engine::GameObject* row = f.lm().EQSign[skin - 1]->parent();
+        ASSERT_TRUE(row) << action;
+        const engine::UiElement* swatch = nullptr;
+        for (const engine::GameObject* child : row->children()) {
+            if (child->name() == "SkinSwatch") {
+                swatch = child->ui();
+            }
+        }
+        ASSERT_TRUE(swatch) << action;
+        const engine::Material* cube = f.player().jibunRend->material;
+        ASSERT_TRUE(cube) << action;
+        EXPECT_EQ(swatch->colour, cube->colour) << action;
+    }
+}
+
+// Passes everything on to the fixture's store and notes the equip keys written (each write
+// is a synced commit in the real store).
+class EquipWriteCounter : public PlainPreferenceStore {
+public:
+    explicit EquipWriteCounter(PlainPreferenceStore& inner) : inner_(inner) {}
+    bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
+    std::int32_t GetInt(std::string_view key) override { return inner_.GetInt(key); }
+    void SetInt(std::string_view key, std::int32_t value) override {
+        equipWrites += key.starts_with("BasicZelkEQ");
+        inner_.SetInt(key, value);
+    }
+
+    int equipWrites = 0;
+
+private:
+    PlainPreferenceStore& inner_;
+};
+
+TEST(ShopTest, ARestartWritesNoEquipKeyAndTheFirstLoadOnlyWhatItMends) {
+    struct Case {
+        const char* save;
+        std::vector<std::pair<const char*, std::int32_t>> keys;
+        int firstLoadWrites; // absent keys get their 0, a second 1 is cleared
+        std::size_t skin;
+    };
+    const Case cases[] = {
+        {"fresh install", {}, 4, 1},
+        {"skin 3 on",
+         {{"BasicZelkEQ1", 0},
+          {"BasicZelkEQ2", 0},
+          {"BasicZelkEQ3", 1},
+          {"BasicZelkEQ4", 0},
+          {"BasicZelkEQ5", 0}},
+         0,
+         3},
+        {"two skins on",
+         {{"BasicZelkEQ1", 0},
+          {"BasicZelkEQ2", 0},
+          {"BasicZelkEQ3", 1},
+          {"BasicZelkEQ4", 0},
+          {"BasicZelkEQ5", 1}},
+         1,
+         3},
+    };
+    for (const Case& c : cases) {
+        MenuFixture f;
+        EquipWriteCounter counter(f.plain);
+        f.context.plainStore = &counter;
+        f.plain.values["TutieDone"] = 1;
+        for (auto [k, v] : c.keys) {
+            f.plain.values[k] = v;
+        }
+        f.load();
+        EXPECT_EQ(counter.equipWrites, c.firstLoadWrites) << c.save;
+        const auto saved = f.plain.values;
+
+        counter.equipWrites = 0;
+        f.lm().OpenMenuMastahRestarto();
+        ASSERT_TRUE(f.click("RestartGame")) << c.save;
+        f.frame();
+        EXPECT_EQ(counter.equipWrites, 0) << c.save;
+        EXPECT_EQ(f.plain.values, saved) << c.save;
+        EXPECT_EQ(f.lm().EQButtText[c.skin - 1]->text, "EQUIPPED") << c.save;
+        for (std::size_t k = 1; k <= 5; ++k) {
+            if (k != c.skin) {
+                EXPECT_EQ(f.stored("BasicZelkEQ" + std::to_string(k)), 0) << c.save << " " << k;
             }
         }
     }

@@ -139,10 +139,11 @@ public:
     std::int32_t menuOpenings() const { return menuOpenings_; }
 
 private:
-    void unlockSkin(int skin, std::int32_t price);
+    void unlockSkin(int skin); // 2 to 5, at its price in the skin table
     void equipSkin(int skin);
     void applySkin(int skin);
-    bool storedOn(std::string_view key);
+    // Shows or hides `object`; nothing when the scene has not made it.
+    static void show(engine::GameObject* object, bool shown);
 
     engine::WaitForSeconds bannerPollWFS{0.5f};
     std::string rateLink_; // empty when the package identifier setting is not usable

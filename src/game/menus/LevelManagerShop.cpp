@@ -1,5 +1,7 @@
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
+#include "game/menus/SkinTable.h"
+#include "game/run/EquippedSkin.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -7,23 +9,6 @@
 #include <string>
 
 namespace zelk {
-
-namespace {
-
-constexpr std::array<std::string_view, 5> equipKeys = {keys::BasicZelkEQ1, keys::BasicZelkEQ2,
-                                                       keys::BasicZelkEQ3, keys::BasicZelkEQ4,
-                                                       keys::BasicZelkEQ5};
-// Skins 2 to 5.
-constexpr std::array<std::string_view, 4> unlockKeys = {keys::BasicZelk2, keys::BasicZelk3,
-                                                        keys::BasicZelk4, keys::BasicZelk5};
-
-void show(engine::GameObject* object, bool shown) {
-    if (object) {
-        object->setActive(shown);
-    }
-}
-
-} // namespace
 
 void LevelManager::applySkin(int skin) {
     const std::size_t chosen = static_cast<std::size_t>(skin - 1);
@@ -35,9 +20,12 @@ void LevelManager::applySkin(int skin) {
     for (std::size_t i = 0; i < 5; ++i) {
         show(EQSign[i], i == chosen);
     }
+    // Every other equip key ends up present and 0. Only keys that are not so already are
+    // written: each write is a commit, and this runs at every scene load.
     for (std::size_t i = 0; i < 5; ++i) {
-        if (i != chosen) {
-            plainStore->SetInt(equipKeys[i], 0);
+        const std::string_view key = skinTable[i].equipKey;
+        if (i != chosen && (plainStore->GetInt(key) != 0 || !plainStore->HasKey(key))) {
+            plainStore->SetInt(key, 0);
         }
     }
     thePlayah->CharacterSelector();
@@ -57,7 +45,7 @@ void LevelManager::applySkin(int skin) {
 }
 
 void LevelManager::equipSkin(int skin) {
-    plainStore->SetInt(equipKeys[static_cast<std::size_t>(skin - 1)], 1);
+    plainStore->SetInt(skinTable[static_cast<std::size_t>(skin - 1)].equipKey, 1);
     applySkin(skin);
 }
 
@@ -78,26 +66,21 @@ void LevelManager::EQBasicZelk5() {
 }
 
 void LevelManager::ZELKEQChecker() {
-    int skin = 1;
-    for (int k = 2; k <= 5; ++k) {
-        if (plainStore->GetInt(equipKeys[static_cast<std::size_t>(k - 1)]) == 1) {
-            skin = k;
-            break;
-        }
-    }
-    applySkin(skin);
+    applySkin(equippedSkin(*plainStore));
 }
 
 void LevelManager::ZelkUnlockChecker() {
     for (std::size_t i = 0; i < 4; ++i) {
-        const bool owned = plainStore->HasKey(unlockKeys[i]) && plainStore->GetInt(unlockKeys[i]);
+        const bool owned = flagOn(*plainStore, skinTable[i + 1].unlockKey);
         show(CoinAmtGO[i], !owned);
         show(EQButt[i], owned);
         show(UnlockButt[i], !owned);
     }
 }
 
-void LevelManager::unlockSkin(int skin, std::int32_t price) {
+void LevelManager::unlockSkin(int skin) {
+    const SkinEntry& entry = skinTable[static_cast<std::size_t>(skin - 1)];
+    const std::int32_t price = entry.price;
     if (thePlayah->CoinCount < price) {
         show(notEnoughCoinsYo, true);
         return;
@@ -105,7 +88,7 @@ void LevelManager::unlockSkin(int skin, std::int32_t price) {
     thePlayah->CoinCount -= price;
     encryptedStore->SetInt(keys::CoinCountPP, thePlayah->CoinCount);
     const std::size_t i = static_cast<std::size_t>(skin - 2);
-    plainStore->SetInt(unlockKeys[i], 1);
+    plainStore->SetInt(entry.unlockKey, 1);
     show(CoinAmtGO[i], false);
     show(EQButt[i], true);
     show(UnlockButt[i], false);
@@ -116,16 +99,16 @@ void LevelManager::unlockSkin(int skin, std::int32_t price) {
 }
 
 void LevelManager::UnlockBasicZelk2() {
-    unlockSkin(2, 500);
+    unlockSkin(2);
 }
 void LevelManager::UnlockBasicZelk3() {
-    unlockSkin(3, 1000);
+    unlockSkin(3);
 }
 void LevelManager::UnlockBasicZelk4() {
-    unlockSkin(4, 2000);
+    unlockSkin(4);
 }
 void LevelManager::UnlockBasicZelk5() {
-    unlockSkin(5, 4000);
+    unlockSkin(5);
 }
 
 void LevelManager::OpenTotalThemeMastah() {

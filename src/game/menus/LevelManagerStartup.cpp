@@ -11,15 +11,11 @@
 
 namespace zelk {
 
-namespace {
-
-void show(engine::GameObject* object, bool shown) {
+void LevelManager::show(engine::GameObject* object, bool shown) {
     if (object) {
         object->setActive(shown);
     }
 }
-
-} // namespace
 
 LevelManager::LevelManager(const Settings& settings)
     : subject("Zelk Drift"), gameID(settings.adGameId) {
@@ -30,10 +26,6 @@ LevelManager::LevelManager(const Settings& settings)
     if (auto market = marketUrl(settings.packageId)) {
         rateLink_ = *market;
     }
-}
-
-bool LevelManager::storedOn(std::string_view key) {
-    return plainStore->HasKey(key) && plainStore->GetInt(key) != 0;
 }
 
 void LevelManager::start() {
@@ -64,13 +56,13 @@ void LevelManager::start() {
     ads->initialize(gameID, testMode);
     show(PauseButton, true);
 
-    const bool soundOff = storedOn(keys::SoundOffSettings);
+    const bool soundOff = flagOn(*plainStore, keys::SoundOffSettings);
     show(SoundOnImg, !soundOff);
     show(SoundOffImg, soundOff);
     show(MusicGO, !soundOff);
 
     show(NotifOnImg, true);
-    show(NotifOffImg, storedOn(keys::NotifOffSettings));
+    show(NotifOffImg, flagOn(*plainStore, keys::NotifOffSettings));
 
     if (theGPManager) {
         // Both actions read the field when clicked.
@@ -90,7 +82,7 @@ void LevelManager::start() {
         }
     }
 
-    const bool fps30 = storedOn(keys::FPS30);
+    const bool fps30 = flagOn(*plainStore, keys::FPS30);
     if (FpsText) {
         FpsText->text = fps30 ? "30FPS" : "60FPS";
     }
@@ -105,7 +97,7 @@ void LevelManager::CloseTut() {
 }
 
 void LevelManager::SoundToggle() {
-    const bool wasOff = storedOn(keys::SoundOffSettings);
+    const bool wasOff = flagOn(*plainStore, keys::SoundOffSettings);
     plainStore->SetInt(keys::SoundOffSettings, wasOff ? 0 : 1);
     show(SoundOnImg, wasOff);
     show(SoundOffImg, !wasOff);
@@ -113,14 +105,14 @@ void LevelManager::SoundToggle() {
 }
 
 void LevelManager::NotifToggle() {
-    const bool wasOff = storedOn(keys::NotifOffSettings);
+    const bool wasOff = flagOn(*plainStore, keys::NotifOffSettings);
     plainStore->SetInt(keys::NotifOffSettings, wasOff ? 0 : 1);
     show(NotifOffImg, !wasOff);
     show(NotifOnImg, true);
 }
 
 void LevelManager::FPSToggle() {
-    const bool was30 = storedOn(keys::FPS30);
+    const bool was30 = flagOn(*plainStore, keys::FPS30);
     plainStore->SetInt(keys::FPS30, was30 ? 0 : 1);
     if (FpsText) {
         FpsText->text = was30 ? "60FPS" : "30FPS";

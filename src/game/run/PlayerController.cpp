@@ -1,6 +1,7 @@
 #include "game/run/PlayerController.h"
 
 #include "engine/World.h"
+#include "game/run/EquippedSkin.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/track/BandTable.h"
@@ -202,17 +203,8 @@ void PlayerController::levelUp() {
 }
 
 void PlayerController::CharacterSelector() {
-    std::size_t index = 0;
-    if (plainStore) {
-        constexpr std::array<std::string_view, 4> equipKeys = {
-            keys::BasicZelkEQ2, keys::BasicZelkEQ3, keys::BasicZelkEQ4, keys::BasicZelkEQ5};
-        for (std::size_t k = 0; k < equipKeys.size(); ++k) {
-            if (plainStore->GetInt(equipKeys[k]) == 1) {
-                index = k + 1;
-                break;
-            }
-        }
-    }
+    const std::size_t index =
+        plainStore ? static_cast<std::size_t>(equippedSkin(*plainStore) - 1) : 0;
     if (jibunRend && jibunMats[index]) {
         jibunRend->material = jibunMats[index];
     }

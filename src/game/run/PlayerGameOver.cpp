@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
 #include "game/pieces/PlatformTags.h"
+#include "game/run/EquippedSkin.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -39,10 +40,11 @@ void PlayerController::GameOver(engine::GameObject& other) {
         BGM->setVolume(0.5f);
     }
 
-    if (plainStore->GetInt(keys::BasicZelkEQ2) == 1) {
+    const int skin = equippedSkin(*plainStore);
+    if (skin == 2) {
         additionalCoinCountEffect =
             engine::roundToInt(static_cast<float>(additionalCoinCountEffect) * 0.05f);
-    } else if (plainStore->GetInt(keys::BasicZelkEQ3) == 1) {
+    } else if (skin == 3) {
         additionalCoinCountEffect =
             engine::roundToInt(static_cast<float>(additionalCoinCountEffect) * 0.1f);
     } else {

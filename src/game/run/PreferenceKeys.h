@@ -29,6 +29,10 @@ inline constexpr std::string_view BasicZelkEQ3 = "BasicZelkEQ3";
 inline constexpr std::string_view BasicZelkEQ4 = "BasicZelkEQ4";
 inline constexpr std::string_view BasicZelkEQ5 = "BasicZelkEQ5";
 
+// The equip keys of skins 1 to 5, in skin order.
+inline constexpr std::array<std::string_view, 5> SkinEquip = {
+    BasicZelkEQ1, BasicZelkEQ2, BasicZelkEQ3, BasicZelkEQ4, BasicZelkEQ5};
+
 struct KeyInfo {
     std::string_view name;
     Store store;

@@ -17,6 +17,11 @@ public:
     virtual void SetInt(std::string_view key, std::int32_t value) = 0;
 };
 
+// A switch kept as an integer: on when the key is present and holds anything but 0.
+inline bool flagOn(PlainPreferenceStore& store, std::string_view key) {
+    return store.HasKey(key) && store.GetInt(key) != 0;
+}
+
 // Keeps key names and values unreadable on the device. Initialise comes before any other
 // operation; initialising again with the same password and salt is free and changes nothing.
 class EncryptedPreferenceStore {

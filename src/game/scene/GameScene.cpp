@@ -94,10 +94,6 @@ void buildBackdrop(World& world, const Palette& palette) {
 
 } // namespace
 
-void buildGameScene(World& world, GameContext& context) {
-    buildGameScene(world, context, SceneTuning{});
-}
-
 void buildGameScene(World& world, GameContext& context, const SceneTuning& tuning) {
     world.time().fixedDeltaTime = tuning.fixedStep;
     world.physics().gravity = tuning.gravity;
@@ -197,16 +193,11 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
     buildBackdrop(world, palette);
 
     refs.player = &player;
-    refs.generator = &generator;
-    refs.camera = &follow;
-    refs.cube = &cube;
     refs.cameraObject = &cameraObject;
     refs.beginGameCanvas = screens.beginGameCanvas;
     refs.playingCanvas = screens.playingCanvas;
     refs.music = musicObject;
-    refs.startButton = screens.startButton;
-    refs.holdControl = screens.holdControl;
-    addMenuScreens(world, context, refs);
+    addMenuScreens(world, context, refs, palette);
 }
 
 void registerGameScene(World& world, GameContext& context, const SceneTuning& tuning) {

@@ -16,7 +16,6 @@ struct GameContext;
 
 inline constexpr std::string_view gameSceneName = "Game";
 
-void buildGameScene(engine::World& world, GameContext& context);
 void buildGameScene(engine::World& world, GameContext& context, const SceneTuning& tuning);
 
 // Registers the scene under gameSceneName; `context` must outlive the world's scene loads.

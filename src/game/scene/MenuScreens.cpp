@@ -5,10 +5,13 @@
 #include "game/camera/FPSCountah.h"
 #include "game/camera/PinchZoom.h"
 #include "game/menus/LevelManager.h"
+#include "game/menus/SkinTable.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/MenuStyle.h"
+#include "game/scene/Palette.h"
 #include "game/scene/SceneRefs.h"
+#include "game/scene/UiBuilder.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/GooglePlayManager.h"
 #include "game/services/NotificationManager.h"
@@ -26,56 +29,6 @@ using engine::UiKind;
 // The menu window slides down into place; "SPEEDO" plays it forwards or back.
 const engine::AnimationClip menuWindowClip{
     0.5f, false, engine::easeBetween, {0, -1500, 0}, {0, 0, 0}};
-
-struct Builder {
-    engine::World& world;
-
-    UiElement& element(GameObject& parent, std::string name, UiKind kind, engine::UiRect rect,
-                       engine::Colour colour, std::string_view sprite = {}) {
-        GameObject& object = world.createObject(std::move(name), &parent);
-        UiElement& ui = object.addUi(kind, rect);
-        ui.colour = colour;
-        ui.sprite = sprite;
-        return ui;
-    }
-    UiElement& label(GameObject& parent, std::string name, engine::UiRect rect, std::string text,
-                     float size = style::bodySize, engine::Colour colour = style::textLight) {
-        UiElement& ui = element(parent, std::move(name), UiKind::Text, rect, {0, 0, 0, 0});
-        ui.text = std::move(text);
-        ui.fontSize = size;
-        ui.textColour = colour;
-        return ui;
-    }
-    // A button bound to one operation; `action` is the operation's name.
-    UiElement& button(GameObject& parent, std::string name, engine::UiRect rect,
-                      std::string_view action, std::function<void()> onClick,
-                      std::string_view sprite, std::string caption = {},
-                      engine::Colour face = style::buttonFace) {
-        UiElement& ui = element(parent, std::move(name), UiKind::Button, rect, face, sprite);
-        ui.action = action;
-        ui.onClick = std::move(onClick);
-        ui.text = std::move(caption);
-        ui.fontSize = style::buttonSize;
-        ui.textColour = style::textLight;
-        return ui;
-    }
-    // A picture on top of a button that lets clicks through to it.
-    UiElement& decal(GameObject& parent, std::string name, engine::UiRect rect,
-                     std::string_view sprite, engine::Colour tint = {1, 1, 1, 1}) {
-        UiElement& ui = element(parent, std::move(name), UiKind::Image, rect, tint, sprite);
-        ui.raycastTarget = false;
-        return ui;
-    }
-    GameObject& canvas(std::string name, int sortOrder) {
-        GameObject& object = world.createObject(std::move(name));
-        UiElement& ui =
-            object.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
-        ui.sortOrder = sortOrder;
-        ui.raycastTarget = false;
-        ui.colour = {0, 0, 0, 0};
-        return object;
-    }
-};
 
 void buildTutorial(Builder& b, LevelManager& lm) {
     GameObject& tut = b.canvas("TutorialCanvas", style::tutorialSortOrder);
@@ -139,9 +92,6 @@ void buildStartScreen(Builder& b, LevelManager& lm, GameObject& start) {
 }
 
 void buildRewardButton(Builder& b, PlayerController& player, GameObject& start) {
-    if (player.rewardingAdsButton) {
-        return;
-    }
     UiElement& reward = b.button(
         start, "RewardingAdsButton", {290, 1040, 500, 150}, "ShowRewardingAd",
         [&player] { player.ShowRewardingAd(); }, "button_reward", {}, style::rewardFace);
@@ -176,7 +126,7 @@ void buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
     w.setActive(false);
 }
 
-void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
+void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palette& palette) {
     UiElement& shop = b.element(menuCanvas, "TotalThemesMastah", UiKind::Panel,
                                 {0, 0, engine::referenceWidth, engine::referenceHeight},
                                 style::coverDark, "panel_shop");
@@ -200,7 +150,6 @@ void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
                             .gameObject();
     const char* names[] = {"Classic", "Gold Rush", "Treasure", "Spark", "Storm"};
     const char* bonuses[] = {"", "+5% coins", "+10% coins", "+5% charge", "+10% charge"};
-    const int prices[] = {0, 500, 1000, 2000, 4000};
     std::function<void()> unlocks[] = {
         nullptr, [&lm] { lm.UnlockBasicZelk2(); }, [&lm] { lm.UnlockBasicZelk3(); },
         [&lm] { lm.UnlockBasicZelk4(); }, [&lm] { lm.UnlockBasicZelk5(); }};
@@ -216,7 +165,8 @@ void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
         GameObject& row = b.element(skins, "SkinRow" + std::to_string(i + 1), UiKind::Panel,
                                     {20, y, 860, 210}, style::rowFace, "panel_row")
                               .gameObject();
-        b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", style::skinColours[i]);
+        // The swatch shows the colour of the cube the skin puts on.
+        b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", palette.skins[i]->colour);
         b.label(row, "SkinName", {190, 20, 330, 90}, names[i], style::buttonSize).align =
             engine::TextAlign::Left;
         b.label(row, "SkinBonus", {190, 110, 330, 80}, bonuses[i], style::smallSize).align =
@@ -235,7 +185,8 @@ void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
                               .gameObject();
         tag.ui()->raycastTarget = false;
         b.decal(tag, "PriceCoin", {20, 10, 60, 60}, "icon_coin");
-        b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(prices[i]), style::smallSize);
+        b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(skinTable[i].price),
+                style::smallSize);
         lm.CoinAmtGO[i - 1] = &tag;
         lm.UnlockButt[i - 1] = &b.button(row, "UnlockButt", {640, 45, 200, 120}, unlockActions[i],
                                          unlocks[i], "button_buy", "BUY", style::buyFace)
@@ -276,7 +227,8 @@ bool hasServices(const GameContext& c) {
 
 } // namespace
 
-void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs) {
+void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs,
+                    const Palette& palette) {
     // The screens around a run need the outside services; a context without them (the run's
     // own tests) gets the run alone.
     if (!hasServices(context) || !refs.player) {
@@ -347,7 +299,7 @@ void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs)
 
     // The menu window and the shop cover the run and the start screen.
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
-    buildShop(b, lm, menuCanvas);
+    buildShop(b, lm, menuCanvas, palette);
     buildMenuWindow(b, lm, menuCanvas);
 
     if (refs.cameraObject && refs.cameraObject->camera()) {

@@ -4,7 +4,8 @@
 // buttons, the reward button, the pause button, the menu window, the shop with its popup, the
 // bonus labels and the frame-rate label, and the managers that drive them (LevelManager, and
 // the launch-long GooglePlayManager and NotificationManager). It also wires the player to
-// the level manager and the ad network, and the camera to pinch zoom.
+// the level manager and the ad network, and the camera to pinch zoom. The shop's swatches take
+// their tints from the cube's skin materials in `palette`.
 
 namespace engine {
 class World;
@@ -13,8 +14,10 @@ class World;
 namespace zelk {
 
 struct GameContext;
+struct Palette;
 struct SceneRefs;
 
-void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs);
+void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs,
+                    const Palette& palette);
 
 } // namespace zelk

@@ -3,8 +3,6 @@
 
 #include "engine/Math.h"
 
-#include <array>
-
 namespace zelk::style {
 
 inline constexpr int hudSortOrder = 20;
@@ -28,15 +26,5 @@ inline constexpr engine::Colour coverDim{0, 0, 0, 0.6f};
 inline constexpr engine::Colour bonusFace{0.1f, 0.1f, 0.1f, 0.6f};
 inline constexpr engine::Colour tabSelected{0.23f, 0.47f, 0.86f, 1}; // the captions are white
 inline constexpr engine::Colour tabUnselected{0.45f, 0.45f, 0.5f, 1};
-
-// The five skins of the cube: classic cyan, gold, emerald, electric violet, storm red.
-inline constexpr std::array<engine::Colour, 5> skinColours = {{
-    {0.2f, 0.85f, 0.95f, 1},
-    {1.0f, 0.8f, 0.15f, 1},
-    {0.15f, 0.85f, 0.45f, 1},
-    {0.65f, 0.35f, 1.0f, 1},
-    {0.95f, 0.25f, 0.3f, 1},
-}};
-inline constexpr std::array<float, 5> skinEmission = {0.1f, 0.25f, 0.2f, 0.35f, 0.35f};
 
 } // namespace zelk::style

@@ -132,15 +132,9 @@ GameObject& buildTurn(World& world, const char* name, std::int32_t nombor, const
     return *p.root;
 }
 
-GameObject& buildJumpUp(World& world, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, "BasicPlatformJump", 3, palette.jumpUp, tuning);
-    p.root->addBehaviour<AlignToHeading>().theJibunBasic = p.jibun;
-    addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f + tuning.jumpVolumeStart);
-    return *p.root;
-}
-
-GameObject& buildJumpDown(World& world, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, "BasicPlatformJumpDown", 4, palette.jumpDown, tuning);
+GameObject& buildJump(World& world, const char* name, std::int32_t nombor, const PlatformLook& look,
+                      const SceneTuning& tuning) {
+    Parts p = platformBase(world, name, nombor, look, tuning);
     p.root->addBehaviour<AlignToHeading>().theJibunBasic = p.jibun;
     addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f + tuning.jumpVolumeStart);
     return *p.root;
@@ -257,8 +251,12 @@ PlatformTemplates makePlatformTemplates(const Palette& palette, const SceneTunin
     t.turnLeft = [=](World& w) -> GameObject& {
         return buildTurn(w, "BasicPlatformTurnLeft", 2, palette.turnLeft, 0, tuning);
     };
-    t.jumpUp = [=](World& w) -> GameObject& { return buildJumpUp(w, palette, tuning); };
-    t.jumpDown = [=](World& w) -> GameObject& { return buildJumpDown(w, palette, tuning); };
+    t.jumpUp = [=](World& w) -> GameObject& {
+        return buildJump(w, "BasicPlatformJump", 3, palette.jumpUp, tuning);
+    };
+    t.jumpDown = [=](World& w) -> GameObject& {
+        return buildJump(w, "BasicPlatformJumpDown", 4, palette.jumpDown, tuning);
+    };
     t.spike = [=](World& w) -> GameObject& { return buildSpike(w, palette, tuning); };
     t.powerUp = [=](World& w) -> GameObject& { return buildPowerUp(w, palette, tuning); };
     t.sideMoving = [=](World& w) -> GameObject& { return buildSideMoving(w, palette, tuning); };

@@ -16,8 +16,6 @@ struct SceneTuning;
 struct RunScreens {
     engine::GameObject* beginGameCanvas = nullptr;
     engine::GameObject* playingCanvas = nullptr;
-    engine::UiElement* startButton = nullptr;
-    engine::UiElement* holdControl = nullptr;
     engine::UiElement* scoreText = nullptr;
     engine::UiElement* coinText = nullptr;
     engine::UiElement* energySlider = nullptr;

@@ -2,28 +2,14 @@
 
 #include "engine/World.h"
 
-#include <cstdint>
-
 namespace zelk {
 
 void removeDuplicateManager(engine::GameObject& object) {
     object.setActive(false);
-    engine::World& world = object.world();
-    engine::GameObject* target = &object;
-    const std::int64_t loads = world.sceneLoads();
-    world.mainThread().post([&world, target, loads] {
-        // The object may have gone with a scene unload in the meantime, and a new object may
-        // then live at its address: after a load, the pointer names nothing of ours.
-        if (world.sceneLoads() != loads) {
-            return;
-        }
-        for (const auto& candidate : world.objects()) {
-            if (candidate.get() == target) {
-                world.destroy(*target);
-                return;
-            }
-        }
-    });
+    // Called from the copy's created hook: the world holds the removal until the hooks of the
+    // build have run (or until the end of the frame), so nothing after this call in the hook
+    // pass sees a freed object, and no later load can meet a stale removal.
+    object.world().destroy(object);
 }
 
 } // namespace zelk

@@ -28,7 +28,7 @@ void NotificationManager::appPause(bool pause) {
         notifications->cancelAllNotifications();
         return;
     }
-    if (plainStore->HasKey(keys::NotifOffSettings) && plainStore->GetInt(keys::NotifOffSettings)) {
+    if (flagOn(*plainStore, keys::NotifOffSettings)) {
         notifications->cancelAllNotifications();
     } else {
         SendNotification();

@@ -1,0 +1,70 @@
+#pragma once
+// Making the screens' elements: text, panels, buttons, pictures on buttons and canvases, in the
+// menu style (white text, the style's sizes) unless told otherwise.
+
+#include "engine/World.h"
+#include "game/scene/MenuStyle.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace zelk {
+
+struct Builder {
+    engine::World& world;
+
+    engine::UiElement& element(engine::GameObject& parent, std::string name, engine::UiKind kind,
+                               engine::UiRect rect, engine::Colour colour,
+                               std::string_view sprite = {}) {
+        engine::GameObject& object = world.createObject(std::move(name), &parent);
+        engine::UiElement& ui = object.addUi(kind, rect);
+        ui.colour = colour;
+        ui.sprite = sprite;
+        return ui;
+    }
+    engine::UiElement& label(engine::GameObject& parent, std::string name, engine::UiRect rect,
+                             std::string text, float size = style::bodySize,
+                             engine::Colour colour = style::textLight) {
+        engine::UiElement& ui =
+            element(parent, std::move(name), engine::UiKind::Text, rect, {0, 0, 0, 0});
+        ui.text = std::move(text);
+        ui.fontSize = size;
+        ui.textColour = colour;
+        return ui;
+    }
+    // A button bound to one operation; `action` is the operation's name.
+    engine::UiElement& button(engine::GameObject& parent, std::string name, engine::UiRect rect,
+                              std::string_view action, std::function<void()> onClick,
+                              std::string_view sprite, std::string caption = {},
+                              engine::Colour face = style::buttonFace) {
+        engine::UiElement& ui =
+            element(parent, std::move(name), engine::UiKind::Button, rect, face, sprite);
+        ui.action = action;
+        ui.onClick = std::move(onClick);
+        ui.text = std::move(caption);
+        ui.fontSize = style::buttonSize;
+        ui.textColour = style::textLight;
+        return ui;
+    }
+    // A picture on top of a button that lets clicks through to it.
+    engine::UiElement& decal(engine::GameObject& parent, std::string name, engine::UiRect rect,
+                             std::string_view sprite, engine::Colour tint = {1, 1, 1, 1}) {
+        engine::UiElement& ui =
+            element(parent, std::move(name), engine::UiKind::Image, rect, tint, sprite);
+        ui.raycastTarget = false;
+        return ui;
+    }
+    engine::GameObject& canvas(std::string name, int sortOrder) {
+        engine::GameObject& object = world.createObject(std::move(name));
+        engine::UiElement& ui = object.addUi(
+            engine::UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
+        ui.sortOrder = sortOrder;
+        ui.raycastTarget = false;
+        ui.colour = {0, 0, 0, 0};
+        return object;
+    }
+};
+
+} // namespace zelk
