@@ -69,6 +69,13 @@ TEST(GameOverTest, CoinBonusOfTheEquippedSkinRoundsToEven) {
     }
 }
 
+TEST(GameOverTest, TheBonusOnAFullBalanceSavesTheFullBalance) {
+    GameOverFixture f;
+    f.plain.values["BasicZelkEQ3"] = 1;
+    f.run(3, INT32_MAX - 1, 100); // a bonus of 10
+    EXPECT_EQ(f.saved("CoinCountPP"), INT32_MAX);
+}
+
 TEST(GameOverTest, BestScoreIsSavedOnlyWhenBeaten) {
     struct Case {
         float best, score;

@@ -49,4 +49,13 @@ inline constexpr std::string_view forPlatformNombor(std::int32_t nombor) {
     }
 }
 
+inline constexpr bool isPlatformTag(std::string_view tag) {
+    for (std::int32_t nombor = 0; nombor <= 8; ++nombor) {
+        if (tag == forPlatformNombor(nombor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace zelk::tags

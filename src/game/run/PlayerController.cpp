@@ -51,7 +51,9 @@ float holdDrainRate(std::int32_t level) {
     return 0.009f;
 }
 
-PlayerController::PlayerController() = default;
+PlayerController::PlayerController() {
+    deathCause.reserve(96); // written in the fixed step that ends the run
+}
 
 void PlayerController::created() {
     if (BGM) {

@@ -19,11 +19,8 @@ void PlayerController::collisionEnter(engine::GameObject& other) {
         GameOver(other);
         return;
     }
-    for (std::int32_t nombor = 0; nombor <= 8; ++nombor) {
-        if (other.tag() == tags::forPlatformNombor(nombor)) {
-            lastTrackTag = tags::forPlatformNombor(nombor);
-            return;
-        }
+    if (tags::isPlatformTag(other.tag())) {
+        lastTrackTag = other.tag(); // tags are constants or interned: the view stays valid
     }
 }
 
@@ -50,7 +47,7 @@ void PlayerController::GameOver(engine::GameObject& other) {
     } else {
         additionalCoinCountEffect = 0;
     }
-    const std::int32_t balance = CoinCount + additionalCoinCountEffect;
+    const std::int32_t balance = engine::saturatingAdd(CoinCount, additionalCoinCountEffect);
     encryptedStore->SetInt(keys::CoinCountPP, balance);
 
     if (theLevelManager) {
