@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 using test::runZelk;
-using test::ScratchFolder;
+using testing::TempDir;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -27,7 +27,7 @@ protected:
     }
     std::string scriptPath() const { return (scratch.path() / "script.txt").string(); }
 
-    ScratchFolder scratch;
+    TempDir scratch;
 };
 
 TEST_F(EndToEnd, ScriptPrintsOneJsonLinePerDump) {
@@ -168,14 +168,14 @@ TEST_F(EndToEnd, PreferencesSurviveAReloadAndASecondProcess) {
     EXPECT_EQ(json::parse(third.outLines().at(1))["present"], false);
 
     // Neither the encrypted store's key names nor its values are on disk in plain text.
-    const std::string database = test::readFile(scratch.path() / "data" / "saves.db");
+    const std::string database = testing::readFile(scratch.path() / "data" / "saves.db");
     EXPECT_FALSE(database.empty());
     EXPECT_EQ(database.find("HighScore"), std::string::npos);
     EXPECT_EQ(database.find("2147483647"), std::string::npos);
 }
 
 TEST_F(EndToEnd, BadSettingsStopWithExitCode2NamingFileAndKey) {
-    const std::string good = test::readFile(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    const std::string good = testing::readFile(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
     struct Case {
         std::string text;
         std::string problem;

@@ -16,7 +16,7 @@ const std::string autoplayMinute = "frames 1\nclick CloseTut\nframes 1\nclick Be
                                    "autoplay on\nseconds 60\ndump hash\ndump run\n";
 
 std::vector<json> runScript(const std::string& script, std::uint64_t seed) {
-    test::ScratchFolder scratch;
+    testing::TempDir scratch;
     const std::string file = scratch.write("script.txt", script).string();
     const auto result =
         test::runZelk({"--headless", "--seed", std::to_string(seed), "--data-dir",

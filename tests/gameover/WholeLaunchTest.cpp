@@ -26,7 +26,7 @@ protected:
         }
         return lines;
     }
-    test::ScratchFolder scratch;
+    testing::TempDir scratch;
 };
 
 TEST_F(WholeLaunch, PlaysFromTheTutorialToARestartAndKeepsItsSaves) {

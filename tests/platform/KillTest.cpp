@@ -6,8 +6,8 @@
 //   ZELK_KILL_RUNS=1000 ./build/dev/tests/platform_tests --gtest_filter='KilledWhileSaving.*'
 
 #include "StoreFixture.h"
-#include "TempDir.h"
 #include "game/run/PreferenceKeys.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <array>

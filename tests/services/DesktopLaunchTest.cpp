@@ -1,8 +1,8 @@
 // The game scene on the desktop stand-ins, as a windowed launch runs it (without the window).
 #include "menus/MenuFixture.h"
-#include "platform/TempDir.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/stores/SaveDatabase.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // The desktop stand-ins: local game services, house ads, the reminder record, share and links.
 #include "engine/World.h"
-#include "platform/TempDir.h"
 #include "platform/services/ClipboardShare.h"
 #include "platform/services/DesktopHooks.h"
 #include "platform/services/DesktopLinkOpener.h"
@@ -9,6 +8,7 @@
 #include "platform/services/ReminderScheduler.h"
 #include "platform/services/ServiceTables.h"
 #include "platform/stores/SaveDatabase.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <optional>

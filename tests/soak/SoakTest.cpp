@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
-    test::ScratchFolder scratch;
+    testing::TempDir scratch;
     const auto result = test::runZelk({"--headless", "--soak", "--seconds", "300", "--seed", "2026",
                                        "--data-dir", (scratch.path() / "data").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -40,7 +40,7 @@ TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
 
 // A violation stops the script at once with exit code 1, the frame and what is wrong.
 TEST(Soak, TheFirstViolationStopsTheRunNamingTheFrame) {
-    test::ScratchFolder scratch;
+    testing::TempDir scratch;
     const std::string script = scratch
                                    .write("script.txt", "pref set secure HighScore 100\nframes 3\n"
                                                         "pref set secure HighScore 40\nframes 5\n"

@@ -1,12 +1,13 @@
 #pragma once
 // Runs the built zelk-drift binary as a separate process, as a user would, and collects its
-// exit code and output. Standard input, output and error go through files in a scratch
+// exit code and output. Standard input, output and error go through files in a temp
 // folder, so no pipe can fill up and stall either side.
+
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
@@ -34,45 +35,9 @@ struct ProcessResult {
     }
 };
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zelk-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot make a scratch folder");
-        }
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const std::string& text) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the binary with `args`, feeding `input` on standard input.
 inline ProcessResult runZelk(const std::vector<std::string>& args, const std::string& input = "") {
-    ScratchFolder io;
+    testing::TempDir io;
     const std::string in = io.write("stdin", input).string();
     const std::string out = (io.path() / "stdout").string();
     const std::string err = (io.path() / "stderr").string();
@@ -102,8 +67,8 @@ inline ProcessResult runZelk(const std::vector<std::string>& args, const std::st
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(out);
-    result.err = readFile(err);
+    result.out = testing::readFile(out);
+    result.err = testing::readFile(err);
     return result;
 }
 
