@@ -18,7 +18,7 @@ TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
                                        "--data-dir", (scratch.path() / "data").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_EQ(result.outLines().size(), 1u) << result.out;
-    const json summary = json::parse(result.outLines()[0]);
+    const json summary = result.jsonLines()[0];
     SCOPED_TRACE(summary.dump());
     EXPECT_GE(summary["playedSeconds"].get<double>(), 300);
     // Checked after every fixed step of the launch, not only some.
@@ -41,14 +41,11 @@ TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
 // A violation stops the script at once with exit code 1, the frame and what is wrong.
 TEST(Soak, TheFirstViolationStopsTheRunNamingTheFrame) {
     testing::TempDir scratch;
-    const std::string script = scratch
-                                   .write("script.txt", "pref set secure HighScore 100\nframes 3\n"
-                                                        "pref set secure HighScore 40\nframes 5\n"
-                                                        "dump time\n")
-                                   .string();
-    const auto result = test::runZelk({"--headless", "--seed", "1", "--data-dir",
-                                       (scratch.path() / "data").string(), "--check-invariants",
-                                       "--script", script});
+    const auto result = test::runScriptIn(scratch,
+                                          "pref set secure HighScore 100\nframes 3\n"
+                                          "pref set secure HighScore 40\nframes 5\n"
+                                          "dump time\n",
+                                          1, {"--check-invariants"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("invariant violated at frame 3 (fixed step "), std::string::npos)
         << result.err;

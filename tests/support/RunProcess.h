@@ -3,8 +3,10 @@
 // exit code and output. Standard input, output and error go through files in a temp
 // folder, so no pipe can fill up and stall either side.
 
+#include "support/JsonLines.h"
 #include "support/TempDir.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -33,6 +35,8 @@ struct ProcessResult {
         }
         return lines;
     }
+    // Standard output, one JSON value per line.
+    std::vector<nlohmann::json> jsonLines() const { return testing::jsonLines(out); }
 };
 
 // Runs the binary with `args`, feeding `input` on standard input.
@@ -70,6 +74,22 @@ inline ProcessResult runZelk(const std::vector<std::string>& args, const std::st
     result.out = testing::readFile(out);
     result.err = testing::readFile(err);
     return result;
+}
+
+// Runs `script` headless with `seed`, its script file and data folder ("data") in `folder`;
+// `extraArgs` go after the others (a later --data-dir takes the place of the folder's).
+inline ProcessResult runScriptIn(const testing::TempDir& folder, const std::string& script,
+                                 std::uint64_t seed,
+                                 const std::vector<std::string>& extraArgs = {}) {
+    std::vector<std::string> args = {"--headless",
+                                     "--seed",
+                                     std::to_string(seed),
+                                     "--data-dir",
+                                     (folder.path() / "data").string(),
+                                     "--script",
+                                     folder.write("script.txt", script).string()};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return runZelk(args);
 }
 
 } // namespace zelk::test
