@@ -91,7 +91,7 @@ TEST_F(WholeLaunch, PlaysFromTheTutorialToARestartAndKeepsItsSaves) {
     EXPECT_EQ(ui["AdditionalCoinEffectTextGO"]["shown"], true);
     EXPECT_EQ(ui["additionalCoinEffectText"]["text"], "+5%");
     EXPECT_EQ(ui["CoinText"]["text"], std::to_string(runCoins)); // + 500 from videos - 500
-    EXPECT_EQ(lines[8], json::array()) << "nothing but the Parts' lines is logged headless";
+    EXPECT_EQ(lines[8], json::array()) << "nothing but the game's own log lines is logged headless";
 
     // A new process on the same data folder.
     const auto second = run("frames 2\n"
