@@ -11,15 +11,15 @@ namespace zelk {
 namespace {
 
 using nlohmann::json;
-using test::runZelk;
+using testing::runZelk;
 using testing::TempDir;
 
 class EndToEnd : public ::testing::Test {
 protected:
     // A headless run of `script` with a fixed seed and its own data folder.
-    test::ProcessResult runScript(const std::string& script,
-                                  const std::vector<std::string>& extra = {}) {
-        return test::runScriptIn(scratch, script, 42, extra);
+    testing::ProcessResult runScript(const std::string& script,
+                                     const std::vector<std::string>& extra = {}) {
+        return testing::runScriptIn(scratch, script, 42, extra);
     }
     std::string scriptPath() const { return (scratch.path() / "script.txt").string(); }
 

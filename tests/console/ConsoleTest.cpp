@@ -1,9 +1,9 @@
 #include "frontend/headless/Console.h"
 
-#include "MemoryStores.h"
 #include "engine/World.h"
 #include "frontend/headless/FrameDriver.h"
 #include "game/scene/GameContext.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -88,8 +88,8 @@ protected:
     }
 
     Probe probe;
-    test::MemoryPlainStore plain;
-    test::MemoryEncryptedStore secure;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore secure;
     GameContext context;
     engine::World world{engine::WorldOptions{.seed = 7}};
     HeadlessFrameDriver driver{world};

@@ -1,10 +1,10 @@
 #include "frontend/headless/StateHash.h"
 
-#include "MemoryStores.h"
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
 #include "frontend/headless/FrameDriver.h"
 #include "game/scene/GameContext.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -80,8 +80,8 @@ struct HashedRun {
         throw std::logic_error("no such object");
     }
 
-    test::MemoryPlainStore plain;
-    test::MemoryEncryptedStore secure;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore secure;
     GameContext context;
     engine::World world{engine::WorldOptions{.seed = 3}};
     HeadlessFrameDriver driver{world};

@@ -17,7 +17,7 @@ const std::string autoplayMinute = "frames 1\nclick CloseTut\nframes 1\nclick Be
 
 std::vector<json> runScript(const std::string& script, std::uint64_t seed) {
     testing::TempDir scratch;
-    const auto result = test::runScriptIn(scratch, script, seed, {"--check-invariants"});
+    const auto result = testing::runScriptIn(scratch, script, seed, {"--check-invariants"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result.jsonLines();
 }

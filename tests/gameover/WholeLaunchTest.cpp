@@ -14,8 +14,8 @@ using nlohmann::json;
 
 class WholeLaunch : public ::testing::Test {
 protected:
-    test::ProcessResult run(const std::string& script) {
-        return test::runScriptIn(scratch, script, 42);
+    testing::ProcessResult run(const std::string& script) {
+        return testing::runScriptIn(scratch, script, 42);
     }
     testing::TempDir scratch;
 };

@@ -15,7 +15,7 @@
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
-#include "services/MemoryStores.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <cstdint>
 #include <sstream>
@@ -62,8 +62,8 @@ public:
     Settings settings;
     engine::World world;
     ScriptedServices services;
-    MemoryPlainStore plain;
-    MemoryEncryptedStore encrypted;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore encrypted;
     GameContext context{.plainStore = &plain, .encryptedStore = &encrypted, .settings = &settings};
     // Built once the context holds the stores: the checked store takes the encrypted one's place.
     RunChecks checks;

@@ -14,8 +14,9 @@ using nlohmann::json;
 
 TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
     testing::TempDir scratch;
-    const auto result = test::runZelk({"--headless", "--soak", "--seconds", "300", "--seed", "2026",
-                                       "--data-dir", (scratch.path() / "data").string()});
+    const auto result =
+        testing::runZelk({"--headless", "--soak", "--seconds", "300", "--seed", "2026",
+                          "--data-dir", (scratch.path() / "data").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_EQ(result.outLines().size(), 1u) << result.out;
     const json summary = result.jsonLines()[0];
@@ -41,11 +42,11 @@ TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
 // A violation stops the script at once with exit code 1, the frame and what is wrong.
 TEST(Soak, TheFirstViolationStopsTheRunNamingTheFrame) {
     testing::TempDir scratch;
-    const auto result = test::runScriptIn(scratch,
-                                          "pref set secure HighScore 100\nframes 3\n"
-                                          "pref set secure HighScore 40\nframes 5\n"
-                                          "dump time\n",
-                                          1, {"--check-invariants"});
+    const auto result = testing::runScriptIn(scratch,
+                                             "pref set secure HighScore 100\nframes 3\n"
+                                             "pref set secure HighScore 40\nframes 5\n"
+                                             "dump time\n",
+                                             1, {"--check-invariants"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("invariant violated at frame 3 (fixed step "), std::string::npos)
         << result.err;

@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace zelk::test {
+namespace zelk::testing {
 
 struct ProcessResult {
     int exitCode = -1;
@@ -36,12 +36,12 @@ struct ProcessResult {
         return lines;
     }
     // Standard output, one JSON value per line.
-    std::vector<nlohmann::json> jsonLines() const { return testing::jsonLines(out); }
+    std::vector<nlohmann::json> jsonLines() const { return zelk::testing::jsonLines(out); }
 };
 
 // Runs the binary with `args`, feeding `input` on standard input.
 inline ProcessResult runZelk(const std::vector<std::string>& args, const std::string& input = "") {
-    testing::TempDir io;
+    TempDir io;
     const std::string in = io.write("stdin", input).string();
     const std::string out = (io.path() / "stdout").string();
     const std::string err = (io.path() / "stderr").string();
@@ -71,14 +71,14 @@ inline ProcessResult runZelk(const std::vector<std::string>& args, const std::st
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = testing::readFile(out);
-    result.err = testing::readFile(err);
+    result.out = readFile(out);
+    result.err = readFile(err);
     return result;
 }
 
 // Runs `script` headless with `seed`, its script file and data folder ("data") in `folder`;
 // `extraArgs` go after the others (a later --data-dir takes the place of the folder's).
-inline ProcessResult runScriptIn(const testing::TempDir& folder, const std::string& script,
+inline ProcessResult runScriptIn(const TempDir& folder, const std::string& script,
                                  std::uint64_t seed,
                                  const std::vector<std::string>& extraArgs = {}) {
     std::vector<std::string> args = {"--headless",
@@ -92,4 +92,4 @@ inline ProcessResult runScriptIn(const testing::TempDir& folder, const std::stri
     return runZelk(args);
 }
 
-} // namespace zelk::test
+} // namespace zelk::testing
