@@ -134,6 +134,19 @@ UiElement* UiSystem::findShownButton(std::string_view action) const {
     return findShownButton(action, x, y);
 }
 
+std::vector<std::string> UiSystem::clickableActions() const {
+    std::vector<std::string> actions;
+    // A copy: findShownButton rebuilds the draw list.
+    const std::vector<UiElement*> shown = drawList();
+    for (const UiElement* element : shown) {
+        if (element->kind == UiKind::Button && !element->action.empty() &&
+            findShownButton(element->action) == element) {
+            actions.emplace_back(element->action);
+        }
+    }
+    return actions;
+}
+
 UiElement* UiSystem::shownHoldControl(float& x, float& y) const {
     return findReachable(x, y, [](const UiElement& e) { return e.kind == UiKind::HoldControl; });
 }

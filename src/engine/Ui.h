@@ -107,6 +107,9 @@ public:
     // Every shown element in draw order (rebuilt on demand; a front end draws from it).
     const std::vector<UiElement*>& drawList() const;
     UiElement* findShownButton(std::string_view action) const;
+    // The actions of the buttons a click would reach now, in draw order: each shown button
+    // that clickAction would find for its own action.
+    std::vector<std::string> clickableActions() const;
     UiElement* shownHoldControl() const;
 
     void processEvents();

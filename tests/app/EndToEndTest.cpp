@@ -11,33 +11,29 @@ namespace zelk {
 namespace {
 
 using nlohmann::json;
-using test::runZelk;
-using test::ScratchFolder;
+using testing::runZelk;
+using testing::TempDir;
 
 class EndToEnd : public ::testing::Test {
 protected:
     // A headless run of `script` with a fixed seed and its own data folder.
-    test::ProcessResult runScript(const std::string& script, std::vector<std::string> extra = {}) {
-        const std::string file = scratch.write("script.txt", script).string();
-        std::vector<std::string> args = {
-            "--headless", "--seed", "42", "--data-dir", (scratch.path() / "data").string(),
-            "--script",   file};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return runZelk(args);
+    testing::ProcessResult runScript(const std::string& script,
+                                     const std::vector<std::string>& extra = {}) {
+        return testing::runScriptIn(scratch, script, 42, extra);
     }
     std::string scriptPath() const { return (scratch.path() / "script.txt").string(); }
 
-    ScratchFolder scratch;
+    TempDir scratch;
 };
 
 TEST_F(EndToEnd, ScriptPrintsOneJsonLinePerDump) {
     const auto result = runScript("frames 30\ndump time\nlog\ndump objects\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto lines = result.outLines();
+    const auto lines = result.jsonLines();
     ASSERT_EQ(lines.size(), 3u) << result.out;
-    EXPECT_EQ(json::parse(lines[0])["frame"], 30);
-    EXPECT_TRUE(json::parse(lines[1]).is_array());
-    EXPECT_TRUE(json::parse(lines[2]).is_array());
+    EXPECT_EQ(lines[0]["frame"], 30);
+    EXPECT_TRUE(lines[1].is_array());
+    EXPECT_TRUE(lines[2].is_array());
     EXPECT_EQ(result.err.find("seed"), std::string::npos); // a given seed is not echoed
 }
 
@@ -63,9 +59,9 @@ TEST_F(EndToEnd, BadScriptLinesStopWithExitCode2NamingFileAndLine) {
                   std::string::npos)
             << result.err;
         // The lines before the bad one ran; the ones after did not.
-        const auto lines = result.outLines();
+        const auto lines = result.jsonLines();
         ASSERT_EQ(lines.size(), 1u) << result.out;
-        EXPECT_EQ(json::parse(lines[0])["frame"], 2);
+        EXPECT_EQ(lines[0]["frame"], 2);
     }
 }
 
@@ -105,7 +101,7 @@ TEST_F(EndToEnd, ScriptsReadFromStandardInput) {
                                  (scratch.path() / "data").string(), "--script", "-"},
                                 "frames 4\ndump time\nbad\n");
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(json::parse(result.outLines().at(0))["frame"], 4);
+    EXPECT_EQ(result.jsonLines().at(0)["frame"], 4);
     EXPECT_NE(result.err.find("stdin:3: unknown command 'bad'"), std::string::npos) << result.err;
 }
 
@@ -154,33 +150,33 @@ TEST_F(EndToEnd, PreferencesSurviveAReloadAndASecondProcess) {
                              {"BasicZelkEQ4", 0},
                              {"BasicZelkEQ5", 0}}},
                            {"secure", {{"HighScore", 2147483647}, {"CoinCountPP", 480}}}};
-    const auto lines = first.outLines();
+    const auto lines = first.jsonLines();
     ASSERT_EQ(lines.size(), 2u) << first.out;
     EXPECT_EQ(
-        json::parse(lines[0]),
+        lines[0],
         json(
             {{"store", "secure"}, {"key", "HighScore"}, {"present", true}, {"value", 2147483647}}));
-    EXPECT_EQ(json::parse(lines[1]), expected);
+    EXPECT_EQ(lines[1], expected);
 
     // A new process on the same folder reads the same; a write that then fails to parse
     // further down its script does not undo the writes before it.
     const auto second = runScript("dump prefs\npref set secure CoinCountPP 1\nfly\n");
     EXPECT_EQ(second.exitCode, 2);
-    EXPECT_EQ(json::parse(second.outLines().at(0)), expected);
+    EXPECT_EQ(second.jsonLines().at(0), expected);
     const auto third = runScript("pref get secure CoinCountPP\npref get plain HighScore\n");
     ASSERT_EQ(third.exitCode, 0) << third.err;
-    EXPECT_EQ(json::parse(third.outLines().at(0))["value"], 1);
-    EXPECT_EQ(json::parse(third.outLines().at(1))["present"], false);
+    EXPECT_EQ(third.jsonLines().at(0)["value"], 1);
+    EXPECT_EQ(third.jsonLines().at(1)["present"], false);
 
     // Neither the encrypted store's key names nor its values are on disk in plain text.
-    const std::string database = test::readFile(scratch.path() / "data" / "saves.db");
+    const std::string database = testing::readFile(scratch.path() / "data" / "saves.db");
     EXPECT_FALSE(database.empty());
     EXPECT_EQ(database.find("HighScore"), std::string::npos);
     EXPECT_EQ(database.find("2147483647"), std::string::npos);
 }
 
 TEST_F(EndToEnd, BadSettingsStopWithExitCode2NamingFileAndKey) {
-    const std::string good = test::readFile(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    const std::string good = testing::readFile(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
     struct Case {
         std::string text;
         std::string problem;
@@ -239,9 +235,9 @@ TEST_F(EndToEnd, TheBuiltInRunPressesStartAndPrintsTheRunSummary) {
         }
         const auto result = runZelk(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        const auto lines = result.outLines();
+        const auto lines = result.jsonLines();
         ASSERT_EQ(lines.size(), 1u) << result.out;
-        const json summary = json::parse(lines[0]);
+        const json& summary = lines[0];
         EXPECT_EQ(summary["seed"], 11);
         for (const char* field : {"gameSeconds", "level", "score", "coins", "alive", "deathCause",
                                   "platformsLaid", "poolCopies"}) {
@@ -259,12 +255,12 @@ TEST_F(EndToEnd, RunCommandsAreWired) {
                                   "trigger enter Coin\ntrigger exit Coin\nautoplay off\n"
                                   "dump run\ndump hash\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto lines = result.outLines();
+    const auto lines = result.jsonLines();
     ASSERT_EQ(lines.size(), 6u) << result.out;
-    EXPECT_EQ(json::parse(lines[0])["heading"].get<std::string>().size(), 2u);
-    EXPECT_TRUE(json::parse(lines[1]).contains("currentLevel"));
-    EXPECT_TRUE(json::parse(lines[4])["alive"].is_boolean());
-    const json hash = json::parse(lines[5]);
+    EXPECT_EQ(lines[0]["heading"].get<std::string>().size(), 2u);
+    EXPECT_TRUE(lines[1].contains("currentLevel"));
+    EXPECT_TRUE(lines[4]["alive"].is_boolean());
+    const json& hash = lines[5];
     for (const char* part : {"time", "objects", "prefs", "player", "generator"}) {
         EXPECT_TRUE(hash["parts"].contains(part)) << part;
     }

@@ -1,9 +1,6 @@
 #include "frontend/headless/Console.h"
 
-#include "MemoryStores.h"
-#include "engine/World.h"
-#include "frontend/headless/FrameDriver.h"
-#include "game/scene/GameContext.h"
+#include "console/ConsoleWorld.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -57,13 +54,10 @@ void buildTestScene(engine::World& world, Probe& probe) {
     cube.setPosition({1.5f, 0.25f, -2});
 }
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ::testing::Test, public testing::ConsoleWorld {
 protected:
-    ConsoleTest() {
-        context.plainStore = &plain;
-        context.encryptedStore = &secure;
-        world.registerScene("Test", [this](engine::World& w) { buildTestScene(w, probe); });
-        world.loadScene("Test");
+    ConsoleTest() : ConsoleWorld(7) {
+        load([this](engine::World& w) { buildTestScene(w, probe); });
     }
 
     // Runs a script; the exit code, with stdout lines parsed as JSON into `dumps`.
@@ -78,24 +72,8 @@ protected:
         return code;
     }
 
-    engine::GameObject& object(std::string_view name) {
-        for (const auto& o : world.objects()) {
-            if (o->name() == name) {
-                return *o;
-            }
-        }
-        throw std::logic_error("no object " + std::string(name));
-    }
-
     Probe probe;
-    test::MemoryPlainStore plain;
-    test::MemoryEncryptedStore secure;
-    GameContext context;
-    engine::World world{engine::WorldOptions{.seed = 7}};
-    HeadlessFrameDriver driver{world};
-    std::stringstream out;
     std::ostringstream err;
-    Console console{world, context, driver, out};
     std::vector<json> dumps;
 };
 

@@ -1,10 +1,6 @@
 #include "frontend/headless/StateHash.h"
 
-#include "MemoryStores.h"
-#include "engine/World.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/FrameDriver.h"
-#include "game/scene/GameContext.h"
+#include "console/ConsoleWorld.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -48,17 +44,14 @@ TEST(StateHasher, TellsApartWhatPlainConcatenationWouldNot) {
 }
 
 // One small world driven by the console, for comparing hashes.
-struct HashedRun {
-    HashedRun() {
-        context.plainStore = &plain;
-        context.encryptedStore = &secure;
-        world.registerScene("Test", [](engine::World& w) {
+struct HashedRun : testing::ConsoleWorld {
+    HashedRun() : ConsoleWorld(3) {
+        load([](engine::World& w) {
             w.createObject("A").setPosition({1, 2, 3});
             engine::GameObject& b = w.createObject("B");
             b.setTag("Coin");
             b.setPosition({4, 5, 6});
         });
-        world.loadScene("Test");
     }
     json hash(const std::string& script) {
         std::istringstream in(script + "dump hash\n");
@@ -71,22 +64,6 @@ struct HashedRun {
         out.clear();
         return json::parse(last);
     }
-    engine::GameObject& object(std::string_view name) {
-        for (const auto& o : world.objects()) {
-            if (o->name() == name) {
-                return *o;
-            }
-        }
-        throw std::logic_error("no such object");
-    }
-
-    test::MemoryPlainStore plain;
-    test::MemoryEncryptedStore secure;
-    GameContext context;
-    engine::World world{engine::WorldOptions{.seed = 3}};
-    HeadlessFrameDriver driver{world};
-    std::stringstream out;
-    Console console{world, context, driver, out};
 };
 
 TEST(DumpHash, SameStateSameHashAndEachChangeShowsInItsPart) {

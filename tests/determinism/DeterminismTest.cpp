@@ -16,17 +16,10 @@ const std::string autoplayMinute = "frames 1\nclick CloseTut\nframes 1\nclick Be
                                    "autoplay on\nseconds 60\ndump hash\ndump run\n";
 
 std::vector<json> runScript(const std::string& script, std::uint64_t seed) {
-    test::ScratchFolder scratch;
-    const std::string file = scratch.write("script.txt", script).string();
-    const auto result =
-        test::runZelk({"--headless", "--seed", std::to_string(seed), "--data-dir",
-                       (scratch.path() / "data").string(), "--check-invariants", "--script", file});
+    testing::TempDir scratch;
+    const auto result = testing::runScriptIn(scratch, script, seed, {"--check-invariants"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    std::vector<json> lines;
-    for (const std::string& line : result.outLines()) {
-        lines.push_back(json::parse(line));
-    }
-    return lines;
+    return result.jsonLines();
 }
 
 TEST(Determinism, ASeededAutoplayMinuteHashesTheSameInTwoProcesses) {

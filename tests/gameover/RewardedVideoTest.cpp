@@ -91,9 +91,10 @@ TEST(RewardedVideoTest, EditedAmountsOutsideTheSequence) {
         EXPECT_EQ(f.shown(f.button()), c.shown) << c.stored;
         if (c.shown) {
             f.watch(ShowResult::Finished);
-            EXPECT_EQ(f.player().CoinCount, c.paid) << c.stored;
-            EXPECT_EQ(f.stored(keys::RewardingCoin), c.after) << c.stored;
         }
+        // A hidden button pays nothing and leaves the stored amount as it was.
+        EXPECT_EQ(f.player().CoinCount, c.paid) << c.stored;
+        EXPECT_EQ(f.stored(keys::RewardingCoin), c.after) << c.stored;
     }
 }
 

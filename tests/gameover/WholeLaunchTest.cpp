@@ -14,24 +14,14 @@ using nlohmann::json;
 
 class WholeLaunch : public ::testing::Test {
 protected:
-    test::ProcessResult run(const std::string& name, const std::string& script) {
-        const std::string file = scratch.write(name, script).string();
-        return test::runZelk({"--headless", "--seed", "42", "--data-dir",
-                              (scratch.path() / "data").string(), "--script", file});
+    testing::ProcessResult run(const std::string& script) {
+        return testing::runScriptIn(scratch, script, 42);
     }
-    static std::vector<json> parse(const test::ProcessResult& result) {
-        std::vector<json> lines;
-        for (const std::string& line : result.outLines()) {
-            lines.push_back(json::parse(line));
-        }
-        return lines;
-    }
-    test::ScratchFolder scratch;
+    testing::TempDir scratch;
 };
 
 TEST_F(WholeLaunch, PlaysFromTheTutorialToARestartAndKeepsItsSaves) {
-    const auto first = run("launch.txt",
-                           "frame-length 0.02\n"
+    const auto first = run("frame-length 0.02\n"
                            "frames 2\n"
                            "dump ui\n" // 0: the tutorial
                            "click CloseTut\n"
@@ -66,7 +56,7 @@ TEST_F(WholeLaunch, PlaysFromTheTutorialToARestartAndKeepsItsSaves) {
                            "dump ui\n"            // 7
                            "log\n");              // 8
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    const auto lines = parse(first);
+    const auto lines = first.jsonLines();
     ASSERT_EQ(lines.size(), 9u) << first.out;
 
     EXPECT_EQ(lines[0]["tutCanvas"]["shown"], true);
@@ -101,14 +91,14 @@ TEST_F(WholeLaunch, PlaysFromTheTutorialToARestartAndKeepsItsSaves) {
     EXPECT_EQ(ui["AdditionalCoinEffectTextGO"]["shown"], true);
     EXPECT_EQ(ui["additionalCoinEffectText"]["text"], "+5%");
     EXPECT_EQ(ui["CoinText"]["text"], std::to_string(runCoins)); // + 500 from videos - 500
-    EXPECT_EQ(lines[8], json::array()) << "nothing but the Parts' lines is logged headless";
+    EXPECT_EQ(lines[8], json::array()) << "nothing but the game's own log lines is logged headless";
 
     // A new process on the same data folder.
-    const auto second = run("again.txt", "frames 2\n"
-                                         "dump prefs\n"
-                                         "dump ui\n");
+    const auto second = run("frames 2\n"
+                            "dump prefs\n"
+                            "dump ui\n");
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    const auto again = parse(second);
+    const auto again = second.jsonLines();
     ASSERT_EQ(again.size(), 2u) << second.out;
     EXPECT_EQ(again[0]["secure"]["CoinCountPP"], runCoins); // the 500 from the videos spent
     EXPECT_EQ(again[0]["plain"]["BasicZelk2"], 1);

@@ -11,7 +11,7 @@
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/services/GooglePlayManager.h"
-#include "services/MemoryStores.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <string>
 
@@ -63,8 +63,8 @@ public:
     LevelManager& lm() { return *player().theLevelManager; }
 
     engine::World world;
-    MemoryPlainStore plain;
-    MemoryEncryptedStore encrypted;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore encrypted;
     Settings settings;
     ScriptedServices services;
     GameContext context;

@@ -187,16 +187,21 @@ TEST(BackgroundSideCubes, ArePlacedInTheSceneOnlyUnderHeadingX) {
     // Under +Z a low draw leaves them as they were; a high one hides them.
     w.generator->forwardXMode = false;
     w.generator->forwardZMode = true;
-    sides[0]->setActive(true);
-    int kept = 0;
-    for (int k = 0; k < 200 && kept == 0; ++k) {
+    const int draws = 200;
+    int kept = 0, hidden = 0;
+    for (int k = 0; k < draws; ++k) {
+        for (engine::GameObject* side : sides) {
+            side->setActive(true);
+        }
         const engine::Vec3 before = sides[0]->position();
-        sides[0]->setActive(true);
         holder->setActive(true);
         kept += sides[0]->activeSelf() && sides[0]->position() == before;
+        hidden += !sides[0]->activeSelf() && !sides[1]->activeSelf();
         holder->setActive(false);
     }
-    EXPECT_EQ(kept, 1);
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(hidden, 0);
+    EXPECT_EQ(kept + hidden, draws) << "a draw under +Z moved the side cubes";
 }
 
 TEST(SpikeCycle, SpikesAreDeadlyOnlyWhileUpAfterATell) {

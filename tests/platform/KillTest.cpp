@@ -6,8 +6,8 @@
 //   ZELK_KILL_RUNS=1000 ./build/dev/tests/platform_tests --gtest_filter='KilledWhileSaving.*'
 
 #include "StoreFixture.h"
-#include "TempDir.h"
 #include "game/run/PreferenceKeys.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <array>
@@ -88,29 +88,37 @@ TEST(KilledWhileSaving, EveryReportedWriteSurvivesAndNothingIsHalfApplied) {
         Report next{0, *std::max_element(reported.begin(), reported.end()) + 1};
         // Some kills land while the child is still opening the store.
         const long killAfter = static_cast<long>(random() % 60);
+        // Takes one report; false (with the failure recorded) when it is not the write due next.
         auto take = [&](const Report& report) {
-            ASSERT_EQ(report.keyIndex, next.keyIndex);
-            ASSERT_EQ(report.value, next.value);
+            if (report.keyIndex != next.keyIndex || report.value != next.value) {
+                ADD_FAILURE() << "run " << run << ": reported key " << report.keyIndex << " = "
+                              << report.value << ", expected key " << next.keyIndex << " = "
+                              << next.value;
+                return false;
+            }
             const bool lastKey = report.keyIndex + 1 == static_cast<std::int32_t>(keys::All.size());
             next = {lastKey ? 0 : report.keyIndex + 1, lastKey ? report.value + 1 : report.value};
-            ASSERT_GE(report.keyIndex, 0);
-            ASSERT_LT(report.keyIndex, static_cast<std::int32_t>(keys::All.size()));
             reported[report.keyIndex] = report.value;
             written[report.keyIndex] = true;
             ++reportsTotal;
+            return true;
         };
         Report report{};
-        for (long got = 0; got < killAfter; ++got) {
-            ASSERT_EQ(read(fds[0], &report, sizeof report), static_cast<ssize_t>(sizeof report));
-            take(report);
+        // Stops at the first missing or unexpected report; the child is killed either way.
+        bool inOrder = true;
+        for (long got = 0; inOrder && got < killAfter; ++got) {
+            inOrder = read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+            EXPECT_TRUE(inOrder) << "the child stopped reporting in run " << run;
+            inOrder = inOrder && take(report);
         }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself in run " << run;
+        ASSERT_TRUE(inOrder) << "run " << run;
         // Writes reported between the last read and the kill are just as committed.
         while (read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
-            take(report);
+            ASSERT_TRUE(take(report)) << "run " << run;
         }
         close(fds[0]);
 

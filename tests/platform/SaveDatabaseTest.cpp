@@ -2,8 +2,8 @@
 // statement API later tables use.
 
 #include "StoreFixture.h"
-#include "TempDir.h"
 #include "game/run/PreferenceKeys.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

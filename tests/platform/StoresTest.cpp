@@ -2,8 +2,8 @@
 // encrypted records that do not open when tampered with.
 
 #include "StoreFixture.h"
-#include "TempDir.h"
 #include "game/run/PreferenceKeys.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,6 +1,5 @@
 // Each invariant trips on the fault it is there for, and names it; a sound game trips none.
 
-#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
@@ -16,10 +15,6 @@ namespace {
 
 using testing::PropertyGame;
 
-PlayerController& playerOf(PropertyGame& game) {
-    return *game.world.findWithTag(tags::Player)->behaviour<PlayerController>();
-}
-
 TEST(InvariantChecker, EachFaultIsReportedByName) {
     struct Case {
         const char* fault;
@@ -28,26 +23,26 @@ TEST(InvariantChecker, EachFaultIsReportedByName) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"two headings", [](PropertyGame& g) { playerOf(g).forwardingZMode = true; },
+        {"two headings", [](PropertyGame& g) { g.player().forwardingZMode = true; },
          "the player has 2 heading flags set"},
         {"no generator heading",
-         [](PropertyGame& g) { playerOf(g).thePlatformManager->forwardXMode = false; },
+         [](PropertyGame& g) { g.player().thePlatformManager->forwardXMode = false; },
          "the generator has 0 heading flags set"},
-        {"energy out of range", [](PropertyGame& g) { playerOf(g).EnergySlider->maxValue = -1; },
+        {"energy out of range", [](PropertyGame& g) { g.player().EnergySlider->maxValue = -1; },
          "outside the bar's range"},
         {"NaN placement",
          [nan](PropertyGame& g) {
-             playerOf(g).jibunXform->setLocalPosition({nan, 0, 0});
+             g.player().jibunXform->setLocalPosition({nan, 0, 0});
          },
          "object Player has a placement that is not finite"},
         {"infinite velocity",
          [](PropertyGame& g) {
-             playerOf(g).jibunRB->velocity.z = std::numeric_limits<float>::infinity();
+             g.player().jibunRB->velocity.z = std::numeric_limits<float>::infinity();
          },
          "object Player has a velocity that is not finite"},
         {"track too long",
          [](PropertyGame& g) {
-             PlatformManager& m = *playerOf(g).thePlatformManager;
+             PlatformManager& m = *g.player().thePlatformManager;
              m.totalPlatformNombor = m.ForLoopMax + 2;
          },
          "totalPlatformNombor 14 is above ForLoopMax + 1 = 13"},
@@ -55,11 +50,11 @@ TEST(InvariantChecker, EachFaultIsReportedByName) {
          "time scale 0.05 is none of"},
         {"pool growth",
          [](PropertyGame& g) {
-             PlatformPooler& pool = *playerOf(g).thePlatformManager->theSpikePlatformPooler;
+             PlatformPooler& pool = *g.player().thePlatformManager->theSpikePlatformPooler;
              pool.pooledObjects.resize(129, pool.pooledObjects.front());
          },
          "pool SpikePlatformPooler has made 129 copies, more than 128"},
-        {"negative balance", [](PropertyGame& g) { playerOf(g).CoinCount = -1; },
+        {"negative balance", [](PropertyGame& g) { g.player().CoinCount = -1; },
          "the coin balance is negative: -1"},
         {"unsaved balance", [](PropertyGame& g) { g.reloadWithBalanceOffBy(5); },
          "before the run the game's coin balance is 5"},

@@ -1,22 +1,21 @@
 #pragma once
-// The game as the binary runs it headless (the game scene, the scripted services, the console,
-// the checked encrypted store and the invariant checker), with in-memory stores. Every command
+// The game as the binary runs it headless with --check-invariants (the game scene, the scripted
+// services, the console and the launch's RunChecks), with in-memory stores. Every command
 // goes through the console from a line of script text, and the lines that ran are kept, so a
 // failure can print the script that reproduces it with the binary.
 
+#include "app/RunChecks.h"
 #include "app/Settings.h"
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
 #include "frontend/headless/FrameDriver.h"
-#include "frontend/headless/InvariantChecker.h"
-#include "frontend/headless/InvariantStores.h"
 #include "frontend/headless/ScriptedServices.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
-#include "services/MemoryStores.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <cstdint>
 #include <sstream>
@@ -28,14 +27,9 @@ class PropertyGame {
 public:
     explicit PropertyGame(std::uint64_t seed)
         : settings(SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml")),
-          world(engine::WorldOptions{.seed = seed}), services(world), checker(world),
-          checked(encrypted, checker), driver(world), console(world, context, driver, out) {
-        context.plainStore = &plain;
-        context.encryptedStore = &checked;
-        context.settings = &settings;
+          world(engine::WorldOptions{.seed = seed}), services(world), checks(world, context, true),
+          driver(world), console(world, context, driver, out) {
         services.attach(context);
-        checker.compareBalanceWith(&encrypted);
-        checker.attach();
         registerGameScene(world, context);
         world.loadScene(gameSceneName);
     }
@@ -58,18 +52,23 @@ public:
     void reloadWithBalanceOffBy(std::int32_t coins) {
         world.loadScene(gameSceneName);
         world.runFrame(1.0f / 60);
-        PlayerController& player = *world.findWithTag(tags::Player)->behaviour<PlayerController>();
-        player.CoinCount += coins;
+        player().CoinCount += coins;
+    }
+
+    PlayerController& player() {
+        return *world.findWithTag(tags::Player)->behaviour<PlayerController>();
     }
 
     Settings settings;
     engine::World world;
     ScriptedServices services;
-    MemoryPlainStore plain;
-    MemoryEncryptedStore encrypted;
-    InvariantChecker checker;
-    CheckedEncryptedStore checked;
-    GameContext context;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore encrypted;
+    GameContext context{.plainStore = &plain, .encryptedStore = &encrypted, .settings = &settings};
+    // Built once the context holds the stores: the checked store takes the encrypted one's place.
+    RunChecks checks;
+    InvariantChecker& checker = checks.checker;
+    CheckedEncryptedStore& checked = checks.checkedStore;
     HeadlessFrameDriver driver;
     std::ostringstream out;
     Console console;

@@ -23,19 +23,6 @@ std::int64_t fromEnvironment(const char* name, std::int64_t fallback) {
     return text ? std::atoll(text) : fallback;
 }
 
-// The actions of the buttons a click would reach now.
-std::vector<std::string> clickable(const engine::UiSystem& ui) {
-    std::vector<std::string> actions;
-    const std::vector<engine::UiElement*> shown = ui.drawList(); // findShownButton rebuilds it
-    for (const engine::UiElement* element : shown) {
-        if (element->kind == engine::UiKind::Button && !element->action.empty() &&
-            ui.findShownButton(element->action) == element) {
-            actions.emplace_back(element->action);
-        }
-    }
-    return actions;
-}
-
 class RandomPlayer {
 public:
     RandomPlayer(PropertyGame& game, std::uint64_t seed) : game_(game), random_(seed) {}
@@ -54,7 +41,7 @@ public:
                 game_.run("release");
             }
         } else if (roll < 90) {
-            const std::vector<std::string> actions = clickable(game_.world.ui());
+            const std::vector<std::string> actions = game_.world.ui().clickableActions();
             if (!actions.empty()) {
                 game_.run("click " + actions[static_cast<std::size_t>(pick(int(actions.size())))]);
             }

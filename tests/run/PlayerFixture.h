@@ -56,8 +56,8 @@ struct PlayerWorld {
         }
     }
 
-    MemoryPlainStore plain;
-    MemoryEncryptedStore encrypted;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore encrypted;
     engine::World world{engine::WorldOptions{7}};
     PlatformManager* generator = nullptr;
     engine::GameObject* cube = nullptr;

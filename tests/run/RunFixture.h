@@ -9,7 +9,7 @@
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
-#include "services/MemoryStores.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <memory>
 
@@ -47,8 +47,8 @@ struct GameWorld {
         seconds(1.1f);
     }
 
-    MemoryPlainStore plain;
-    MemoryEncryptedStore encrypted;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore encrypted;
     GameContext context;
     std::unique_ptr<engine::World> world;
 };

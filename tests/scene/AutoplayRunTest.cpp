@@ -1,7 +1,9 @@
+#include "frontend/headless/InvariantChecker.h"
 #include "frontend/headless/RunDumps.h"
 #include "run/RunFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace zelk::testing {
@@ -9,28 +11,28 @@ namespace {
 
 TEST(AutoplayRun, ASeededMinuteKeepsTheRunsInvariants) {
     GameWorld game(4);
+    // Checked after every fixed step; the pool bound is the one a minute of play stays under.
+    InvariantChecker checker(*game.world, InvariantLimits{.poolCopies = 80});
+    checker.attach();
     Autoplay bot(*game.world);
     bot.setEnabled(true);
     game.frames(1);
     ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
     PlayerController& p = game.player();
-    PlatformManager& g = game.generator();
+    const std::int64_t stepsBefore = game.world->time().fixedStepCount;
     for (int n = 0; n < 60 * 60; ++n) {
         bot.beforeFrame();
         game.world->runFrame(frame60);
-        ASSERT_EQ(p.forwardingXMode + p.backwardingXMode + p.forwardingZMode + p.backwardingZMode,
-                  1);
-        ASSERT_GE(p.energy(), 0.0f);
-        ASSERT_LE(p.energy(), p.EnergySlider->maxValue);
-        ASSERT_TRUE(engine::isFinite(p.jibunXform->position()));
-        ASSERT_TRUE(engine::isFinite(p.jibunRB->velocity));
+        ASSERT_TRUE(checker.ok()) << checker.violation()->what << " at frame "
+                                  << checker.violation()->frame;
         ASSERT_FALSE(std::isnan(p.scoreVal));
-        ASSERT_LE(g.totalPlatformNombor, g.ForLoopMax + 1);
         ASSERT_TRUE(p.alive) << p.deathCause << " at " << game.world->time().time;
     }
+    EXPECT_GE(checker.checks(), game.world->time().fixedStepCount - stepsBefore);
     const nlohmann::json run = dumpRun(*game.world);
     EXPECT_GE(run["level"].get<int>(), 3);
     EXPECT_GT(bot.stats().taps, 20);
+    ASSERT_EQ(run["poolCopies"].size(), 11u);
     for (const auto& [pool, copies] : run["poolCopies"].items()) {
         EXPECT_LE(copies.get<int>(), 80) << pool;
     }

@@ -3,6 +3,7 @@
 #include "frontend/headless/Console.h"
 #include "frontend/headless/FrameDriver.h"
 #include "menus/MenuFixture.h"
+#include "support/JsonLines.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -23,14 +24,7 @@ struct ConsoleFixture : testing::MenuFixture {
         return console.run(in, "test", err);
     }
     // The JSON lines printed by the last run.
-    std::vector<nlohmann::json> printed() {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(nlohmann::json::parse(line));
-        }
-        return lines;
-    }
+    std::vector<nlohmann::json> printed() const { return testing::jsonLines(out.str()); }
 
     HeadlessFrameDriver driver;
     std::ostringstream out, err;

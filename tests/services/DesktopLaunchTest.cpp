@@ -1,28 +1,14 @@
 // The game scene on the desktop stand-ins, as a windowed launch runs it (without the window).
 #include "menus/MenuFixture.h"
-#include "platform/TempDir.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/stores/SaveDatabase.h"
+#include "services/RecordingDesktopHooks.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace zelk::platform {
 namespace {
-
-struct FakeClipboard : Clipboard {
-    bool setText(std::string_view text) override {
-        copied = text;
-        return true;
-    }
-    std::string copied;
-};
-struct FakeLauncher : UrlLauncher {
-    bool open(std::string_view url) override {
-        opened.emplace_back(url);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
 
 struct DesktopLaunch : zelk::testing::MenuFixture {
     explicit DesktopLaunch(bool offline)
@@ -35,8 +21,8 @@ struct DesktopLaunch : zelk::testing::MenuFixture {
     zelk::testing::TempDir dir;
     engine::Log log;
     SaveDatabase db;
-    FakeClipboard clipboard;
-    FakeLauncher launcher;
+    zelk::testing::RecordingClipboard clipboard;
+    zelk::testing::RecordingLauncher launcher;
     DesktopServices desktop;
 };
 
@@ -51,7 +37,8 @@ TEST(DesktopLaunchTest, TheLocalProfileSignsInAndTheMenusReachEveryService) {
     EXPECT_TRUE(f.desktop.ads.bannerShown());
 
     ASSERT_TRUE(f.click("ShareText"));
-    EXPECT_NE(f.clipboard.copied.find("Zelk Drift\nYo!"), std::string::npos);
+    ASSERT_TRUE(f.clipboard.copied);
+    EXPECT_NE(f.clipboard.copied->find("Zelk Drift\nYo!"), std::string::npos);
     ASSERT_TRUE(f.click("RateUs"));
     EXPECT_EQ(
         f.launcher.opened,

@@ -1,17 +1,16 @@
 // The desktop stand-ins: local game services, house ads, the reminder record, share and links.
 #include "engine/World.h"
-#include "platform/TempDir.h"
 #include "platform/services/ClipboardShare.h"
-#include "platform/services/DesktopHooks.h"
 #include "platform/services/DesktopLinkOpener.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/ReminderScheduler.h"
 #include "platform/services/ServiceTables.h"
 #include "platform/stores/SaveDatabase.h"
+#include "services/RecordingDesktopHooks.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 namespace zelk::platform {
 namespace {
@@ -140,17 +139,9 @@ TEST(ReminderSchedulerTest, RecordsEveryFieldAndCancelsPending) {
     EXPECT_FALSE(reminders[1].cancelled);
 }
 
-struct RecordingLauncher : UrlLauncher {
-    bool open(std::string_view url) override {
-        opened.emplace_back(url);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
-
 TEST(DesktopLinkOpenerTest, MarketLinksOpenTheWebListingAndUnsafeLinksNothing) {
     engine::Log log;
-    RecordingLauncher launcher;
+    testing::RecordingLauncher launcher;
     DesktopLinkOpener links(launcher, "play.example.com", log);
     links.openUrl("market://details?id=com.zelk.drift");
     links.openUrl("https://play.example.com/store/apps/details?id=com.zelk.drift");
@@ -165,17 +156,9 @@ TEST(DesktopLinkOpenerTest, MarketLinksOpenTheWebListingAndUnsafeLinksNothing) {
     EXPECT_EQ(log.lines().size(), 5u);
 }
 
-struct RecordingClipboard : Clipboard {
-    bool setText(std::string_view text) override {
-        copied = std::string(text);
-        return true;
-    }
-    std::optional<std::string> copied;
-};
-
 TEST(ClipboardShareTest, CopiesSubjectAndTextAndSaysSoForAWhile) {
     engine::World world;
-    RecordingClipboard clipboard;
+    testing::RecordingClipboard clipboard;
     ClipboardShare share(world, clipboard);
     share.startShare({"text/plain", "Zelk Drift", "Play it!\nhttps://x.example/a"});
     EXPECT_EQ(clipboard.copied, "Zelk Drift\nPlay it!\nhttps://x.example/a");

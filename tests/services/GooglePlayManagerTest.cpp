@@ -4,7 +4,7 @@
 #include "frontend/headless/ScriptedGameServices.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/services/GPGSIds.h"
-#include "services/MemoryStores.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ protected:
 
     engine::World world;
     ScriptedGameServices client;
-    testing::MemoryPlainStore plain;
-    testing::MemoryEncryptedStore encrypted;
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore encrypted;
     GPGSIds ids;
 };
 

@@ -4,7 +4,7 @@
 #include "frontend/headless/ScriptedClock.h"
 #include "frontend/headless/ScriptedNotifications.h"
 #include "game/run/PreferenceKeys.h"
-#include "services/MemoryStores.h"
+#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
     engine::World world;
     ScriptedNotifications notifications;
     ScriptedClock clock;
-    testing::MemoryPlainStore plain;
+    platform::MemoryPlainStore plain;
 };
 
 TEST_F(NotificationManagerTest, FirstFrameCancelsLeftoversAndRegistersTheChannel) {

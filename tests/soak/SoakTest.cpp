@@ -13,12 +13,13 @@ namespace {
 using nlohmann::json;
 
 TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
-    test::ScratchFolder scratch;
-    const auto result = test::runZelk({"--headless", "--soak", "--seconds", "300", "--seed", "2026",
-                                       "--data-dir", (scratch.path() / "data").string()});
+    testing::TempDir scratch;
+    const auto result =
+        testing::runZelk({"--headless", "--soak", "--seconds", "300", "--seed", "2026",
+                          "--data-dir", (scratch.path() / "data").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_EQ(result.outLines().size(), 1u) << result.out;
-    const json summary = json::parse(result.outLines()[0]);
+    const json summary = result.jsonLines()[0];
     SCOPED_TRACE(summary.dump());
     EXPECT_GE(summary["playedSeconds"].get<double>(), 300);
     // Checked after every fixed step of the launch, not only some.
@@ -40,15 +41,12 @@ TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
 
 // A violation stops the script at once with exit code 1, the frame and what is wrong.
 TEST(Soak, TheFirstViolationStopsTheRunNamingTheFrame) {
-    test::ScratchFolder scratch;
-    const std::string script = scratch
-                                   .write("script.txt", "pref set secure HighScore 100\nframes 3\n"
-                                                        "pref set secure HighScore 40\nframes 5\n"
-                                                        "dump time\n")
-                                   .string();
-    const auto result = test::runZelk({"--headless", "--seed", "1", "--data-dir",
-                                       (scratch.path() / "data").string(), "--check-invariants",
-                                       "--script", script});
+    testing::TempDir scratch;
+    const auto result = testing::runScriptIn(scratch,
+                                             "pref set secure HighScore 100\nframes 3\n"
+                                             "pref set secure HighScore 40\nframes 5\n"
+                                             "dump time\n",
+                                             1, {"--check-invariants"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("invariant violated at frame 3 (fixed step "), std::string::npos)
         << result.err;

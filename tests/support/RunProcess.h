@@ -1,12 +1,15 @@
 #pragma once
 // Runs the built zelk-drift binary as a separate process, as a user would, and collects its
-// exit code and output. Standard input, output and error go through files in a scratch
+// exit code and output. Standard input, output and error go through files in a temp
 // folder, so no pipe can fill up and stall either side.
 
+#include "support/JsonLines.h"
+#include "support/TempDir.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
@@ -17,7 +20,7 @@
 
 extern char** environ;
 
-namespace zelk::test {
+namespace zelk::testing {
 
 struct ProcessResult {
     int exitCode = -1;
@@ -32,47 +35,13 @@ struct ProcessResult {
         }
         return lines;
     }
+    // Standard output, one JSON value per line.
+    std::vector<nlohmann::json> jsonLines() const { return zelk::testing::jsonLines(out); }
 };
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zelk-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot make a scratch folder");
-        }
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const std::string& text) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the binary with `args`, feeding `input` on standard input.
 inline ProcessResult runZelk(const std::vector<std::string>& args, const std::string& input = "") {
-    ScratchFolder io;
+    TempDir io;
     const std::string in = io.write("stdin", input).string();
     const std::string out = (io.path() / "stdout").string();
     const std::string err = (io.path() / "stderr").string();
@@ -107,4 +76,20 @@ inline ProcessResult runZelk(const std::vector<std::string>& args, const std::st
     return result;
 }
 
-} // namespace zelk::test
+// Runs `script` headless with `seed`, its script file and data folder ("data") in `folder`;
+// `extraArgs` go after the others (a later --data-dir takes the place of the folder's).
+inline ProcessResult runScriptIn(const TempDir& folder, const std::string& script,
+                                 std::uint64_t seed,
+                                 const std::vector<std::string>& extraArgs = {}) {
+    std::vector<std::string> args = {"--headless",
+                                     "--seed",
+                                     std::to_string(seed),
+                                     "--data-dir",
+                                     (folder.path() / "data").string(),
+                                     "--script",
+                                     folder.write("script.txt", script).string()};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return runZelk(args);
+}
+
+} // namespace zelk::testing

@@ -204,7 +204,7 @@ TEST(PlatformGenerator, ALongSeededTrackKeepsItsRules) {
     TrackWorld t(4, 11);
     t.startUp();
     PlatformManager& g = *t.generator;
-    std::int32_t previousRecord = KindPlain, previousTurn = 0;
+    std::int32_t previousTurn = 0;
     for (int n = 0; n < 3000; ++n) {
         g.currentLevel = n / 300; // every band row
         if (g.currentLevel >= 1) {
@@ -231,11 +231,9 @@ TEST(PlatformGenerator, ALongSeededTrackKeepsItsRules) {
         EXPECT_NE(kind, KindFakeTurnLeft);
         EXPECT_NE(kind, KindFakeTurnRight);
         EXPECT_TRUE(heading(g, true, false, false, false) || heading(g, false, false, true, false));
-        previousRecord = g.previousPlatform;
         previousTurn = g.turnDirection;
         t.world.runFrame(0.2f);
     }
-    (void)previousRecord;
 }
 
 } // namespace

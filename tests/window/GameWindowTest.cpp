@@ -11,18 +11,13 @@
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/ui/Letterbox.h"
 #include "menus/MenuFixture.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
-
-std::filesystem::path scratch(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / "zelk-window-tests";
-    std::filesystem::create_directories(dir);
-    return dir / name;
-}
 
 class WindowInProcessGame : public ::testing::Test {
 protected:
@@ -44,11 +39,12 @@ protected:
     }
     PngImage shot(const std::string& name) {
         std::string error;
-        const auto path = scratch(name);
+        const auto path = folder / name;
         EXPECT_TRUE(driver->screenshot(path.string(), error)) << error;
         return PngImage::load(path);
     }
 
+    zelk::testing::TempDir folder; // the screenshots
     zelk::testing::MenuFixture game;
     zelk::Autoplay autoplay{game.world};
     std::unique_ptr<zelk::window::WindowFrameDriver> driver;

@@ -7,6 +7,7 @@
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/ui/Letterbox.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +19,6 @@ namespace {
 bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
-}
-
-std::filesystem::path scratch(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / "zelk-window-tests";
-    std::filesystem::create_directories(dir);
-    return dir / name;
 }
 
 struct WindowSize {
@@ -68,7 +63,8 @@ TEST_P(WindowInProcess, RunThenPauseShowsThePauseWindowWhereTheUiModelPutsIt) {
     EXPECT_LE(driver->stats().drawCalls, 8);
     EXPECT_GE(driver->stats().meshInstances, 40u);
 
-    const auto path = scratch("pause-" + std::to_string(GetParam().width) + ".png");
+    const zelk::testing::TempDir folder;
+    const auto path = folder / ("pause-" + std::to_string(GetParam().width) + ".png");
     std::string error;
     ASSERT_TRUE(driver->screenshot(path.string(), error)) << error;
     const PngImage image = PngImage::load(path);

@@ -6,12 +6,12 @@
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/ui/Letterbox.h"
 #include "menus/MenuFixture.h"
+#include "support/TempDir.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -99,21 +99,6 @@ TEST(WindowUnderXvfb, TheInProcessWindowTestsPassOnAPrivateXServer) {
     EXPECT_NE(r.output.find("[  PASSED  ]"), std::string::npos) << r.output;
 }
 
-namespace {
-
-std::filesystem::path scratchDir() {
-    const auto dir = std::filesystem::temp_directory_path() / "zelk-window-smoke";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
-    return dir;
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
-
-} // namespace
-
 TEST(WindowSmoke, TheGameBinaryRunsAScriptInItsWindowAndScreenshotsThePauseMenu) {
     std::string prefix;
     if (!haveDisplay()) {
@@ -123,7 +108,8 @@ TEST(WindowSmoke, TheGameBinaryRunsAScriptInItsWindowAndScreenshotsThePauseMenu)
         }
         prefix += " ";
     }
-    const auto dir = scratchDir();
+    const zelk::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "data");
     const std::string game = childEnvironment() + prefix + quoted(ZELK_BINARY) +
                              " --seed 3 --offline --data-dir " + quoted((dir / "data").string()) +
                              " --script ";
@@ -134,8 +120,7 @@ TEST(WindowSmoke, TheGameBinaryRunsAScriptInItsWindowAndScreenshotsThePauseMenu)
                                "autoplay on\nseconds 3\nclick " +
                                std::string(zelk::window::pauseButtonAction) +
                                "\nseconds 1\nscreenshot " + picture.string() + "\ndump objects\n";
-    writeFile(dir / "smoke.txt", script);
-    const Result r = run(game + quoted((dir / "smoke.txt").string()));
+    const Result r = run(game + quoted(dir.write("smoke.txt", script).string()));
     if (xServerFailed(r.output)) {
         GTEST_SKIP() << "no X server could be started:\n" << r.output;
     }

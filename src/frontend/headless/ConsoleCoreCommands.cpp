@@ -7,7 +7,6 @@
 #include "frontend/headless/FrameDriver.h"
 
 #include <string>
-#include <vector>
 
 namespace zelk {
 
@@ -19,16 +18,11 @@ namespace {
 // so a click while holding does not end the hold.
 constexpr int holdPointer = engine::UiSystem::consolePointer + 1;
 
-std::string clickableActions(const engine::UiSystem& ui) {
+std::string clickableList(const engine::UiSystem& ui) {
     std::string list;
-    // A copy: findShownButton rebuilds the draw list.
-    const std::vector<engine::UiElement*> shown = ui.drawList();
-    for (const engine::UiElement* element : shown) {
-        if (element->kind == engine::UiKind::Button && !element->action.empty() &&
-            ui.findShownButton(element->action) == element) {
-            list += list.empty() ? "" : ", ";
-            list += element->action;
-        }
+    for (const std::string& action : ui.clickableActions()) {
+        list += list.empty() ? "" : ", ";
+        list += action;
     }
     return list.empty() ? "none" : list;
 }
@@ -75,7 +69,7 @@ void addCoreCommands(Console& console) {
                            if (!ui.clickAction(args.word(0))) {
                                throw CommandError("click: no shown, uncovered button with action " +
                                                   script::quoted(args.word(0)) +
-                                                  " (clickable now: " + clickableActions(ui) + ")");
+                                                  " (clickable now: " + clickableList(ui) + ")");
                            }
                        });
 
