@@ -5,10 +5,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cmath>
+#include <system_error>
 
 namespace zelk::window {
 
 MixerAudioDevice::~MixerAudioDevice() {
+    if (musicWorker_.joinable()) {
+        musicWorker_.join();
+    }
     if (open_) {
         Mix_HaltChannel(-1);
         for (Mix_Chunk* chunk : chunks_) {
@@ -35,13 +39,34 @@ bool MixerAudioDevice::open(std::string& error) {
     }
     open_ = true;
     Mix_AllocateChannels(channelCount);
+    constexpr auto music = static_cast<std::size_t>(Sound::Music);
+    try {
+        musicWorker_ = std::thread([this] { samples_[music] = synthesise(Sound::Music); });
+    } catch (const std::system_error&) {
+        samples_[music] = synthesise(Sound::Music); // no thread to spare: made here
+        loadChunk(Sound::Music);
+    }
     for (std::size_t i = 0; i < samples_.size(); ++i) {
-        samples_[i] = synthesise(static_cast<Sound>(i));
-        chunks_[i] =
-            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[i].data()),
-                              static_cast<Uint32>(samples_[i].size() * sizeof(std::int16_t)));
+        if (i != music) {
+            samples_[i] = synthesise(static_cast<Sound>(i));
+            loadChunk(static_cast<Sound>(i));
+        }
     }
     return true;
+}
+
+void MixerAudioDevice::loadChunk(Sound sound) {
+    std::vector<std::int16_t>& samples = samples_[static_cast<std::size_t>(sound)];
+    chunks_[static_cast<std::size_t>(sound)] =
+        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                          static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+}
+
+void MixerAudioDevice::waitForMusic() {
+    if (musicWorker_.joinable()) {
+        musicWorker_.join();
+        loadChunk(Sound::Music);
+    }
 }
 
 void MixerAudioDevice::play(const engine::AudioSource& source) {
@@ -49,6 +74,9 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
         return;
     }
     const Sound sound = soundForClip(source.clip);
+    if (sound == Sound::Music) {
+        waitForMusic();
+    }
     if (sound == Sound::Count || !chunks_[static_cast<std::size_t>(sound)]) {
         return;
     }
