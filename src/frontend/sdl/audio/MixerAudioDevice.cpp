@@ -33,7 +33,11 @@ bool MixerAudioDevice::open(std::string& error) {
         return false;
     }
     audioStarted_ = true;
-    if (Mix_OpenAudio(synthRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    // The chunks are raw samples in the format the sounds are made in, which the mixer plays
+    // as they are: no change to the rate or the channels is allowed, so on a device that runs
+    // otherwise (48 kHz, mono) SDL converts, instead of the sounds playing at the wrong pitch
+    // or garbled.
+    if (Mix_OpenAudioDevice(synthRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         error = std::string("no audio device, playing silent: ") + Mix_GetError();
         return false;
     }
