@@ -156,6 +156,41 @@ TEST_F(UiBatchTest, SliderFillFollowsTheValueWithinItsRange) {
     EXPECT_NEAR(fullEnd, 996, 1.0f);
 }
 
+TEST_F(UiBatchTest, RoundedCornersStayInsideRectanglesNarrowerThanTwoRadii) {
+    // The corner radius is 22 px at 1080x1920; the slider's fill is inset 4 px in its track.
+    struct Case {
+        const char* what;
+        UiKind kind;
+        engine::UiRect rect;
+        float value;          // sliders: 0..1
+        float x0, y0, x1, y1; // where the last surface drawn must stay
+    } cases[] = {
+        {"narrow panel", UiKind::Panel, {100, 100, 12, 300}, 0, 100, 100, 112, 400},
+        {"flat panel", UiKind::Panel, {100, 100, 300, 10}, 0, 100, 100, 400, 110},
+        {"nearly empty fill", UiKind::Slider, {0, 0, 1000, 40}, 0.01f, 4, 4, 4 + 9.92f, 36},
+        {"fill one radius wide", UiKind::Slider, {0, 0, 1000, 40}, 0.03f, 4, 4, 4 + 29.76f, 36},
+    };
+    for (const Case& c : cases) {
+        engine::World fresh;
+        engine::GameObject& cv = fresh.createObject("Canvas");
+        cv.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
+        engine::UiElement& e = fresh.createObject("e", &cv).addUi(c.kind, c.rect);
+        e.sprite = "panel_menu";
+        batch.build(fresh.ui().drawList(), Letterbox::fit(1080, 1920));
+        // A slider draws its track, then the fill: what an empty one draws is the track.
+        const std::size_t first = c.kind == UiKind::Slider ? batch.vertices().size() : 0;
+        e.setValue(c.value);
+        batch.build(fresh.ui().drawList(), Letterbox::fit(1080, 1920));
+        const auto& v = batch.vertices();
+        ASSERT_GT(v.size(), first) << c.what;
+        const Bounds b = bounds(v, first);
+        EXPECT_GE(b.x0, c.x0 - 0.01f) << c.what;
+        EXPECT_GE(b.y0, c.y0 - 0.01f) << c.what;
+        EXPECT_LE(b.x1, c.x1 + 0.01f) << c.what;
+        EXPECT_LE(b.y1, c.y1 + 0.01f) << c.what;
+    }
+}
+
 TEST_F(UiBatchTest, AButtonWithAnIconIsARoundFaceInItsColourWithTheIconInTheCaptionColour) {
     engine::UiElement& b = add(UiKind::Button, {100, 100, 300, 150});
     b.sprite = "icon_sound_off";
