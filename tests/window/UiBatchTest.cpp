@@ -129,6 +129,34 @@ TEST_F(UiBatchTest, TextIsAlignedInItsRectangleAndShrunkWhenItWouldNotFit) {
     }
 }
 
+TEST(UiBatchText, AShrunkLabelPutsGlyphsInTheAtlasOnlyAtTheSizeItIsDrawnAt) {
+    // Advances without rasterising, as the TrueType source gives them.
+    struct MeasuringGlyphs : FakeGlyphs {
+        bool advance(char32_t c, int px, int& out) override {
+            out = px / 2;
+            return c != U'\u2603';
+        }
+    } font;
+    UiAtlas atlas;
+    GlyphCache glyphs(font, atlas.image(), atlas.packer());
+    UiBatch batch(atlas, glyphs);
+    engine::World world;
+    engine::GameObject& canvas = world.createObject("Canvas");
+    canvas.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
+    engine::UiElement& label =
+        world.createObject("t", &canvas).addUi(UiKind::Text, {0, 0, 100, 200});
+    label.text = "ABCDEFGHIJ"; // 200 px wide at 40 px: drawn at 20
+    label.fontSize = 40;
+    batch.build(world.ui().drawList(), Letterbox::fit(1080, 1920));
+    ASSERT_EQ(batch.quadCount(), 10u);
+    EXPECT_NEAR(bounds(batch.vertices()).x1 - bounds(batch.vertices()).x0, 100, 1.0f);
+    for (const auto& [glyph, count] : font.calls) {
+        EXPECT_EQ(glyph.second, 20) << "rasterised at " << glyph.second << " px";
+        EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(font.calls.size(), 10u);
+}
+
 TEST_F(UiBatchTest, MultiLineTextStacksLinesAndSpacesAdvanceWithoutInk) {
     engine::UiElement& t = add(UiKind::Text, {0, 0, 1080, 600});
     t.text = "A B\nCD";

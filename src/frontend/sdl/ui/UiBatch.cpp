@@ -205,9 +205,7 @@ float UiBatch::lineWidth(std::string_view s, float pixelSize) {
             width = 0;
             continue;
         }
-        if (const Glyph* g = glyphs_.glyph(cp, raster)) {
-            width += static_cast<float>(g->advance) * k;
-        }
+        width += static_cast<float>(glyphs_.advance(cp, raster)) * k;
     }
     return std::max(widest, width);
 }
@@ -225,8 +223,10 @@ void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, f
     const float boxW = x1 - x0, boxH = y1 - y0;
     float size = pixelSize;
     const float widest = lineWidth(s, size);
+    bool resized = false;
     if (widest > boxW && widest > 0) {
         size *= boxW / widest;
+        resized = true;
     }
     int raster = GlyphCache::rasterSize(size);
     LineMetrics m = glyphs_.metrics(raster);
@@ -236,6 +236,7 @@ void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, f
         raster = GlyphCache::rasterSize(size);
         m = glyphs_.metrics(raster);
         k = size / static_cast<float>(raster);
+        resized = true;
     }
     const float lineHeight = static_cast<float>(m.lineSkip) * k;
     float baseline = (y0 + y1) * 0.5f - lineHeight * lines * 0.5f +
@@ -251,7 +252,8 @@ void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, f
             lineEnd = s.size();
         }
         const std::string_view line = s.substr(lineStart, lineEnd - lineStart);
-        const float width = lineWidth(line, size);
+        // One line at the size it was measured at has the width already measured.
+        const float width = lines == 1 && !resized ? widest : lineWidth(line, size);
         float pen = x0;
         if (align == engine::TextAlign::Centre) {
             pen = (x0 + x1 - width) * 0.5f;

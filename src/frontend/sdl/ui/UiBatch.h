@@ -40,7 +40,8 @@ public:
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     std::size_t quadCount() const { return vertices_.size() / 6; }
 
-    // Laid-out width of one line of text in drawable pixels (for tests and fitting).
+    // Laid-out width of the widest line of text in drawable pixels (for tests and fitting),
+    // from the glyphs' advances: measuring puts nothing in the atlas.
     float lineWidth(std::string_view text, float pixelSize);
 
 private:
