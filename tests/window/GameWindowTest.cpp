@@ -12,6 +12,7 @@
 #include "frontend/sdl/ui/Letterbox.h"
 #include "menus/MenuFixture.h"
 
+#include <GLES3/gl3.h>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -71,6 +72,12 @@ TEST_F(WindowInProcessGame, TheStartScreenAndARunAreDrawnWithABoundedNumberOfDra
     EXPECT_GT(driver->stats().meshInstances, 10u);
     const PngImage run = shot("game-run.png");
     EXPECT_GT(run.distinctColours(), 100);
+}
+
+TEST_F(WindowInProcessGame, AnErrorSomeEarlierGlCallLeftDoesNotFailTheScreenshot) {
+    seconds(0.1f);
+    glEnable(0x7FFF); // no such capability: GL_INVALID_ENUM waits to be read
+    EXPECT_GT(shot("game-after-gl-error.png").distinctColours(), 50);
 }
 
 TEST_F(WindowInProcessGame, ThePauseMenuIsDrawnWhereTheUiModelPutsIt) {
