@@ -34,7 +34,6 @@ public:
     // Opens the device and makes the sounds; false (and silent) with a reason when there is
     // no audio device.
     bool open(std::string& error);
-    bool isOpen() const { return open_; }
 
     void play(const engine::AudioSource& source) override;
     // Once a frame: volumes, hidden sources, sources whose objects are gone.

@@ -28,7 +28,6 @@ const Glyph* GlyphCache::glyph(char32_t codePoint, int pixelSize) {
         }
         return &glyphs_.emplace(k, *replacement).first->second;
     }
-    ++rasterised_;
     const auto place = packer_.pack(scratch_.width, scratch_.height);
     if (!place) {
         full_ = true;

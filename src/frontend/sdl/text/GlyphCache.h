@@ -66,7 +66,6 @@ public:
     void clear();
     bool full() const { return full_; }
     void clearFull() { full_ = false; }
-    std::size_t rasterisedCount() const { return rasterised_; }
 
 private:
     static std::uint64_t key(char32_t c, int size) {
@@ -80,7 +79,6 @@ private:
     std::unordered_map<std::uint64_t, int> advances_; // glyphs measured without being drawn
     std::unordered_map<int, LineMetrics> metrics_;
     GlyphBitmap scratch_;
-    std::size_t rasterised_ = 0;
     bool full_ = false;
 };
 
