@@ -1,9 +1,9 @@
 #include "frontend/sdl/audio/Synth.h"
 
+#include "frontend/sdl/Keywords.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <string>
 
 namespace zelk::window {
 
@@ -166,32 +166,28 @@ std::vector<std::int16_t> synthesise(Sound sound) {
 }
 
 Sound soundForClip(std::string_view clip) {
-    std::string lower(clip);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto has = [&](std::string_view w) { return lower.find(w) != std::string::npos; };
-    if (has("music") || has("bgm") || has("theme") || has("song")) {
+    if (containsAnyNoCase(clip, {"music", "bgm", "theme", "song"})) {
         return Sound::Music;
     }
-    if (has("coin")) {
+    if (containsAnyNoCase(clip, {"coin"})) {
         return Sound::Coin;
     }
-    if (has("power") || has("boost") || has("charge") || has("diamond")) {
+    if (containsAnyNoCase(clip, {"power", "boost", "charge", "diamond"})) {
         return Sound::PowerUp;
     }
-    if (has("level")) {
+    if (containsAnyNoCase(clip, {"level"})) {
         return Sound::LevelUp;
     }
-    if (has("jump")) {
+    if (containsAnyNoCase(clip, {"jump"})) {
         return Sound::Jump;
     }
-    if (has("turn")) {
+    if (containsAnyNoCase(clip, {"turn"})) {
         return Sound::Turn;
     }
-    if (has("over") || has("death") || has("die") || has("fall") || has("lose")) {
+    if (containsAnyNoCase(clip, {"over", "death", "die", "fall", "lose"})) {
         return Sound::GameOver;
     }
-    if (has("click") || has("button") || has("tap")) {
+    if (containsAnyNoCase(clip, {"click", "button", "tap"})) {
         return Sound::Click;
     }
     return Sound::Count;
