@@ -4,8 +4,11 @@
 //                    that only clears and presents, measured alternately in the same run;
 //                    process CPU time, so Mesa's render threads count too.
 //   WindowTrack/N    the same on a synthetic track of N platforms: the draw calls stay put.
-//   WindowColdStart  from nothing to the first presented frame: sound synthesis, window, GL
+//   WindowColdStart  from nothing to the first presented frame: the sounds, window, GL
 //                    context, shaders, font, atlas, scene build, first frame.
+//   SynthesiseMusic  making the background tune's samples (needs no display).
+//   AudioDeviceOpen  opening the mixer on SDL's silent dummy driver, with the sounds: what the
+//                    start waits for before the window opens (needs no display).
 // Counters: draw calls and instances of a play frame, allocations made by drawing it.
 
 #include "AllocationCounter.h"
@@ -13,6 +16,7 @@
 #include "frontend/headless/Autoplay.h"
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/WindowApp.h"
+#include "frontend/sdl/audio/Synth.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
@@ -210,5 +214,30 @@ void WindowColdStart(benchmark::State& state) {
     }
 }
 BENCHMARK(WindowColdStart)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void SynthesiseMusic(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zelk::window::synthesise(zelk::window::Sound::Music));
+    }
+}
+BENCHMARK(SynthesiseMusic)->Unit(benchmark::kMillisecond);
+
+void AudioDeviceOpen(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (auto _ : state) {
+        zelk::window::MixerAudioDevice device;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = device.open(error);
+        const auto end = std::chrono::steady_clock::now();
+        if (!opened) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+BENCHMARK(AudioDeviceOpen)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

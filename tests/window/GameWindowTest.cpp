@@ -13,6 +13,7 @@
 #include "menus/MenuFixture.h"
 #include "support/TempDir.h"
 
+#include <GLES3/gl3.h>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -67,6 +68,12 @@ TEST_F(WindowInProcessGame, TheStartScreenAndARunAreDrawnWithABoundedNumberOfDra
     EXPECT_GT(driver->stats().meshInstances, 10u);
     const PngImage run = shot("game-run.png");
     EXPECT_GT(run.distinctColours(), 100);
+}
+
+TEST_F(WindowInProcessGame, AnErrorSomeEarlierGlCallLeftDoesNotFailTheScreenshot) {
+    seconds(0.1f);
+    glEnable(0x7FFF); // no such capability: GL_INVALID_ENUM waits to be read
+    EXPECT_GT(shot("game-after-gl-error.png").distinctColours(), 50);
 }
 
 TEST_F(WindowInProcessGame, ThePauseMenuIsDrawnWhereTheUiModelPutsIt) {

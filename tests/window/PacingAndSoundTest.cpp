@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace zelk::window;
 
@@ -97,6 +98,43 @@ TEST(Synth, TheMusicLoopsWithoutAClickAndEffectsAreShort) {
     for (Sound s : {Sound::Coin, Sound::PowerUp, Sound::Jump, Sound::Click}) {
         EXPECT_LT(synthesise(s).size() / 2, static_cast<std::size_t>(synthRate))
             << "under a second";
+    }
+}
+
+TEST(Synth, ASingleNoteFollowsItsClosedFormSampleBySample) {
+    // A one-note effect is sin(phase) shaped towards a soft square, under an attack, an
+    // exponential decay and a release, normalised to its peak: evaluated directly here in
+    // double, against the running products the synthesiser steps along.
+    struct Case {
+        Sound sound;
+        int midi;
+        float seconds, shape, peak;
+    } cases[] = {
+        {Sound::Turn, 76, 0.1f, 0.3f, 0.45f},
+        {Sound::Click, 84, 0.05f, 0.2f, 0.4f},
+    };
+    for (const Case& c : cases) {
+        const auto samples = synthesise(c.sound);
+        const std::size_t count = samples.size() / 2;
+        const double hz = 440.0 * std::pow(2.0, (c.midi - 69) / 12.0);
+        std::vector<double> wave(count);
+        double loudest = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / synthRate;
+            const double s = std::sin(2 * M_PI * hz * static_cast<double>(i + 1) / synthRate);
+            const double v = s + (std::tanh(4 * s) * 0.8 - s) * c.shape;
+            const double env = std::min(1.0, t / 0.005) * std::exp(-3.5 * t / c.seconds) *
+                               std::min(1.0, (c.seconds - t) * 200);
+            wave[i] = v * env;
+            loudest = std::max(loudest, std::abs(wave[i]));
+        }
+        int worst = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double expected = wave[i] * c.peak * 32767 / loudest;
+            EXPECT_EQ(samples[2 * i], samples[2 * i + 1]) << "a centred note";
+            worst = std::max(worst, static_cast<int>(std::abs(samples[2 * i] - expected) + 0.5));
+        }
+        EXPECT_LE(worst, 2) << static_cast<int>(c.sound);
     }
 }
 

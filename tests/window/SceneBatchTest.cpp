@@ -140,6 +140,39 @@ TEST(SceneBatch, ParticlesAreBoundedFollowTheirAgeAndStopWhenNotPlaying) {
     EXPECT_TRUE(batch.particles().empty());
 }
 
+TEST(SceneBatch, TwoWorldsBuiltTheSameWayLayTheirParticlesOutTheSameWay) {
+    // Both worlds are alive at once, so their objects sit at different addresses.
+    engine::World first, second;
+    for (engine::World* world : {&first, &second}) {
+        for (engine::ParticleStyle style :
+             {engine::ParticleStyle::Sparkle, engine::ParticleStyle::Rising,
+              engine::ParticleStyle::Burst}) {
+            engine::ParticleSystem& ps = world->createObject("fx").addParticles();
+            ps.style = style;
+            ps.age = 0.5f;
+        }
+    }
+    SceneBatch a, b;
+    a.build(first, 1);
+    b.build(second, 1);
+    ASSERT_FALSE(a.particles().empty());
+    ASSERT_EQ(a.particles().size(), b.particles().size());
+    for (std::size_t i = 0; i < a.particles().size(); ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(a.particles()[i].position[axis], b.particles()[i].position[axis]) << i;
+        }
+    }
+    // Yet two like effects in one world do not overlap particle for particle.
+    engine::World pair;
+    for (int i = 0; i < 2; ++i) {
+        pair.createObject("fx").addParticles().age = 0.5f;
+    }
+    a.build(pair, 1);
+    const std::size_t half = a.particles().size() / 2;
+    ASSERT_GT(half, 0u);
+    EXPECT_NE(a.particles()[0].position[0], a.particles()[half].position[0]);
+}
+
 TEST(SceneBatch, TheBlobShadowLiesOnTheTopOfThePlatformUnderTheCube) {
     engine::World world;
     demo::DemoHandles& scene = demo::loadDemoScene(world, 10);

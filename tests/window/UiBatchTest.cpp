@@ -129,6 +129,34 @@ TEST_F(UiBatchTest, TextIsAlignedInItsRectangleAndShrunkWhenItWouldNotFit) {
     }
 }
 
+TEST(UiBatchText, AShrunkLabelPutsGlyphsInTheAtlasOnlyAtTheSizeItIsDrawnAt) {
+    // Advances without rasterising, as the TrueType source gives them.
+    struct MeasuringGlyphs : FakeGlyphs {
+        bool advance(char32_t c, int px, int& out) override {
+            out = px / 2;
+            return c != U'\u2603';
+        }
+    } font;
+    UiAtlas atlas;
+    GlyphCache glyphs(font, atlas.image(), atlas.packer());
+    UiBatch batch(atlas, glyphs);
+    engine::World world;
+    engine::GameObject& canvas = world.createObject("Canvas");
+    canvas.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
+    engine::UiElement& label =
+        world.createObject("t", &canvas).addUi(UiKind::Text, {0, 0, 100, 200});
+    label.text = "ABCDEFGHIJ"; // 200 px wide at 40 px: drawn at 20
+    label.fontSize = 40;
+    batch.build(world.ui().drawList(), Letterbox::fit(1080, 1920));
+    ASSERT_EQ(batch.quadCount(), 10u);
+    EXPECT_NEAR(bounds(batch.vertices()).x1 - bounds(batch.vertices()).x0, 100, 1.0f);
+    for (const auto& [glyph, count] : font.calls) {
+        EXPECT_EQ(glyph.second, 20) << "rasterised at " << glyph.second << " px";
+        EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(font.calls.size(), 10u);
+}
+
 TEST_F(UiBatchTest, MultiLineTextStacksLinesAndSpacesAdvanceWithoutInk) {
     engine::UiElement& t = add(UiKind::Text, {0, 0, 1080, 600});
     t.text = "A B\nCD";
@@ -154,6 +182,41 @@ TEST_F(UiBatchTest, SliderFillFollowsTheValueWithinItsRange) {
     const float fullEnd = bounds(draw(1080, 1920), trackOnly).x1;
     EXPECT_NEAR(quarterEnd, 4 + 992 * 0.25f, 1.0f);
     EXPECT_NEAR(fullEnd, 996, 1.0f);
+}
+
+TEST_F(UiBatchTest, RoundedCornersStayInsideRectanglesNarrowerThanTwoRadii) {
+    // The corner radius is 22 px at 1080x1920; the slider's fill is inset 4 px in its track.
+    struct Case {
+        const char* what;
+        UiKind kind;
+        engine::UiRect rect;
+        float value;          // sliders: 0..1
+        float x0, y0, x1, y1; // where the last surface drawn must stay
+    } cases[] = {
+        {"narrow panel", UiKind::Panel, {100, 100, 12, 300}, 0, 100, 100, 112, 400},
+        {"flat panel", UiKind::Panel, {100, 100, 300, 10}, 0, 100, 100, 400, 110},
+        {"nearly empty fill", UiKind::Slider, {0, 0, 1000, 40}, 0.01f, 4, 4, 4 + 9.92f, 36},
+        {"fill one radius wide", UiKind::Slider, {0, 0, 1000, 40}, 0.03f, 4, 4, 4 + 29.76f, 36},
+    };
+    for (const Case& c : cases) {
+        engine::World fresh;
+        engine::GameObject& cv = fresh.createObject("Canvas");
+        cv.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
+        engine::UiElement& e = fresh.createObject("e", &cv).addUi(c.kind, c.rect);
+        e.sprite = "panel_menu";
+        batch.build(fresh.ui().drawList(), Letterbox::fit(1080, 1920));
+        // A slider draws its track, then the fill: what an empty one draws is the track.
+        const std::size_t first = c.kind == UiKind::Slider ? batch.vertices().size() : 0;
+        e.setValue(c.value);
+        batch.build(fresh.ui().drawList(), Letterbox::fit(1080, 1920));
+        const auto& v = batch.vertices();
+        ASSERT_GT(v.size(), first) << c.what;
+        const Bounds b = bounds(v, first);
+        EXPECT_GE(b.x0, c.x0 - 0.01f) << c.what;
+        EXPECT_GE(b.y0, c.y0 - 0.01f) << c.what;
+        EXPECT_LE(b.x1, c.x1 + 0.01f) << c.what;
+        EXPECT_LE(b.y1, c.y1 + 0.01f) << c.what;
+    }
 }
 
 TEST_F(UiBatchTest, AButtonWithAnIconIsARoundFaceInItsColourWithTheIconInTheCaptionColour) {

@@ -15,6 +15,10 @@ bool writeFramebufferPng(const std::string& path, int width, int height, std::st
         return false;
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    // Only the read below decides: errors some earlier call left pending are cleared first
+    // (each glGetError takes one; a lost context keeps reporting, so the loop is bounded).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) {

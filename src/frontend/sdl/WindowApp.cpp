@@ -28,17 +28,33 @@ std::unique_ptr<GameWindow> openGameWindow(engine::World& world, const WindowOpt
     return window;
 }
 
-// Vsync does the pacing only when the display refreshes at the target rate.
-bool vsyncMatches(Window& window, int rate, bool& vsyncOn) {
-    SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window.handle());
-    const bool matches =
-        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == rate;
-    if (matches != vsyncOn) {
-        vsyncOn = window.setVsync(matches) && matches;
+// Vsync does the pacing only when the display refreshes at the target rate. The answer is
+// kept for the display the window is on and the target rate, and worked out again only when
+// one of them changes: the display mode is not asked for every frame, nor a swap interval the
+// driver refused asked for again.
+class VsyncPacing {
+public:
+    bool paced(Window& window, int rate) {
+        const int display = SDL_GetWindowDisplayIndex(window.handle());
+        if (display == display_ && rate == rate_) {
+            return vsyncOn_;
+        }
+        display_ = display;
+        rate_ = rate;
+        SDL_DisplayMode mode{};
+        const bool matches = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                             mode.refresh_rate == rate;
+        if (matches != vsyncOn_) {
+            vsyncOn_ = window.setVsync(matches) && matches;
+        }
+        return vsyncOn_;
     }
-    return vsyncOn;
-}
+
+private:
+    int display_ = -2; // none yet (SDL says -1 for an unknown display)
+    int rate_ = 0;
+    bool vsyncOn_ = false; // the loop starts with vsync off
+};
 
 } // namespace
 
@@ -60,7 +76,7 @@ int runWindowedGame(engine::World& world, const WindowOptions& options) {
     SdlPacerClock clock;
     FramePacer pacer(clock);
     window->window().setVsync(false);
-    bool vsyncOn = false;
+    VsyncPacing vsync;
     while (!window->quitRequested()) {
         const float dt = pacer.beginFrame();
         window->pollEvents(false);
@@ -76,7 +92,7 @@ int runWindowedGame(engine::World& world, const WindowOptions& options) {
         if (!minimised) {
             window->draw();
             window->present();
-            paced = vsyncMatches(window->window(), rate, vsyncOn);
+            paced = vsync.paced(window->window(), rate);
         }
         pacer.endFrame(rate, paced);
     }

@@ -5,10 +5,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cmath>
+#include <system_error>
 
 namespace zelk::window {
 
 MixerAudioDevice::~MixerAudioDevice() {
+    if (musicWorker_.joinable()) {
+        musicWorker_.join();
+    }
     if (open_) {
         Mix_HaltChannel(-1);
         for (Mix_Chunk* chunk : chunks_) {
@@ -29,19 +33,44 @@ bool MixerAudioDevice::open(std::string& error) {
         return false;
     }
     audioStarted_ = true;
-    if (Mix_OpenAudio(synthRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    // The chunks are raw samples in the format the sounds are made in, which the mixer plays
+    // as they are: no change to the rate or the channels is allowed, so on a device that runs
+    // otherwise (48 kHz, mono) SDL converts, instead of the sounds playing at the wrong pitch
+    // or garbled.
+    if (Mix_OpenAudioDevice(synthRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         error = std::string("no audio device, playing silent: ") + Mix_GetError();
         return false;
     }
     open_ = true;
     Mix_AllocateChannels(channelCount);
+    constexpr auto music = static_cast<std::size_t>(Sound::Music);
+    try {
+        musicWorker_ = std::thread([this] { samples_[music] = synthesise(Sound::Music); });
+    } catch (const std::system_error&) {
+        samples_[music] = synthesise(Sound::Music); // no thread to spare: made here
+        loadChunk(Sound::Music);
+    }
     for (std::size_t i = 0; i < samples_.size(); ++i) {
-        samples_[i] = synthesise(static_cast<Sound>(i));
-        chunks_[i] =
-            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[i].data()),
-                              static_cast<Uint32>(samples_[i].size() * sizeof(std::int16_t)));
+        if (i != music) {
+            samples_[i] = synthesise(static_cast<Sound>(i));
+            loadChunk(static_cast<Sound>(i));
+        }
     }
     return true;
+}
+
+void MixerAudioDevice::loadChunk(Sound sound) {
+    std::vector<std::int16_t>& samples = samples_[static_cast<std::size_t>(sound)];
+    chunks_[static_cast<std::size_t>(sound)] =
+        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                          static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+}
+
+void MixerAudioDevice::waitForMusic() {
+    if (musicWorker_.joinable()) {
+        musicWorker_.join();
+        loadChunk(Sound::Music);
+    }
 }
 
 void MixerAudioDevice::play(const engine::AudioSource& source) {
@@ -49,6 +78,9 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
         return;
     }
     const Sound sound = soundForClip(source.clip);
+    if (sound == Sound::Music) {
+        waitForMusic();
+    }
     if (sound == Sound::Count || !chunks_[static_cast<std::size_t>(sound)]) {
         return;
     }

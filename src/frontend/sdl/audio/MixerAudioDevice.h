@@ -3,12 +3,16 @@
 // source keeps one channel: when its object is hidden the channel pauses (the sound setting
 // hides the music object), when it is shown again it goes on. Volumes follow the sources every
 // frame. Without an audio device the game runs silent and says so once.
+//
+// The music is by far the longest sound to make: a worker makes it while the window opens,
+// and the first play of the music waits for it.
 
 #include "engine/Audio.h"
 #include "frontend/sdl/audio/Synth.h"
 
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -30,7 +34,6 @@ public:
     // Opens the device and makes the sounds; false (and silent) with a reason when there is
     // no audio device.
     bool open(std::string& error);
-    bool isOpen() const { return open_; }
 
     void play(const engine::AudioSource& source) override;
     // Once a frame: volumes, hidden sources, sources whose objects are gone.
@@ -38,6 +41,9 @@ public:
 
 private:
     static constexpr int channelCount = 16;
+    void loadChunk(Sound sound);
+    void waitForMusic();
+
     struct Playing {
         const engine::AudioSource* source = nullptr;
         bool loop = false;
@@ -48,6 +54,7 @@ private:
     std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
     std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};
     std::array<Playing, channelCount> channels_{};
+    std::thread musicWorker_; // writes only the music's samples, until joined
     bool open_ = false;
     bool audioStarted_ = false;
 };

@@ -1,9 +1,9 @@
 #include "frontend/sdl/audio/Synth.h"
 
+#include "frontend/sdl/Keywords.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <string>
 
 namespace zelk::window {
 
@@ -22,24 +22,41 @@ struct Track {
         : left(static_cast<std::size_t>(seconds * synthRate)), right(left.size()) {}
 
     // A note with an attack-decay envelope; `shape` 0 sine .. 1 soft square; `pan` -1..1.
+    // The decay exp(-3.5 t / length) is a running product, and a note that keeps its pitch
+    // turns its sine by a fixed rotation each sample; both run in double, so over a note of
+    // some 90,000 samples they drift far less than a float phase does.
     void note(float start, float length, float hz, float gain, float shape, float pan = 0,
               float attack = 0.005f, float slideTo = 0) {
         const std::size_t first = static_cast<std::size_t>(start * synthRate);
         const std::size_t count = static_cast<std::size_t>(length * synthRate);
         const float l = gain * std::sqrt(0.5f * (1 - pan)), r = gain * std::sqrt(0.5f * (1 + pan));
-        float phase = 0;
+        const double decayStep = std::exp(-3.5 / (static_cast<double>(length) * synthRate));
+        double decay = 1;
+        const double turn = twoPi * hz / synthRate;
+        const double cosTurn = std::cos(turn), sinTurn = std::sin(turn);
+        double sine = 0, cosine = 1; // sin and cos of the phase, before the first step
+        float phase = 0;             // for a sliding pitch
         for (std::size_t i = 0; i < count && first + i < left.size(); ++i) {
             const float t = static_cast<float>(i) / synthRate;
-            const float f = slideTo > 0 ? hz + (slideTo - hz) * (t / length) : hz;
-            phase += twoPi * f / synthRate;
-            if (phase > twoPi) {
-                phase -= twoPi;
+            float s;
+            if (slideTo > 0) {
+                const float f = hz + (slideTo - hz) * (t / length);
+                phase += twoPi * f / synthRate;
+                if (phase > twoPi) {
+                    phase -= twoPi;
+                }
+                s = std::sin(phase);
+            } else {
+                const double nextSine = sine * cosTurn + cosine * sinTurn;
+                cosine = cosine * cosTurn - sine * sinTurn;
+                sine = nextSine;
+                s = static_cast<float>(sine);
             }
-            const float s = std::sin(phase);
             const float square = std::tanh(s * 4.0f) * 0.8f;
             const float v = s + (square - s) * shape;
-            const float env = std::min(1.0f, t / attack) * std::exp(-3.5f * t / length) *
+            const float env = std::min(1.0f, t / attack) * static_cast<float>(decay) *
                               std::min(1.0f, (length - t) * 200.0f);
+            decay *= decayStep;
             left[first + i] += v * env * l;
             right[first + i] += v * env * r;
         }
@@ -149,32 +166,28 @@ std::vector<std::int16_t> synthesise(Sound sound) {
 }
 
 Sound soundForClip(std::string_view clip) {
-    std::string lower(clip);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto has = [&](std::string_view w) { return lower.find(w) != std::string::npos; };
-    if (has("music") || has("bgm") || has("theme") || has("song")) {
+    if (containsAnyNoCase(clip, {"music", "bgm", "theme", "song"})) {
         return Sound::Music;
     }
-    if (has("coin")) {
+    if (containsAnyNoCase(clip, {"coin"})) {
         return Sound::Coin;
     }
-    if (has("power") || has("boost") || has("charge") || has("diamond")) {
+    if (containsAnyNoCase(clip, {"power", "boost", "charge", "diamond"})) {
         return Sound::PowerUp;
     }
-    if (has("level")) {
+    if (containsAnyNoCase(clip, {"level"})) {
         return Sound::LevelUp;
     }
-    if (has("jump")) {
+    if (containsAnyNoCase(clip, {"jump"})) {
         return Sound::Jump;
     }
-    if (has("turn")) {
+    if (containsAnyNoCase(clip, {"turn"})) {
         return Sound::Turn;
     }
-    if (has("over") || has("death") || has("die") || has("fall") || has("lose")) {
+    if (containsAnyNoCase(clip, {"over", "death", "die", "fall", "lose"})) {
         return Sound::GameOver;
     }
-    if (has("click") || has("button") || has("tap")) {
+    if (containsAnyNoCase(clip, {"click", "button", "tap"})) {
         return Sound::Click;
     }
     return Sound::Count;

@@ -49,7 +49,6 @@ public:
 
     void setBackground(bool background);
     bool inBackground() const { return background_; }
-    bool holdKeyDown() const { return holdKeys_ != 0; }
 
 private:
     void holdKey(unsigned bit, bool down);

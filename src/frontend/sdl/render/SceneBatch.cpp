@@ -85,8 +85,9 @@ void SceneBatch::build(engine::World& world, float aspect) {
     particles_.clear();
     player_ = world.findWithTag("Player");
     const double time = world.time().time;
-    for (const auto& owned : world.objects()) {
-        const engine::GameObject& object = *owned;
+    const auto& objects = world.objects();
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        const engine::GameObject& object = *objects[index];
         if (!object.activeInHierarchy() || object.pendingRemoval()) {
             continue;
         }
@@ -94,7 +95,7 @@ void SceneBatch::build(engine::World& world, float aspect) {
             addRenderer(object, time);
         }
         if (const engine::ParticleSystem* ps = object.particles(); ps && ps->playing) {
-            addParticles(object, *ps);
+            addParticles(object, *ps, index);
         }
     }
     findShadow();
@@ -118,13 +119,15 @@ void SceneBatch::addRenderer(const engine::GameObject& object, double time) {
         makeInstance(position, toGlm(r.size), rotation, m.colour, m.ambientColour, m.emission));
 }
 
-void SceneBatch::addParticles(const engine::GameObject& object, const engine::ParticleSystem& ps) {
+void SceneBatch::addParticles(const engine::GameObject& object, const engine::ParticleSystem& ps,
+                              std::size_t index) {
     if (ps.lifetime <= 0 || ps.rate <= 0 || particles_.size() >= maxParticles) {
         return;
     }
     const glm::vec3 origin = toGlm(object.position());
-    const std::uint32_t seed =
-        mix(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&ps)));
+    // Seeded by the object's place in the world, so the same scene lays its particles out the
+    // same way on every run (and in every screenshot of it).
+    const std::uint32_t seed = mix(static_cast<std::uint32_t>(index) + 0x9e3779b9U);
     const float age = ps.age;
 
     // Which particles are alive: a burst emits `rate` particles at once when the effect

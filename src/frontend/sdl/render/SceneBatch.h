@@ -66,7 +66,9 @@ public:
 
 private:
     void addRenderer(const engine::GameObject& object, double time);
-    void addParticles(const engine::GameObject& object, const engine::ParticleSystem& ps);
+    // `index`: the object's place in the world's objects, which seeds the particles' layout.
+    void addParticles(const engine::GameObject& object, const engine::ParticleSystem& ps,
+                      std::size_t index);
     void findShadow();
     void setCamera(engine::World& world, float aspect);
 

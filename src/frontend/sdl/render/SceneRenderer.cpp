@@ -106,15 +106,19 @@ const glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.45f, 1.0f, -0.7f));
 } // namespace
 
 SceneRenderer::~SceneRenderer() {
+    // Only what init made is given back: when it never ran (no window, so no GL context) or
+    // stopped at a shader, there are no GL calls to make.
     for (unsigned p : {meshProgram_, skyProgram_, shadowProgram_}) {
         if (p) {
             glDeleteProgram(p);
         }
     }
-    const GLuint buffers[] = {meshBuffer_, instanceBuffer_, quadBuffer_};
-    glDeleteBuffers(3, buffers);
-    const GLuint arrays[] = {vao_, skyVao_};
-    glDeleteVertexArrays(2, arrays);
+    if (vao_) {
+        const GLuint buffers[] = {meshBuffer_, instanceBuffer_, quadBuffer_};
+        glDeleteBuffers(3, buffers);
+        const GLuint arrays[] = {vao_, skyVao_};
+        glDeleteVertexArrays(2, arrays);
+    }
 }
 
 bool SceneRenderer::init(std::string& error) {

@@ -28,7 +28,6 @@ const Glyph* GlyphCache::glyph(char32_t codePoint, int pixelSize) {
         }
         return &glyphs_.emplace(k, *replacement).first->second;
     }
-    ++rasterised_;
     const auto place = packer_.pack(scratch_.width, scratch_.height);
     if (!place) {
         full_ = true;
@@ -39,6 +38,31 @@ const Glyph* GlyphCache::glyph(char32_t codePoint, int pixelSize) {
     }
     const Glyph g{*place, scratch_.bearingX, scratch_.top, scratch_.advance};
     return &glyphs_.emplace(k, g).first->second;
+}
+
+bool GlyphSource::advance(char32_t codePoint, int pixelSize, int& out) {
+    GlyphBitmap bitmap;
+    if (!rasterise(codePoint, pixelSize, bitmap)) {
+        return false;
+    }
+    out = bitmap.advance;
+    return true;
+}
+
+int GlyphCache::advance(char32_t codePoint, int pixelSize) {
+    const std::uint64_t k = key(codePoint, pixelSize);
+    if (auto it = glyphs_.find(k); it != glyphs_.end()) {
+        return it->second.advance;
+    }
+    if (auto it = advances_.find(k); it != advances_.end()) {
+        return it->second;
+    }
+    int measured = 0;
+    if (!source_.advance(codePoint, pixelSize, measured) && codePoint != U'?') {
+        measured = advance(U'?', pixelSize); // what glyph() draws in its place
+    }
+    advances_.emplace(k, measured);
+    return measured;
 }
 
 const LineMetrics& GlyphCache::metrics(int pixelSize) {

@@ -33,6 +33,9 @@ public:
     virtual ~GlyphSource() = default;
     virtual bool rasterise(char32_t codePoint, int pixelSize, GlyphBitmap& out) = 0;
     virtual LineMetrics metrics(int pixelSize) = 0;
+    // How far the pen moves after the glyph, for measuring text; false when the font has no
+    // such glyph. A source that can tell without drawing the glyph says so here.
+    virtual bool advance(char32_t codePoint, int pixelSize, int& out);
 };
 
 struct Glyph {
@@ -53,13 +56,16 @@ public:
     // The glyph at a raster size (from rasterSize); null when the atlas is full (reset and
     // ask again) or the font has no such glyph and no replacement.
     const Glyph* glyph(char32_t codePoint, int pixelSize);
+    // The glyph's advance at a raster size, the replacement's when the font lacks it, without
+    // putting it in the atlas: text is measured at sizes it is not drawn at.
+    int advance(char32_t codePoint, int pixelSize);
     const LineMetrics& metrics(int pixelSize);
 
-    // Forgets every glyph; the atlas space is the owner's to reuse.
+    // Forgets every glyph; the atlas space is the owner's to reuse. Advances are kept: they
+    // do not depend on the atlas.
     void clear();
     bool full() const { return full_; }
     void clearFull() { full_ = false; }
-    std::size_t rasterisedCount() const { return rasterised_; }
 
 private:
     static std::uint64_t key(char32_t c, int size) {
@@ -70,9 +76,9 @@ private:
     AtlasImage& atlas_;
     ShelfPacker& packer_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::unordered_map<std::uint64_t, int> advances_; // glyphs measured without being drawn
     std::unordered_map<int, LineMetrics> metrics_;
     GlyphBitmap scratch_;
-    std::size_t rasterised_ = 0;
     bool full_ = false;
 };
 

@@ -20,9 +20,6 @@ public:
     std::optional<PixelRect> pack(int w, int h);
     void reset();
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-
 private:
     struct Shelf {
         int y, height, usedWidth;

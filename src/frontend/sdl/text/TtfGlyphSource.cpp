@@ -107,6 +107,14 @@ bool TtfGlyphSource::rasterise(char32_t codePoint, int pixelSize, GlyphBitmap& o
     return true;
 }
 
+bool TtfGlyphSource::advance(char32_t codePoint, int pixelSize, int& out) {
+    if (!useSize(pixelSize) || !TTF_GlyphIsProvided32(font_, codePoint)) {
+        return false;
+    }
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    return TTF_GlyphMetrics32(font_, codePoint, &minX, &maxX, &minY, &maxY, &out) == 0;
+}
+
 LineMetrics TtfGlyphSource::metrics(int pixelSize) {
     if (!useSize(pixelSize)) {
         return {pixelSize, 0, pixelSize};

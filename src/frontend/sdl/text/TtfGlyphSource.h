@@ -17,6 +17,7 @@ public:
 
     bool rasterise(char32_t codePoint, int pixelSize, GlyphBitmap& out) override;
     LineMetrics metrics(int pixelSize) override;
+    bool advance(char32_t codePoint, int pixelSize, int& out) override; // without rendering
 
 private:
     bool useSize(int pixelSize);

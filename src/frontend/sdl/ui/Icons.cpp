@@ -1,36 +1,14 @@
 #include "frontend/sdl/ui/Icons.h"
 
+#include "frontend/sdl/Keywords.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
-#include <initializer_list>
 
 namespace zelk::window {
 
 namespace {
-
-bool containsNoCase(std::string_view haystack, std::string_view needle) {
-    if (needle.size() > haystack.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
-        bool match = true;
-        for (std::size_t j = 0; j < needle.size() && match; ++j) {
-            match = std::tolower(static_cast<unsigned char>(haystack[i + j])) ==
-                    std::tolower(static_cast<unsigned char>(needle[j]));
-        }
-        if (match) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool any(std::string_view name, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](std::string_view w) { return containsNoCase(name, w); });
-}
 
 // --- Drawing with signed distances, in a unit square (x right, y down). ---
 
@@ -237,29 +215,29 @@ float iconDistance(Icon icon, V2 p) {
 } // namespace
 
 SpriteArt spriteArt(std::string_view n) {
-    if (any(n, {"panel", "button", "tab", "row", "swatch", "strip", "badge", "background", "face",
-                "frame", "box"})) {
+    if (containsAnyNoCase(n, {"panel", "button", "tab", "row", "swatch", "strip", "badge",
+                              "background", "face", "frame", "box"})) {
         SpriteArt surface;
-        surface.round = any(n, {"round", "circle", "pill"});
+        surface.round = containsAnyNoCase(n, {"round", "circle", "pill"});
         return surface;
     }
-    if (any(n, {"slash"})) {
+    if (containsAnyNoCase(n, {"slash"})) {
         return {Icon::Slash, {}};
     }
-    const bool off = any(n, {"off", "mute", "disabled"});
-    if (any(n, {"sound", "music", "audio", "volume"})) {
+    const bool off = containsAnyNoCase(n, {"off", "mute", "disabled"});
+    if (containsAnyNoCase(n, {"sound", "music", "audio", "volume"})) {
         return {off ? Icon::SoundOff : Icon::SoundOn, {}};
     }
-    if (any(n, {"bell", "notif", "remind"})) {
+    if (containsAnyNoCase(n, {"bell", "notif", "remind"})) {
         return {off ? Icon::BellOff : Icon::BellOn, {}};
     }
-    if (any(n, {"30"})) {
+    if (containsAnyNoCase(n, {"30"})) {
         return {Icon::None, "30"};
     }
-    if (any(n, {"60"})) {
+    if (containsAnyNoCase(n, {"60"})) {
         return {Icon::None, "60"};
     }
-    if (any(n, {"round", "circle"})) {
+    if (containsAnyNoCase(n, {"round", "circle"})) {
         SpriteArt surface;
         surface.round = true;
         return surface;

@@ -65,8 +65,7 @@ void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
     const engine::UiRect r = e.absoluteRect();
     Point p0 = box.toPixels(r.x, r.y);
     Point p1 = box.toPixels(r.x + r.w, r.y + r.h);
-    const float radius =
-        std::min(cornerRadius * box.scale, std::min(p1.x - p0.x, p1.y - p0.y) * 0.5f);
+    const float radius = cornerRadius * box.scale;
     const float fontPixels = e.fontSize * box.scale;
 
     const SpriteArt& a = e.sprite.empty() ? SpriteArt{} : art(e.sprite);
@@ -107,8 +106,8 @@ void UiBatch::element(const engine::UiElement& e, const Letterbox& box) {
         if (t > 0) {
             const float inset = std::min(3.0f * box.scale + 1.0f, (p1.y - p0.y) * 0.25f);
             const float fillEnd = p0.x + inset + (p1.x - p0.x - 2 * inset) * t;
-            roundedRect(p0.x + inset, p0.y + inset, fillEnd, p1.y - inset,
-                        std::max(radius - inset, 0.0f), e.colour);
+            roundedRect(p0.x + inset, p0.y + inset, fillEnd, p1.y - inset, radius - inset,
+                        e.colour);
         }
         return;
     }
@@ -165,6 +164,9 @@ void UiBatch::quad(float x0, float y0, float x1, float y1, PixelRect uv, engine:
 }
 
 void UiBatch::roundedRect(float x0, float y0, float x1, float y1, float radius, engine::Colour c) {
+    // Corners never reach past the middle: a rectangle narrower than two radii (a nearly
+    // empty slider fill) is a pill of its own size, not corners sticking out of it.
+    radius = std::min({radius, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
     if (radius < 1.0f) {
         quad(x0, y0, x1, y1, atlas_.solid(), c);
         return;
@@ -203,9 +205,7 @@ float UiBatch::lineWidth(std::string_view s, float pixelSize) {
             width = 0;
             continue;
         }
-        if (const Glyph* g = glyphs_.glyph(cp, raster)) {
-            width += static_cast<float>(g->advance) * k;
-        }
+        width += static_cast<float>(glyphs_.advance(cp, raster)) * k;
     }
     return std::max(widest, width);
 }
@@ -223,8 +223,10 @@ void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, f
     const float boxW = x1 - x0, boxH = y1 - y0;
     float size = pixelSize;
     const float widest = lineWidth(s, size);
+    bool resized = false;
     if (widest > boxW && widest > 0) {
         size *= boxW / widest;
+        resized = true;
     }
     int raster = GlyphCache::rasterSize(size);
     LineMetrics m = glyphs_.metrics(raster);
@@ -234,6 +236,7 @@ void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, f
         raster = GlyphCache::rasterSize(size);
         m = glyphs_.metrics(raster);
         k = size / static_cast<float>(raster);
+        resized = true;
     }
     const float lineHeight = static_cast<float>(m.lineSkip) * k;
     float baseline = (y0 + y1) * 0.5f - lineHeight * lines * 0.5f +
@@ -249,7 +252,8 @@ void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, f
             lineEnd = s.size();
         }
         const std::string_view line = s.substr(lineStart, lineEnd - lineStart);
-        const float width = lineWidth(line, size);
+        // One line at the size it was measured at has the width already measured.
+        const float width = lines == 1 && !resized ? widest : lineWidth(line, size);
         float pen = x0;
         if (align == engine::TextAlign::Centre) {
             pen = (x0 + x1 - width) * 0.5f;

@@ -40,10 +40,10 @@ public:
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     std::size_t quadCount() const { return vertices_.size() / 6; }
 
-    // Laid-out width of one line of text in drawable pixels (for tests and fitting).
-    float lineWidth(std::string_view text, float pixelSize);
-
 private:
+    // Laid-out width of the widest line of text in drawable pixels, for fitting, from the
+    // glyphs' advances: measuring puts nothing in the atlas.
+    float lineWidth(std::string_view text, float pixelSize);
     void buildOnce(const std::vector<engine::UiElement*>& drawList, const Letterbox& box);
     void element(const engine::UiElement& e, const Letterbox& box);
     void quad(float x0, float y0, float x1, float y1, PixelRect uv, engine::Colour c);

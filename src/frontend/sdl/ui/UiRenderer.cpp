@@ -36,9 +36,12 @@ void main() { fragColour = vec4(vColour.rgb, vColour.a * texture(uAtlas, vUv).r)
 } // namespace
 
 UiRenderer::~UiRenderer() {
-    if (program_) {
-        glDeleteProgram(program_);
+    // Only what init made is given back: when it never ran (no window, so no GL context) or
+    // its shader did not build, there are no GL calls to make.
+    if (!program_) {
+        return;
     }
+    glDeleteProgram(program_);
     glDeleteBuffers(1, &buffer_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteTextures(1, &texture_);
