@@ -20,11 +20,12 @@ test: deps build-dev
 deps:
 	@./scripts/install-deps.sh
 
-build-release:
+# After deps, also under `make -j`: the build needs what deps installs.
+build-release: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-build-dev:
+build-dev: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 

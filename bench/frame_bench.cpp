@@ -1,7 +1,7 @@
 // The cost of one frame of the engine's loop: a synthetic scene of a few hundred objects, each
 // with a behaviour that updates every frame and runs a routine waiting in a loop, against an
 // empty scene in the same run. Also reports heap allocations per frame, which must be 0 once
-// the routine pool is warm.
+// the routine pool is warm, and the routines woken per frame.
 
 #include "AllocationCounter.h"
 #include "engine/World.h"
@@ -47,6 +47,17 @@ void buildTickers(engine::World& world, int count) {
     }
 }
 
+// Wake-ups of every Ticker in the world so far.
+std::uint64_t totalTicks(const engine::World& world) {
+    std::uint64_t ticks = 0;
+    for (const auto& object : world.objects()) {
+        if (const Ticker* ticker = object->behaviour<Ticker>()) {
+            ticks += static_cast<std::uint64_t>(ticker->ticks);
+        }
+    }
+    return ticks;
+}
+
 void runFrames(benchmark::State& state, int objects) {
     engine::World world(engine::WorldOptions{.seed = 1});
     world.registerScene("Bench", [objects](engine::World& w) { buildTickers(w, objects); });
@@ -57,6 +68,7 @@ void runFrames(benchmark::State& state, int objects) {
 
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
+    const std::uint64_t ticksBefore = totalTicks(world);
     for (auto _ : state) {
         // Counted around the frame alone: the benchmark library allocates now and then too.
         const zelk::bench::AllocationScope scope;
@@ -67,6 +79,8 @@ void runFrames(benchmark::State& state, int objects) {
     state.counters["objects"] = objects;
     state.counters["routines"] = static_cast<double>(world.routines().running());
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["wakes/frame"] =
+        static_cast<double>(totalTicks(world) - ticksBefore) / static_cast<double>(frames);
     state.SetItemsProcessed(static_cast<std::int64_t>(frames));
 }
 

@@ -6,11 +6,13 @@
 
 #include "BenchFolder.h"
 #include "app/Settings.h"
+#include "app/SettingsLoader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "frontend/headless/ScriptedServices.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
+#include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
@@ -31,17 +33,17 @@ using namespace zelk;
 
 using zelk::bench::BenchFolder;
 
+// The deployment settings the binary reads by default, loaded as autoplay_bench.cpp loads them.
+const Settings& gameSettings() {
+    static const Settings settings =
+        SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    return settings;
+}
+
 struct Game {
     Game(PlainPreferenceStore& plain, EncryptedPreferenceStore& encrypted)
-        : world(engine::WorldOptions{.seed = 7}), services(world) {
-        settings.adGameId = "1234567";
-        settings.packageId = "com.zelk.drift";
-        settings.storeWebHost = "play.example.com";
-        settings.storePassword = "Benchwordx";
-        settings.storeSalt = "benchsalt123";
-        settings.gameServices = {"CgkIleaderboard001", "CgkIachievement050", "CgkIachievement100",
-                                 "CgkIcollect0000050", "CgkIcollect0000100"};
-        plain.SetInt("TutieDone", 1);
+        : world(engine::WorldOptions{.seed = 7}), settings(gameSettings()), services(world) {
+        plain.SetInt(keys::TutieDone, 1);
         context.plainStore = &plain;
         context.encryptedStore = &encrypted;
         context.settings = &settings;
@@ -61,7 +63,7 @@ struct Game {
     }
 
     engine::World world;
-    Settings settings;
+    const Settings& settings;
     ScriptedServices services;
     GameContext context;
 };
@@ -103,7 +105,7 @@ void RestartSaveDatabase(benchmark::State& state) {
     platform::SaveDatabase db(folder.path(), log);
     platform::SqlitePlainStore plain(db);
     platform::SodiumEncryptedStore encrypted(db);
-    encrypted.Initialise("Benchwordx", "benchsalt123");
+    encrypted.Initialise(gameSettings().storePassword, gameSettings().storeSalt);
     Game game(plain, encrypted);
     timeRestarts(state, game);
 }

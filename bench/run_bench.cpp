@@ -1,13 +1,14 @@
 // The run, headless, as the autoplay player plays it.
 //
 // BM_AutoplayRun: a seeded ten-minute run (seed 12, which the player survives) of game time at 60
-// frames per second. Counters: CPU per frame and per game second over the whole run, heap
-// allocations per frame after the first five seconds (must be 0), the level reached and whether the
-// cube was still on the track. ZELK_ALLOC_TRACE=1 prints the frames that allocate and the run's
-// summary. BM_AutoplaySurvey: seeds 1 to 20, 300 s each (the playability bar): median level, runs
-// that ended; one line per seed on stderr with what ended it.
+// frames per second. Counters: process CPU time per frame and per game second over the whole run,
+// heap allocations per frame after the first five seconds (must be 0), the level reached and
+// whether the cube was still on the track. ZELK_ALLOC_TRACE=1 prints the frames that allocate and
+// the run's summary. BM_AutoplaySurvey: seeds 1 to 20, 300 s each (the playability bar): median
+// level, runs that ended; one line per seed on stderr with what ended it.
 
 #include "AllocationCounter.h"
+#include "CpuClock.h"
 #include "engine/World.h"
 #include "frontend/headless/Autoplay.h"
 #include "frontend/headless/RunDumps.h"
@@ -21,10 +22,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,15 +62,16 @@ struct Run {
 void BM_AutoplayRun(benchmark::State& state) {
     const int frames = static_cast<int>(600.0f / frameLength);
     const int warmUp = static_cast<int>(5.0f / frameLength);
+    const bool trace = std::getenv("ZELK_ALLOC_TRACE") != nullptr;
     double seconds = 0;
     std::uint64_t allocations = 0;
     int level = 0;
     bool alive = false;
+    // One iteration; the counters time the run themselves, so the set-up and the summary below
+    // stay out of them.
     for (auto _ : state) {
-        state.PauseTiming();
         auto run = std::make_unique<Run>(static_cast<std::uint64_t>(state.range(0)));
-        state.ResumeTiming();
-        const auto started = std::chrono::steady_clock::now();
+        const double started = bench::cpuSeconds();
         for (int n = 0; n < warmUp; ++n) {
             run->frame();
         }
@@ -79,26 +79,23 @@ void BM_AutoplayRun(benchmark::State& state) {
         for (int n = warmUp; n < frames; ++n) {
             const bench::AllocationScope one;
             run->frame();
-            if (std::getenv("ZELK_ALLOC_TRACE") && one.count() > 0) {
+            if (trace && one.count() > 0) {
                 std::fprintf(stderr, "t=%.2f allocs=%llu alive=%d\n", run->world.time().time,
                              static_cast<unsigned long long>(one.count()), run->player().alive);
             }
         }
         allocations = scope.count();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        state.PauseTiming();
+        seconds = bench::cpuSeconds() - started;
         level = run->world.findWithTag(tags::PlatformManager)
                     ->behaviour<PlatformManager>()
                     ->currentLevel;
         alive = run->player().alive;
-        if (std::getenv("ZELK_ALLOC_TRACE")) {
+        if (trace) {
             std::fprintf(stderr, "%s\n", dumpRun(run->world).dump().c_str());
         }
-        run.reset();
-        state.ResumeTiming();
     }
-    state.counters["us/frame"] = seconds / frames * 1e6;
-    state.counters["us/game s"] = seconds / 600.0 * 1e6;
+    state.counters["cpu_us/frame"] = seconds / frames * 1e6;
+    state.counters["cpu_us/game_s"] = seconds / 600.0 * 1e6;
     state.counters["allocs/frame after 5 s"] =
         static_cast<double>(allocations) / static_cast<double>(frames - warmUp);
     state.counters["allocs after 5 s"] = static_cast<double>(allocations);

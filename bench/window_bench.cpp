@@ -1,22 +1,32 @@
 // The window's cost, on the display in DISPLAY (run under xvfb-run on a machine without one):
-//   WindowGameFrame  CPU time of a frame of play of the game scene, the autoplay player at
-//                    the controls (engine frame, batching, drawing, present), against a frame
-//                    that only clears and presents, measured alternately in the same run;
-//                    process CPU time, so Mesa's render threads count too.
-//   WindowTrack/N    the same on a synthetic track of N platforms: the draw calls stay put.
-//   WindowColdStart  from nothing to the first presented frame: the sounds, window, GL
-//                    context, shaders, font, atlas, scene build, first frame.
-//   SynthesiseMusic  making the background tune's samples (needs no display).
-//   AudioDeviceOpen  opening the mixer on SDL's silent dummy driver, with the sounds: what the
-//                    start waits for before the window opens (needs no display).
+//   WindowGameFrame        CPU time of a frame of play of the game scene as the binary builds
+//                          it (settings from config/zelk-drift.toml, the scripted services, the
+//                          menus; tutorial already done), the autoplay player at the controls
+//                          (engine frame, batching, drawing, present), against a frame that only
+//                          clears and presents, measured alternately in the same run; process CPU
+//                          time, so Mesa's render threads count too.
+//   WindowTrack/N          the same on a synthetic track of N platforms: the draw calls stay put.
+//   WindowOpenInProcess    inside this already running process, wall time from opening the sound
+//                          and the window to the first presented frame of a synthetic 60-platform
+//                          track: sound synthesis, window, GL context, shaders, font, atlas, scene
+//                          build, first frame. No settings, save database, key derivation or game
+//                          scene: not a cold start (bench/perf_report.sh times the binary's).
+//   SynthesiseMusic        making the background tune's samples (needs no display).
+//   AudioDeviceOpen        opening the mixer on SDL's silent dummy driver, with the sounds: what
+//                          the start waits for before the window opens (needs no display).
 // Counters: draw calls and instances of a play frame, allocations made by drawing it.
 
 #include "AllocationCounter.h"
+#include "CpuClock.h"
+#include "app/Settings.h"
+#include "app/SettingsLoader.h"
 #include "engine/World.h"
 #include "frontend/headless/Autoplay.h"
+#include "frontend/headless/ScriptedServices.h"
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/audio/Synth.h"
+#include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
@@ -26,17 +36,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
-#include <map>
 #include <string>
 
 namespace {
 
-double cpuSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using zelk::bench::cpuSeconds;
 
 bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -139,17 +143,26 @@ void WindowGameFrame(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
+    // Wired as autoplay_bench.cpp wires the headless game, so the frame is the one a player sees.
+    const zelk::Settings settings =
+        zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    engine::World world({.seed = 5});
+    zelk::ScriptedServices services(world);
     zelk::platform::MemoryPlainStore plain;
     zelk::platform::MemoryEncryptedStore encrypted;
+    plain.SetInt(zelk::keys::TutieDone, 1); // straight to the start screen
     zelk::GameContext context;
     context.plainStore = &plain;
     context.encryptedStore = &encrypted;
-    engine::World world({.seed = 5});
+    context.settings = &settings;
+    services.attach(context);
     zelk::registerGameScene(world, context);
     world.loadScene(zelk::gameSceneName);
     zelk::Autoplay autoplay(world);
+    zelk::window::WindowOptions options;
+    options.fontPath = settings.fontPath;
     std::string error;
-    auto driver = zelk::window::openWindowFrameDriver(world, {}, error);
+    auto driver = zelk::window::openWindowFrameDriver(world, options, error);
     if (!driver) {
         state.SkipWithError(error.c_str());
         return;
@@ -157,7 +170,10 @@ void WindowGameFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) {
         driver->runFrame(1.0f / 60);
     }
-    world.ui().clickAction("BeginGame");
+    if (!world.ui().clickAction("BeginGame")) {
+        state.SkipWithError("the start button cannot be clicked after 30 frames");
+        return;
+    }
     autoplay.setEnabled(true);
     for (int i = 0; i < 120; ++i) {
         autoplay.beforeFrame();
@@ -190,7 +206,7 @@ void WindowTrack(benchmark::State& state) {
 }
 BENCHMARK(WindowTrack)->Arg(60)->Arg(600)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
-void WindowColdStart(benchmark::State& state) {
+void WindowOpenInProcess(benchmark::State& state) {
     if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -213,7 +229,7 @@ void WindowColdStart(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
 }
-BENCHMARK(WindowColdStart)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowOpenInProcess)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void SynthesiseMusic(benchmark::State& state) {
     for (auto _ : state) {
