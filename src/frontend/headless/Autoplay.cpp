@@ -1,6 +1,7 @@
 #include "frontend/headless/Autoplay.h"
 
 #include "engine/World.h"
+#include "frontend/headless/ConsolePointers.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/pieces/SpikeCycle.h"
@@ -69,7 +70,7 @@ void Autoplay::setEnabled(bool enabled) {
 }
 
 void Autoplay::press(Hold why) {
-    if (world_.ui().pressHoldControl(engine::UiSystem::consolePointer)) {
+    if (world_.ui().pressHoldControl(consoleHoldPointer)) {
         hold_ = why;
         heldSeconds_ = 0;
         stats_.taps += why == Hold::Tap;
@@ -79,7 +80,7 @@ void Autoplay::press(Hold why) {
 }
 
 void Autoplay::release() {
-    world_.ui().releaseHoldControl(engine::UiSystem::consolePointer);
+    world_.ui().releaseHoldControl(consoleHoldPointer);
     hold_ = Hold::None;
 }
 
