@@ -1,69 +1,14 @@
-// The built-in player and its checked run, driven through the console on the game scene with
-// its menus, scripted services and in-memory stores, at 60 frames per second and a fixed seed.
+// The built-in player and its checked run, driven through the console on the game scene.
 
 #include "frontend/headless/Autoplay.h"
 
-#include "app/Settings.h"
-#include "engine/World.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/ConsoleCommands.h"
-#include "frontend/headless/FrameDriver.h"
-#include "frontend/headless/InvariantChecker.h"
-#include "frontend/headless/InvariantStores.h"
-#include "frontend/headless/ScriptedServices.h"
-#include "game/pieces/PlatformTags.h"
+#include "ConsoleGame.h"
 #include "game/run/PlayerController.h"
-#include "game/scene/GameContext.h"
-#include "game/scene/GameScene.h"
-#include "platform/stores/MemoryPreferenceStores.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
-#include <string>
 
 namespace zelk {
 namespace {
-
-// Set up as a headless launch sets it up, with the invariant checks on.
-struct ConsoleGame {
-    explicit ConsoleGame(std::uint64_t seed) : world(engine::WorldOptions{.seed = seed}) {
-        settings.adGameId = "1234567";
-        settings.packageId = "com.zelk.drift";
-        settings.storeWebHost = "play.example.com";
-        context.plainStore = &plain;
-        context.encryptedStore = &checkedStore;
-        context.settings = &settings;
-        services.attach(context);
-        checker.compareBalanceWith(&encrypted);
-        checker.attach();
-        registerGameScene(world, context);
-        world.loadScene(gameSceneName);
-        addRunCommands(console, autoplay);
-    }
-
-    // Runs a script; its exit code (the error is in `err`).
-    int run(const std::string& script) {
-        std::istringstream in(script);
-        return console.run(in, "test.txt", err);
-    }
-    PlayerController& player() {
-        return *world.findWithTag(tags::Player)->behaviour<PlayerController>();
-    }
-
-    engine::World world;
-    platform::MemoryPlainStore plain;
-    platform::MemoryEncryptedStore encrypted;
-    Settings settings;
-    ScriptedServices services{world};
-    GameContext context;
-    InvariantChecker checker{world};
-    CheckedEncryptedStore checkedStore{encrypted, checker};
-    HeadlessFrameDriver driver{world};
-    std::stringstream out;
-    std::ostringstream err;
-    Console console{world, context, driver, out};
-    Autoplay autoplay{world};
-};
 
 // Through the tutorial a fresh install shows to the start press, with the built-in player on.
 constexpr const char* startWithAutoplay = "frames 1\nclick CloseTut\nframes 1\nclick BeginGame\n"
@@ -74,7 +19,7 @@ constexpr const char* startWithAutoplay = "frames 1\nclick CloseTut\nframes 1\nc
 // held after a click: its own release then found nothing to end, and the cube held on until
 // the bar ran empty and it fell.
 TEST(Autoplay, AClickDuringItsHoldDoesNotLeaveTheControlHeld) {
-    ConsoleGame game(7);
+    test::ConsoleGame game(7);
     ASSERT_EQ(game.run(startWithAutoplay), 0) << game.err.str();
     PlayerController& p = game.player();
     int held = 0; // a tap is let go in the next frame; a stop before spikes lasts
