@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
+#include "frontend/headless/FindPlayer.h"
 #include "frontend/headless/JsonValues.h"
 #include "frontend/headless/ScriptedServices.h"
 #include "game/camera/FPSCountah.h"
@@ -22,11 +23,6 @@ namespace {
 
 json colourJson(engine::Colour c) {
     return json::array({jsonReal(c.r), jsonReal(c.g), jsonReal(c.b), jsonReal(c.a)});
-}
-
-PlayerController* findPlayer(engine::World& world) {
-    engine::GameObject* cube = world.findWithTag("Player");
-    return cube ? cube->behaviour<PlayerController>() : nullptr;
 }
 
 LevelManager* findLevelManager(engine::World& world) {

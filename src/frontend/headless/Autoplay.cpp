@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "frontend/headless/ConsolePointers.h"
+#include "frontend/headless/FindPlayer.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/pieces/SpikeCycle.h"
@@ -227,8 +228,7 @@ void Autoplay::beforeFrame() {
     if (!enabled_) {
         return;
     }
-    engine::GameObject* cube = world_.findWithTag(tags::Player);
-    PlayerController* player = cube ? cube->behaviour<PlayerController>() : nullptr;
+    PlayerController* player = findPlayer(world_);
     PlatformManager* generator = player ? player->thePlatformManager : nullptr;
     if (!player || !generator || !player->jibunXform || !player->beginGame || !player->alive) {
         if (hold_ != Hold::None) {

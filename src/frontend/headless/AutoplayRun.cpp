@@ -3,12 +3,12 @@
 #include "engine/World.h"
 #include "frontend/headless/Autoplay.h"
 #include "frontend/headless/Console.h"
+#include "frontend/headless/FindPlayer.h"
 #include "frontend/headless/FrameDriver.h"
 #include "frontend/headless/InvariantChecker.h"
 #include "frontend/headless/InvariantStores.h"
 #include "frontend/headless/ProcessMemory.h"
 #include "frontend/headless/RunDumps.h"
-#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 
 namespace zelk {
@@ -22,8 +22,7 @@ enum class MenuStep { None, Clicked, Restarted };
 
 MenuStep goThroughMenus(engine::World& world, bool restart) {
     engine::UiSystem& ui = world.ui();
-    engine::GameObject* cube = world.findWithTag(tags::Player);
-    const PlayerController* player = cube ? cube->behaviour<PlayerController>() : nullptr;
+    const PlayerController* player = findPlayer(world);
     if (!player) {
         return MenuStep::None;
     }
@@ -37,11 +36,6 @@ MenuStep goThroughMenus(engine::World& world, bool restart) {
         return MenuStep::Clicked;
     }
     return MenuStep::None;
-}
-
-const PlayerController* playerOf(engine::World& world) {
-    engine::GameObject* cube = world.findWithTag(tags::Player);
-    return cube ? cube->behaviour<PlayerController>() : nullptr;
 }
 
 } // namespace
@@ -63,7 +57,7 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
             overCounted = false;
         }
         console.runFrames(1);
-        const PlayerController* player = playerOf(world);
+        const PlayerController* player = findPlayer(world);
         if (player && player->beginGameTime >= 0) {
             if (!started) {
                 started = true;

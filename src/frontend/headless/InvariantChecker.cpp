@@ -1,7 +1,7 @@
 #include "frontend/headless/InvariantChecker.h"
 
 #include "engine/World.h"
-#include "game/pieces/PlatformTags.h"
+#include "frontend/headless/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -105,8 +105,7 @@ void InvariantChecker::checkObjects() {
 }
 
 void InvariantChecker::checkRun() {
-    engine::GameObject* cube = world_.findWithTag(tags::Player);
-    const PlayerController* p = cube ? cube->behaviour<PlayerController>() : nullptr;
+    const PlayerController* p = findPlayer(world_);
     if (p) {
         const int headings = flagsSet(p->forwardingXMode, p->backwardingXMode, p->forwardingZMode,
                                       p->backwardingZMode);

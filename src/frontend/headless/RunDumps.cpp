@@ -1,6 +1,7 @@
 #include "frontend/headless/RunDumps.h"
 
 #include "engine/World.h"
+#include "frontend/headless/FindPlayer.h"
 #include "frontend/headless/JsonValues.h"
 #include "game/camera/CameraController.h"
 #include "game/pieces/BasicPlatformJibun.h"
@@ -17,11 +18,6 @@ namespace zelk {
 namespace {
 
 using nlohmann::json;
-
-PlayerController* findPlayer(engine::World& world) {
-    engine::GameObject* cube = world.findWithTag(tags::Player);
-    return cube ? cube->behaviour<PlayerController>() : nullptr;
-}
 
 PlatformManager* findGenerator(engine::World& world) {
     engine::GameObject* object = world.findWithTag(tags::PlatformManager);
