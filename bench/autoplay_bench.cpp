@@ -44,18 +44,7 @@ std::size_t poolCopies(const PlayerController* player) {
         return 0;
     }
     std::size_t copies = 0;
-    for (const PlatformPooler* pool :
-         {static_cast<const PlatformPooler*>(g->theBasicPlatformPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformTurnRightPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformTurnLeftPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformJumpPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformJumpDownPooler),
-          static_cast<const PlatformPooler*>(g->theSpikePlatformPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformPUPooler),
-          static_cast<const PlatformPooler*>(g->theSideMovingPlatformPooler),
-          static_cast<const PlatformPooler*>(g->theChargingPlatformPooler),
-          static_cast<const PlatformPooler*>(g->theFakePlatformTurnRightPooler),
-          static_cast<const PlatformPooler*>(g->theFakePlatformTurnLeftPooler)}) {
+    for (const PlatformPooler* pool : g->pools()) {
         copies += pool ? pool->pooledObjects.size() : 0;
     }
     return copies;

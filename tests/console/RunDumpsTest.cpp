@@ -48,6 +48,38 @@ TEST(RunDumps, FloatsPrintAsTheShortestDecimalOfTheFloat) {
     EXPECT_EQ(dumps[0]["energy"], shortest(p.energy()));
 }
 
+TEST(RunDumps, PlatformsAndRunNameEveryPoolByItsObject) {
+    test::ConsoleGame game(3);
+    ASSERT_EQ(game.run("frames 1\nclick CloseTut\nframes 1\nclick BeginGame\nseconds 2\n"
+                       "dump platforms\ndump run\n"),
+              0)
+        << game.err.str();
+    const std::vector<json> dumps = game.printed();
+    ASSERT_EQ(dumps.size(), 2u);
+    const std::vector<std::string> pools = {
+        "BasicPlatformJumpDownPooler", "BasicPlatformJumpPooler",
+        "BasicPlatformPUPooler",       "BasicPlatformPooler",
+        "BasicPlatformTurnLeftPooler", "BasicPlatformTurnRightPooler",
+        "ChargingPlatformPooler",      "FakePlatformTurnLeftPooler",
+        "FakePlatformTurnRightPooler", "SideMovingPlatformPooler",
+        "SpikePlatformPooler"};
+    for (const json& copies : {dumps[0]["poolCopies"], dumps[1]["poolCopies"]}) {
+        std::vector<std::string> names;
+        for (const auto& [name, count] : copies.items()) {
+            names.push_back(name);
+            EXPECT_GT(count.get<int>(), 0) << name;
+        }
+        EXPECT_EQ(names, pools);
+    }
+    // The active copies come pool by pool, in the generator's order of its pools.
+    const json& active = dumps[0]["active"];
+    ASSERT_FALSE(active.empty());
+    EXPECT_EQ(active[0]["pool"], "BasicPlatformPooler");
+    for (const json& copy : active) {
+        EXPECT_TRUE(dumps[0]["poolCopies"].contains(copy["pool"])) << copy;
+    }
+}
+
 // `dump hash` folds the player's and the generator's dumps as text: the text must tell apart
 // floats one bit apart.
 TEST(RunDumps, TheHashSeesAFloatOfThePlayerOrTheGeneratorChangeByOneBit) {

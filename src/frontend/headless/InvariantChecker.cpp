@@ -8,7 +8,6 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -33,15 +32,6 @@ int flagsSet(bool a, bool b, bool c, bool d) {
 // 1 while playing, 0.0001 under a menu, and the resume ramp from 0.1 up to 1.
 bool allowedTimeScale(float scale) {
     return scale == 0.0001f || (scale >= 0.1f && scale <= 1.0f);
-}
-
-std::array<const PlatformPooler*, 11> poolsOf(const PlatformManager& g) {
-    return {g.theBasicPlatformPooler,         g.theBasicPlatformTurnRightPooler,
-            g.theBasicPlatformTurnLeftPooler, g.theBasicPlatformJumpPooler,
-            g.theBasicPlatformJumpDownPooler, g.theSpikePlatformPooler,
-            g.theBasicPlatformPUPooler,       g.theSideMovingPlatformPooler,
-            g.theChargingPlatformPooler,      g.theFakePlatformTurnRightPooler,
-            g.theFakePlatformTurnLeftPooler};
 }
 
 } // namespace
@@ -159,7 +149,7 @@ void InvariantChecker::checkRun() {
                " is above ForLoopMax + 1 = " + std::to_string(g->ForLoopMax + 1));
         return;
     }
-    for (const PlatformPooler* pool : poolsOf(*g)) {
+    for (const PlatformPooler* pool : g->pools()) {
         if (!pool) {
             continue;
         }

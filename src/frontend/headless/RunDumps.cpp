@@ -10,9 +10,6 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-#include <array>
-#include <utility>
-
 namespace zelk {
 
 namespace {
@@ -28,26 +25,12 @@ const char* headingOf(bool px, bool nx, bool pz, bool nz) {
     return px ? "+X" : nx ? "-X" : pz ? "+Z" : nz ? "-Z" : "none";
 }
 
-std::array<std::pair<const char*, const PlatformPooler*>, 11> poolsOf(const PlatformManager& g) {
-    return {{
-        {"BasicPlatformPooler", g.theBasicPlatformPooler},
-        {"BasicPlatformTurnRightPooler", g.theBasicPlatformTurnRightPooler},
-        {"BasicPlatformTurnLeftPooler", g.theBasicPlatformTurnLeftPooler},
-        {"BasicPlatformJumpPooler", g.theBasicPlatformJumpPooler},
-        {"BasicPlatformJumpDownPooler", g.theBasicPlatformJumpDownPooler},
-        {"SpikePlatformPooler", g.theSpikePlatformPooler},
-        {"BasicPlatformPUPooler", g.theBasicPlatformPUPooler},
-        {"SideMovingPlatformPooler", g.theSideMovingPlatformPooler},
-        {"ChargingPlatformPooler", g.theChargingPlatformPooler},
-        {"FakePlatformTurnRightPooler", g.theFakePlatformTurnRightPooler},
-        {"FakePlatformTurnLeftPooler", g.theFakePlatformTurnLeftPooler},
-    }};
-}
-
 json poolCopies(const PlatformManager& generator) {
     json copies = json::object();
-    for (const auto& [name, pool] : poolsOf(generator)) {
-        copies[name] = pool ? pool->pooledObjects.size() : 0;
+    for (const PlatformPooler* pool : generator.pools()) {
+        if (pool) {
+            copies[pool->gameObject().name()] = pool->pooledObjects.size();
+        }
     }
     return copies;
 }
@@ -138,7 +121,7 @@ json dumpPlatforms(engine::World& world) {
         return json::object();
     }
     json active = json::array();
-    for (const auto& [name, pool] : poolsOf(*g)) {
+    for (const PlatformPooler* pool : g->pools()) {
         if (!pool) {
             continue;
         }
@@ -147,7 +130,7 @@ json dumpPlatforms(engine::World& world) {
                 continue;
             }
             const BasicPlatformJibun* jibun = copy->behaviour<BasicPlatformJibun>();
-            active.push_back({{"pool", name},
+            active.push_back({{"pool", pool->gameObject().name()},
                               {"tag", std::string(copy->tag())},
                               {"PlatformNombor", jibun ? jibun->PlatformNombor : -1},
                               {"position", jsonVec3(copy->position())}});
