@@ -13,8 +13,9 @@
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
 #include "frontend/headless/Autoplay.h"
+#include "frontend/headless/AutoplayRun.h"
+#include "frontend/headless/FindPlayer.h"
 #include "frontend/headless/ScriptedServices.h"
-#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
@@ -76,26 +77,19 @@ void AutoplayTenMinutes(benchmark::State& state) {
     double lastGrowth = 0;              // game time of the last pool growth
     std::int64_t restarts = 0;
     double played = 0;
+    const PlayerController* player = findPlayer(world); // found again after every frame
     const double cpuStart = cpuSeconds();
     for (auto _ : state) {
-        engine::GameObject* cube = world.findWithTag(tags::Player);
-        const PlayerController* player = cube ? cube->behaviour<PlayerController>() : nullptr;
         const bool running = player && player->alive && player->beginGameTime >= 0;
-        if (player && !player->alive) {
-            restarts += world.ui().clickAction("RestartGame") ? 1 : 0;
-        } else if (player && player->beginGameTime < 0) {
-            if (!world.ui().clickAction("CloseTut")) {
-                world.ui().clickAction("BeginGame");
-            }
-        }
+        restarts += goThroughMenus(world.ui(), player, true) ? 1 : 0;
         const bool steady = running && world.time().time - player->beginGameTime >= steadyAfter;
         const std::size_t copiesBefore = poolCopies(player);
         bench::AllocationScope scope;
         autoplay.beforeFrame();
         world.runFrame(frameLength);
         const std::uint64_t allocations = scope.count();
-        if (steady && player == (cube ? cube->behaviour<PlayerController>() : nullptr) &&
-            player->alive) {
+        const PlayerController* after = findPlayer(world);
+        if (steady && after == player && player->alive) {
             ++steadyFrames;
             steadyAllocations += allocations;
             if (poolCopies(player) != copiesBefore) {
@@ -108,6 +102,7 @@ void AutoplayTenMinutes(benchmark::State& state) {
         if (running) {
             played += world.time().deltaTime;
         }
+        player = after;
     }
     const double cpu = cpuSeconds() - cpuStart;
     const double frames = static_cast<double>(state.iterations());

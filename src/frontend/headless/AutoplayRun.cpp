@@ -17,28 +17,20 @@ namespace {
 
 constexpr double firstMinute = 60;
 
-// The menus between runs, clicked as a player would: one click per frame at most.
-enum class MenuStep { None, Clicked, Restarted };
+} // namespace
 
-MenuStep goThroughMenus(engine::World& world, bool restart) {
-    engine::UiSystem& ui = world.ui();
-    const PlayerController* player = findPlayer(world);
+bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool restart) {
     if (!player) {
-        return MenuStep::None;
+        return false;
     }
     if (!player->alive) {
-        return restart && ui.clickAction("RestartGame") ? MenuStep::Restarted : MenuStep::None;
+        return restart && ui.clickAction("RestartGame");
     }
-    if (player->beginGameTime >= 0) {
-        return MenuStep::None;
+    if (player->beginGameTime < 0 && !ui.clickAction("CloseTut")) {
+        ui.clickAction("BeginGame");
     }
-    if (ui.clickAction("CloseTut") || ui.clickAction("BeginGame")) {
-        return MenuStep::Clicked;
-    }
-    return MenuStep::None;
+    return false;
 }
-
-} // namespace
 
 nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
                                const CheckedEncryptedStore& store,
@@ -51,13 +43,15 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
     std::int64_t rssAfterMinute = -1;
     bool started = false;
     bool overCounted = false;
+    // Found once per frame, after it: nothing runs between the end of a frame and the menus'
+    // clicks before the next one.
+    const PlayerController* player = findPlayer(world);
     while (played < options.gameSeconds && checker.ok() && console.driver().open()) {
-        const MenuStep step = goThroughMenus(world, options.restartAfterGameOver);
-        if (step == MenuStep::Restarted) {
+        if (goThroughMenus(world.ui(), player, options.restartAfterGameOver)) {
             overCounted = false;
         }
         console.runFrames(1);
-        const PlayerController* player = findPlayer(world);
+        player = findPlayer(world);
         if (player && player->beginGameTime >= 0) {
             if (!started) {
                 started = true;

@@ -11,17 +11,28 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class UiSystem;
+}
+
 namespace zelk {
 
 class Autoplay;
 class CheckedEncryptedStore;
 class Console;
 class InvariantChecker;
+class PlayerController;
 
 struct AutoplayRunOptions {
     double gameSeconds = 60;
     bool restartAfterGameOver = false;
 };
+
+// The menus between runs, clicked as a player would, one click at most (it takes effect in the
+// next frame): the tutorial's close or the start button while the run has not begun, and with
+// `restart` the restart button after a game over. True when that restart was clicked: the
+// scene reloads in the next frame, and `player` with it.
+bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool restart);
 
 nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
                                const CheckedEncryptedStore& store,
