@@ -3,6 +3,7 @@
 #include "frontend/headless/Autoplay.h"
 
 #include "ConsoleGame.h"
+#include "frontend/headless/AutoplayRun.h"
 #include "game/run/PlayerController.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,39 @@ TEST(Autoplay, AClickDuringItsHoldDoesNotLeaveTheControlHeld) {
     ASSERT_EQ(game.run("frames 300\n"), 0);
     EXPECT_TRUE(p.alive) << p.deathCause;
     EXPECT_TRUE(game.checker.ok()) << game.checker.violation()->what;
+}
+
+// The built-in run goes through the menus by clicking CloseTut and BeginGame; with a window
+// left open over them it used to click nothing for ever.
+TEST(AutoplayRun, StopsNamingWhatBlocksItWhenTheRunCannotBegin) {
+    test::ConsoleGame game(7);
+    ASSERT_EQ(game.run("frames 1\nclick CloseTut\nframes 1\nclick OpenTotalThemeMastah\n"
+                       "frames 1\n"),
+              0)
+        << game.err.str();
+    const std::int64_t before = game.world.time().frameCount;
+    try {
+        playAutoplayRun(game.console, game.autoplay, game.checker, game.checkedStore,
+                        {.gameSeconds = 60});
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const AutoplayRunError& error) {
+        const std::string what = error.what();
+        EXPECT_NE(what.find("not played for 10 s"), std::string::npos) << what;
+        EXPECT_NE(
+            what.find("neither CloseTut nor BeginGame can be clicked: BeginGame is covered by "),
+            std::string::npos)
+            << what;
+        EXPECT_NE(what.find(" of TotalThemesMastah"), std::string::npos) << what;
+    }
+    // 10 s of frames at 60 per second, not more.
+    EXPECT_NEAR(static_cast<double>(game.world.time().frameCount - before), 600, 1);
+
+    // Once the window is closed the same run begins and is played.
+    ASSERT_EQ(game.run("click CloseTotalThemeMastah\nframes 1\n"), 0) << game.err.str();
+    const nlohmann::json summary = playAutoplayRun(game.console, game.autoplay, game.checker,
+                                                   game.checkedStore, {.gameSeconds = 5});
+    EXPECT_EQ(summary["runs"], 1);
+    EXPECT_GE(summary["playedSeconds"].get<double>(), 5);
 }
 
 } // namespace

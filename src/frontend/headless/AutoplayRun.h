@@ -3,13 +3,16 @@
 // seconds of game time, going through the menus as a player would (closing the tutorial,
 // pressing start). A single run ends at the game over; a soak restarts after every game over
 // until the time is played. Invariants are checked after every fixed step; the run stops at
-// the first violation.
+// the first violation. A run that is not being played for 10 s of frame time in a row (no
+// cube, or the menus it needs cannot be clicked: a window left open over the start button)
+// stops with AutoplayRunError, which names what blocks it.
 //
 // The summary is the run summary of the last run (`dump run`) plus: runs, gamesOver,
 // playedSeconds, frames, fixedSteps, invariantChecks, storeWrites, peakPoolCopies (the most
 // copies each pool made in any run), rssAfterFirstMinuteKiB, rssAtEndKiB, peakRssKiB.
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace engine {
 class UiSystem;
@@ -22,6 +25,11 @@ class CheckedEncryptedStore;
 class Console;
 class InvariantChecker;
 class PlayerController;
+
+class AutoplayRunError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct AutoplayRunOptions {
     double gameSeconds = 60;
