@@ -85,7 +85,8 @@ void Autoplay::release() {
     hold_ = Hold::None;
 }
 
-bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& generator) {
+bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& generator,
+                       int steps) {
     const engine::Vec3 heading = headingOf(player);
     const engine::Vec3 here = player.jibunXform->position();
     // The corner is the turn platform the cube is over.
@@ -120,8 +121,8 @@ bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& ge
     // Turn when, after the coming frame's steps, the cube is as near the corner's centre as it
     // will get: the press takes effect after them.
     const float perStep = player.speed * world_.time().fixedDeltaTime;
-    const float offset = along(here - corner->position(), heading) +
-                         perStep * static_cast<float>(stepsNextFrame(world_));
+    const float offset =
+        along(here - corner->position(), heading) + perStep * static_cast<float>(steps);
     if (offset >= -0.5f * perStep) {
         turnedAt_ = corner;
         return true;
@@ -130,7 +131,7 @@ bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& ge
 }
 
 bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager& generator,
-                          bool& safeToGo) const {
+                          int steps, bool& safeToGo) const {
     safeToGo = true;
     const SpikePlatformPooler* pool = generator.theSpikePlatformPooler;
     if (!pool) {
@@ -143,8 +144,7 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
     // Where the cube would come to rest if it stopped now: never on top of spikes.
     const engine::Vec3 heading = headingOf(player);
     const bool moving = player.ContinueMovement;
-    const float coast =
-        moving ? speed * step * static_cast<float>(stepsNextFrame(world_) + 1) : 0.0f;
+    const float coast = moving ? speed * step * static_cast<float>(steps + 1) : 0.0f;
     const engine::Vec3 rest = here + heading * coast;
     for (const engine::GameObject* copy : pool->pooledObjects) {
         if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
@@ -173,6 +173,8 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
             }
         }
     }
+    // Moving again from the step after the next frame's steps.
+    const double lag = step * (steps + 1);
     bool found = false;
     for (const engine::GameObject* copy : pool->pooledObjects) {
         if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
@@ -181,14 +183,11 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         const BasicPlatformJibun* jibun = copy->behaviour<BasicPlatformJibun>();
         const bool touched =
             jibun && jibun->jibunRenderer && jibun->jibunRenderer->material != jibun->jibunMAT[0];
-        if (touched) {
-            // Landed on: it matters only until the cube has cleared its spikes.
-            const engine::Vec3 d = copy->position() - here;
-            if (std::abs(across(d, heading)) > 0.5f || along(d, heading) < -spikeReach) {
-                continue;
-            }
-        }
         const engine::Vec3 d = copy->position() - here;
+        // Landed on: it matters only until the cube has cleared its spikes.
+        if (touched && (std::abs(across(d, heading)) > 0.5f || along(d, heading) < -spikeReach)) {
+            continue;
+        }
         // The track runs along the axes and never turns twice in a row, so near the cube the
         // way along the track to a platform ahead is the sum of the axis distances.
         const float path = std::abs(d.x) + std::abs(d.z);
@@ -210,8 +209,6 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
             continue;
         }
         found = true;
-        // Moving again from the step after the next frame's steps.
-        const double lag = step * (stepsNextFrame(world_) + 1);
         // A jump on the way covers its length at once, and makes the arrival less certain.
         const float travel = path - player.JumpXZVal * static_cast<float>(jumps);
         const float slack = spikeMargin * static_cast<float>(1 + jumps);
@@ -237,9 +234,10 @@ void Autoplay::beforeFrame() {
         return;
     }
     heldSeconds_ += world_.time().deltaTime;
-
+    // The steps of the coming frame, for every decision of this one. Where spikes are is worked
+    // out only where a decision needs it.
+    const int steps = stepsNextFrame(world_);
     bool safeToGo = true;
-    const bool spike = spikeAhead(*player, *generator, safeToGo);
 
     switch (hold_) {
     case Hold::Tap:
@@ -247,13 +245,15 @@ void Autoplay::beforeFrame() {
         return;
     case Hold::Stop:
         stats_.stopSeconds += world_.time().deltaTime;
+        spikeAhead(*player, *generator, steps, safeToGo);
         if (safeToGo || player->energy() <= 0.0f) {
             release();
         }
         return;
     case Hold::Charge:
         if (!player->chargingStation || heldSeconds_ >= chargeSeconds ||
-            player->energy() >= player->EnergySlider->maxValue - 0.02f || (spike && !safeToGo)) {
+            player->energy() >= player->EnergySlider->maxValue - 0.02f ||
+            (spikeAhead(*player, *generator, steps, safeToGo) && !safeToGo)) {
             release();
         }
         return;
@@ -273,11 +273,12 @@ void Autoplay::beforeFrame() {
         return;
     }
     if (player->canTurnLeft || player->canTurnRight) {
-        if (turnNow(*player, *generator)) {
+        if (turnNow(*player, *generator, steps)) {
             press(Hold::Tap);
         }
         return;
     }
+    const bool spike = spikeAhead(*player, *generator, steps, safeToGo);
     // Only a cube standing on a platform can wait; in the air a stop would drop it.
     const bool grounded =
         player->jibunRB->velocity.y == 0.0f && !player->jumpUp && !player->jumpDown;

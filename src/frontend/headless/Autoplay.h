@@ -37,8 +37,9 @@ private:
 
     void press(Hold why);
     void release();
-    bool turnNow(const PlayerController& player, const PlatformManager& generator);
-    bool spikeAhead(const PlayerController& player, const PlatformManager& generator,
+    // `steps`: the fixed steps the coming frame will run.
+    bool turnNow(const PlayerController& player, const PlatformManager& generator, int steps);
+    bool spikeAhead(const PlayerController& player, const PlatformManager& generator, int steps,
                     bool& safeToGo) const;
 
     engine::World& world_;
