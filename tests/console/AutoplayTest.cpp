@@ -45,6 +45,41 @@ TEST(Autoplay, AClickDuringItsHoldDoesNotLeaveTheControlHeld) {
     EXPECT_TRUE(game.checker.ok()) << game.checker.violation()->what;
 }
 
+// Runs frames until the cube moves (a second after the start press), through the menus as
+// the built-in run goes.
+void begin(test::ConsoleGame& game) {
+    for (int n = 0; n < 10 * 60 && !game.player().beginGame; ++n) {
+        goThroughMenus(game.world.ui(), &game.player(), false);
+        game.console.runFrames(1);
+    }
+    ASSERT_TRUE(game.player().beginGame) << "the run did not begin";
+}
+
+// The player remembers the jump it pressed for, so as to press once per jump window. A
+// window of the next scene's run with the same target was taken for that one and not jumped.
+TEST(Autoplay, AfterASceneLoadItJumpsAgainForTheSameTarget) {
+    test::ConsoleGame game(7);
+    ASSERT_EQ(game.run("autoplay on\n"), 0);
+    const auto openJumpWindow = [&game] {
+        PlayerController& p = game.player();
+        ASSERT_FALSE(p.holdingDown);
+        p.canJumpUp = true;
+        p.targetJumpVect = {1, 2, 3};
+    };
+    for (int scene = 0; scene < 2; ++scene) {
+        SCOPED_TRACE(scene);
+        begin(game);
+        openJumpWindow();
+        const int taps = game.autoplay.stats().taps;
+        game.autoplay.beforeFrame();
+        EXPECT_EQ(game.autoplay.stats().taps, taps + 1);
+        game.autoplay.beforeFrame(); // lets go of the tap
+        game.autoplay.beforeFrame();
+        EXPECT_EQ(game.autoplay.stats().taps, taps + 1) << "one press per window";
+        ASSERT_EQ(game.run("reload\n"), 0) << game.err.str();
+    }
+}
+
 // The built-in run goes through the menus by clicking CloseTut and BeginGame; with a window
 // left open over them it used to click nothing for ever.
 TEST(AutoplayRun, StopsNamingWhatBlocksItWhenTheRunCannotBegin) {

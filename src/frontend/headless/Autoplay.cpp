@@ -61,7 +61,13 @@ constexpr float spikeReach = 0.4f + 0.25f + 0.02f;
 
 } // namespace
 
-Autoplay::Autoplay(engine::World& world) : world_(world) {}
+Autoplay::Autoplay(engine::World& world) : world_(world), sceneLoads_(world.sceneLoads()) {}
+
+void Autoplay::forgetRun() {
+    turnedAt_ = nullptr;
+    jumpedFor_[0] = jumpedFor_[1] = jumpedFor_[2] = 0;
+    jumpPressed_ = false;
+}
 
 void Autoplay::setEnabled(bool enabled) {
     if (!enabled && hold_ != Hold::None) {
@@ -224,6 +230,12 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
 void Autoplay::beforeFrame() {
     if (!enabled_) {
         return;
+    }
+    // A new scene has new corners and a new run: what was done in the last one is no guide
+    // (its corner is freed, and a new object may be given the same address).
+    if (world_.sceneLoads() != sceneLoads_) {
+        sceneLoads_ = world_.sceneLoads();
+        forgetRun();
     }
     PlayerController* player = findPlayer(world_);
     PlatformManager* generator = player ? player->thePlatformManager : nullptr;
