@@ -25,6 +25,19 @@
 
 namespace zelk::test {
 
+// The encrypted store in memory, counting its reads (the real one decrypts each).
+struct CountingEncryptedStore : platform::MemoryEncryptedStore {
+    bool HasKey(std::string_view key) override {
+        ++reads;
+        return MemoryEncryptedStore::HasKey(key);
+    }
+    std::int32_t GetInt(std::string_view key) override {
+        ++reads;
+        return MemoryEncryptedStore::GetInt(key);
+    }
+    int reads = 0;
+};
+
 // Set up as a headless launch sets it up, with the invariant checks on.
 struct ConsoleGame {
     explicit ConsoleGame(std::uint64_t seed) : world(engine::WorldOptions{.seed = seed}) {
@@ -63,7 +76,7 @@ struct ConsoleGame {
 
     engine::World world;
     platform::MemoryPlainStore plain;
-    platform::MemoryEncryptedStore encrypted;
+    CountingEncryptedStore encrypted;
     Settings settings;
     ScriptedServices services{world};
     GameContext context;

@@ -8,6 +8,7 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -76,6 +77,16 @@ void InvariantChecker::check() {
     }
 }
 
+std::map<std::string, std::size_t> InvariantChecker::peakPoolCopies() const {
+    std::map<std::string, std::size_t> peaks;
+    for (std::size_t i = 0; i < poolNames_.size(); ++i) {
+        if (!poolNames_[i].empty()) {
+            peaks[poolNames_[i]] = peakPoolCopies_[i];
+        }
+    }
+    return peaks;
+}
+
 void InvariantChecker::checkObjects() {
     for (const auto& object : world_.objects()) {
         if (object->pendingRemoval()) {
@@ -118,9 +129,10 @@ void InvariantChecker::checkRun() {
             return;
         }
         if (balanceStore_ && p->hasStarted() && p->beginGameTime < 0) {
-            const std::int32_t stored = balanceStore_->HasKey(keys::CoinCountPP)
-                                            ? balanceStore_->GetInt(keys::CoinCountPP)
-                                            : 0;
+            if (!storedBalance_) {
+                storedBalance_ = balanceStore_->GetInt(keys::CoinCountPP); // 0 when absent
+            }
+            const std::int32_t stored = *storedBalance_;
             // A coin on the start platform may be picked up before the start; it is saved
             // with the rest of the run's coins at the game over.
             const std::int32_t unsaved = p->additionalCoinCountEffect;
@@ -149,13 +161,17 @@ void InvariantChecker::checkRun() {
                " is above ForLoopMax + 1 = " + std::to_string(g->ForLoopMax + 1));
         return;
     }
-    for (const PlatformPooler* pool : g->pools()) {
+    const std::array<const PlatformPooler*, 11> pools = g->pools();
+    for (std::size_t i = 0; i < pools.size(); ++i) {
+        const PlatformPooler* pool = pools[i];
         if (!pool) {
             continue;
         }
+        if (poolNames_[i].empty()) {
+            poolNames_[i] = pool->gameObject().name();
+        }
         const std::size_t copies = pool->pooledObjects.size();
-        std::size_t& peak = peakPoolCopies_[pool->gameObject().name()];
-        peak = std::max(peak, copies);
+        peakPoolCopies_[i] = std::max(peakPoolCopies_[i], copies);
         if (copies > limits_.poolCopies) {
             report("pool " + pool->gameObject().name() + " has made " + std::to_string(copies) +
                    " copies, more than " + std::to_string(limits_.poolCopies));
