@@ -10,7 +10,6 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -81,8 +80,6 @@ void Autoplay::press(Hold why) {
         hold_ = why;
         heldSeconds_ = 0;
         stats_.taps += why == Hold::Tap;
-        stats_.stops += why == Hold::Stop;
-        stats_.charges += why == Hold::Charge;
     }
 }
 
@@ -256,7 +253,6 @@ void Autoplay::beforeFrame() {
         release();
         return;
     case Hold::Stop:
-        stats_.stopSeconds += world_.time().deltaTime;
         spikeAhead(*player, *generator, steps, safeToGo);
         if (safeToGo || player->energy() <= 0.0f) {
             release();

@@ -22,15 +22,11 @@ public:
     explicit Autoplay(engine::World& world);
 
     void setEnabled(bool enabled);
-    bool enabled() const { return enabled_; }
     void beforeFrame();
 
-    // What the player has done so far (over every scene), for reports.
+    // What the player has done so far (over every scene).
     struct Stats {
-        int taps = 0;          // turns and jumps
-        int stops = 0;         // waits for spikes
-        float stopSeconds = 0; // time spent waiting
-        int charges = 0;       // holds on charging platforms
+        int taps = 0; // turns and jumps
     };
     const Stats& stats() const { return stats_; }
 

@@ -167,17 +167,7 @@ std::size_t nameMatch(std::string_view name, const std::vector<std::string_view>
     return words.size() > 1 && rest == words[1] ? 2 : 0;
 }
 
-} // namespace
-
-std::string CommandSpec::usage() const {
-    std::string text = name;
-    for (const ArgSpec& arg : args) {
-        text += ' ';
-        text += argUsage(arg);
-    }
-    return text;
-}
-
+// The words of one line, comments removed.
 std::vector<std::string_view> splitWords(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
@@ -195,6 +185,17 @@ std::vector<std::string_view> splitWords(std::string_view text) {
         words.push_back(text.substr(start, i - start));
     }
     return words;
+}
+
+} // namespace
+
+std::string CommandSpec::usage() const {
+    std::string text = name;
+    for (const ArgSpec& arg : args) {
+        text += ' ';
+        text += argUsage(arg);
+    }
+    return text;
 }
 
 std::string quoted(std::string_view word) {
