@@ -13,8 +13,9 @@
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
 #include "frontend/headless/Autoplay.h"
+#include "frontend/headless/AutoplayRun.h"
+#include "frontend/headless/FindPlayer.h"
 #include "frontend/headless/ScriptedServices.h"
-#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
@@ -44,18 +45,7 @@ std::size_t poolCopies(const PlayerController* player) {
         return 0;
     }
     std::size_t copies = 0;
-    for (const PlatformPooler* pool :
-         {static_cast<const PlatformPooler*>(g->theBasicPlatformPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformTurnRightPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformTurnLeftPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformJumpPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformJumpDownPooler),
-          static_cast<const PlatformPooler*>(g->theSpikePlatformPooler),
-          static_cast<const PlatformPooler*>(g->theBasicPlatformPUPooler),
-          static_cast<const PlatformPooler*>(g->theSideMovingPlatformPooler),
-          static_cast<const PlatformPooler*>(g->theChargingPlatformPooler),
-          static_cast<const PlatformPooler*>(g->theFakePlatformTurnRightPooler),
-          static_cast<const PlatformPooler*>(g->theFakePlatformTurnLeftPooler)}) {
+    for (const PlatformPooler* pool : g->pools()) {
         copies += pool ? pool->pooledObjects.size() : 0;
     }
     return copies;
@@ -87,26 +77,19 @@ void AutoplayTenMinutes(benchmark::State& state) {
     double lastGrowth = 0;              // game time of the last pool growth
     std::int64_t restarts = 0;
     double played = 0;
+    const PlayerController* player = findPlayer(world); // found again after every frame
     const double cpuStart = cpuSeconds();
     for (auto _ : state) {
-        engine::GameObject* cube = world.findWithTag(tags::Player);
-        const PlayerController* player = cube ? cube->behaviour<PlayerController>() : nullptr;
         const bool running = player && player->alive && player->beginGameTime >= 0;
-        if (player && !player->alive) {
-            restarts += world.ui().clickAction("RestartGame") ? 1 : 0;
-        } else if (player && player->beginGameTime < 0) {
-            if (!world.ui().clickAction("CloseTut")) {
-                world.ui().clickAction("BeginGame");
-            }
-        }
+        restarts += goThroughMenus(world.ui(), player, true) ? 1 : 0;
         const bool steady = running && world.time().time - player->beginGameTime >= steadyAfter;
         const std::size_t copiesBefore = poolCopies(player);
         bench::AllocationScope scope;
         autoplay.beforeFrame();
         world.runFrame(frameLength);
         const std::uint64_t allocations = scope.count();
-        if (steady && player == (cube ? cube->behaviour<PlayerController>() : nullptr) &&
-            player->alive) {
+        const PlayerController* after = findPlayer(world);
+        if (steady && after == player && player->alive) {
             ++steadyFrames;
             steadyAllocations += allocations;
             if (poolCopies(player) != copiesBefore) {
@@ -119,6 +102,7 @@ void AutoplayTenMinutes(benchmark::State& state) {
         if (running) {
             played += world.time().deltaTime;
         }
+        player = after;
     }
     const double cpu = cpuSeconds() - cpuStart;
     const double frames = static_cast<double>(state.iterations());

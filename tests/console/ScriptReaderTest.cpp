@@ -21,6 +21,7 @@ CommandTable testTable() {
          ""},
         {"touches", {ArgSpec::integer("N", 0, 10), ArgSpec::real("V", -1e6, 1e6).andMore()}, ""},
         {"quit", {}, ""},
+        {"wait", {ArgSpec::real("T", 0.5, 1e7)}, ""},
     };
 }
 
@@ -107,6 +108,9 @@ TEST(ScriptReader, NamesWhatIsWrongWithABadLine) {
         {"pref get plain", "pref get takes 2 arguments, got 1"},
         {"touches", "touches takes at least 1 argument, got 0"},
         {"touches 1 2 x", "V must be a number"},
+        // Whole bounds in full, not as 1e+06.
+        {"touches 1 2 x", "V must be a number from -1000000 to 1000000, got 'x'"},
+        {"wait 0.25", "wait: T must be a number from 0.5 to 10000000, got '0.25'"},
         {"quit now", "quit takes 0 arguments, got 1"},
         {"zz\xff\x01", "unknown command 'zz\\xff\\x01'"},
     };

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
+#include "frontend/headless/FindPlayer.h"
 #include "frontend/headless/JsonValues.h"
 #include "frontend/headless/ScriptedServices.h"
 #include "game/camera/FPSCountah.h"
@@ -22,11 +23,6 @@ namespace {
 
 json colourJson(engine::Colour c) {
     return json::array({jsonReal(c.r), jsonReal(c.g), jsonReal(c.b), jsonReal(c.a)});
-}
-
-PlayerController* findPlayer(engine::World& world) {
-    engine::GameObject* cube = world.findWithTag("Player");
-    return cube ? cube->behaviour<PlayerController>() : nullptr;
 }
 
 LevelManager* findLevelManager(engine::World& world) {
@@ -96,17 +92,11 @@ template <class T, std::size_t N> json listJson(const std::array<T*, N>& items) 
     return list;
 }
 
-std::string nameOf(const engine::GameObject* object) {
-    return object ? object->name() : std::string();
-}
-
 // The outcome of the next frame's touches: set before the frame, gone after it.
 struct PendingTouches {
     std::vector<engine::Touch> touches;
     bool armed = false;
 };
-
-} // namespace
 
 json dumpUi(engine::World& world) {
     json j = json::object();
@@ -165,21 +155,20 @@ json dumpLevelManager(engine::World& world) {
     if (!lm) {
         return json::object();
     }
-    return {
-        {"subject", lm->shareSubject()},
-        {"body", lm->shareBody()},
-        {"theGPManager",
-         lm->theGPManager ? json(nameOf(&lm->theGPManager->gameObject())) : json(nullptr)},
-        {"thePlayah", lm->thePlayah ? json(nameOf(&lm->thePlayah->gameObject())) : json(nullptr)},
-        {"selectedTabColr", colourJson(lm->selectedTabColr)},
-        {"unSelectedTabColr", colourJson(lm->unSelectedTabColr)},
-        {"bannerPlacement", lm->bannerPlacementId()},
-        {"testMode", lm->testMode},
-        {"gameID", lm->gameID},
-        {"rateLink", lm->rateLink()},
-        {"menuOpenings", lm->menuOpenings()},
-        {"timeScale", jsonReal(world.time().timeScale)},
-        {"targetFrameRate", world.time().targetFrameRate}};
+    return {{"subject", lm->shareSubject()},
+            {"body", lm->shareBody()},
+            {"theGPManager",
+             lm->theGPManager ? json(lm->theGPManager->gameObject().name()) : json(nullptr)},
+            {"thePlayah", lm->thePlayah ? json(lm->thePlayah->gameObject().name()) : json(nullptr)},
+            {"selectedTabColr", colourJson(lm->selectedTabColr)},
+            {"unSelectedTabColr", colourJson(lm->unSelectedTabColr)},
+            {"bannerPlacement", lm->bannerPlacementId()},
+            {"testMode", lm->testMode},
+            {"gameID", lm->gameID},
+            {"rateLink", lm->rateLink()},
+            {"menuOpenings", lm->menuOpenings()},
+            {"timeScale", jsonReal(world.time().timeScale)},
+            {"targetFrameRate", world.time().targetFrameRate}};
 }
 
 json dumpServices(const ScriptedGameServices& s) {
@@ -245,6 +234,8 @@ json dumpLinks(const ScriptedLinks& links) {
     }
     return {{"opened", links.opened()}, {"shares", shares}};
 }
+
+} // namespace
 
 void addAroundCommands(Console& console, ScriptedServices& services) {
     engine::World& world = console.world();

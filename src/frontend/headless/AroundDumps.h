@@ -9,29 +9,12 @@
 //   clock set YYYY-MM-DDTHH:MM:SS
 //   touches N X Y DX DY ...      (the touches of the next frame, N of them)
 
-#include <nlohmann/json.hpp>
-
-namespace engine {
-class World;
-}
-
 namespace zelk {
 
 class Console;
-class ScriptedAdNetwork;
-class ScriptedGameServices;
-class ScriptedLinks;
-class ScriptedNotifications;
 struct ScriptedServices;
 
 // The commands keep a reference to `services`, which must outlive the console.
 void addAroundCommands(Console& console, ScriptedServices& services);
-
-nlohmann::json dumpUi(engine::World& world);
-nlohmann::json dumpLevelManager(engine::World& world);
-nlohmann::json dumpServices(const ScriptedGameServices& services);
-nlohmann::json dumpAds(const ScriptedAdNetwork& ads, engine::World& world);
-nlohmann::json dumpNotifications(const ScriptedNotifications& notifications);
-nlohmann::json dumpLinks(const ScriptedLinks& links);
 
 } // namespace zelk

@@ -1,6 +1,8 @@
 #include "frontend/headless/Autoplay.h"
 
 #include "engine/World.h"
+#include "frontend/headless/ConsolePointers.h"
+#include "frontend/headless/FindPlayer.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/pieces/SpikeCycle.h"
@@ -8,7 +10,6 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -59,7 +60,13 @@ constexpr float spikeReach = 0.4f + 0.25f + 0.02f;
 
 } // namespace
 
-Autoplay::Autoplay(engine::World& world) : world_(world) {}
+Autoplay::Autoplay(engine::World& world) : world_(world), sceneLoads_(world.sceneLoads()) {}
+
+void Autoplay::forgetRun() {
+    turnedAt_ = nullptr;
+    jumpedFor_[0] = jumpedFor_[1] = jumpedFor_[2] = 0;
+    jumpPressed_ = false;
+}
 
 void Autoplay::setEnabled(bool enabled) {
     if (!enabled && hold_ != Hold::None) {
@@ -69,21 +76,20 @@ void Autoplay::setEnabled(bool enabled) {
 }
 
 void Autoplay::press(Hold why) {
-    if (world_.ui().pressHoldControl(engine::UiSystem::consolePointer)) {
+    if (world_.ui().pressHoldControl(consoleHoldPointer)) {
         hold_ = why;
         heldSeconds_ = 0;
         stats_.taps += why == Hold::Tap;
-        stats_.stops += why == Hold::Stop;
-        stats_.charges += why == Hold::Charge;
     }
 }
 
 void Autoplay::release() {
-    world_.ui().releaseHoldControl(engine::UiSystem::consolePointer);
+    world_.ui().releaseHoldControl(consoleHoldPointer);
     hold_ = Hold::None;
 }
 
-bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& generator) {
+bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& generator,
+                       int steps) {
     const engine::Vec3 heading = headingOf(player);
     const engine::Vec3 here = player.jibunXform->position();
     // The corner is the turn platform the cube is over.
@@ -118,8 +124,8 @@ bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& ge
     // Turn when, after the coming frame's steps, the cube is as near the corner's centre as it
     // will get: the press takes effect after them.
     const float perStep = player.speed * world_.time().fixedDeltaTime;
-    const float offset = along(here - corner->position(), heading) +
-                         perStep * static_cast<float>(stepsNextFrame(world_));
+    const float offset =
+        along(here - corner->position(), heading) + perStep * static_cast<float>(steps);
     if (offset >= -0.5f * perStep) {
         turnedAt_ = corner;
         return true;
@@ -128,7 +134,7 @@ bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& ge
 }
 
 bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager& generator,
-                          bool& safeToGo) const {
+                          int steps, bool& safeToGo) const {
     safeToGo = true;
     const SpikePlatformPooler* pool = generator.theSpikePlatformPooler;
     if (!pool) {
@@ -141,8 +147,7 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
     // Where the cube would come to rest if it stopped now: never on top of spikes.
     const engine::Vec3 heading = headingOf(player);
     const bool moving = player.ContinueMovement;
-    const float coast =
-        moving ? speed * step * static_cast<float>(stepsNextFrame(world_) + 1) : 0.0f;
+    const float coast = moving ? speed * step * static_cast<float>(steps + 1) : 0.0f;
     const engine::Vec3 rest = here + heading * coast;
     for (const engine::GameObject* copy : pool->pooledObjects) {
         if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
@@ -171,6 +176,8 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
             }
         }
     }
+    // Moving again from the step after the next frame's steps.
+    const double lag = step * (steps + 1);
     bool found = false;
     for (const engine::GameObject* copy : pool->pooledObjects) {
         if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
@@ -179,14 +186,11 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
         const BasicPlatformJibun* jibun = copy->behaviour<BasicPlatformJibun>();
         const bool touched =
             jibun && jibun->jibunRenderer && jibun->jibunRenderer->material != jibun->jibunMAT[0];
-        if (touched) {
-            // Landed on: it matters only until the cube has cleared its spikes.
-            const engine::Vec3 d = copy->position() - here;
-            if (std::abs(across(d, heading)) > 0.5f || along(d, heading) < -spikeReach) {
-                continue;
-            }
-        }
         const engine::Vec3 d = copy->position() - here;
+        // Landed on: it matters only until the cube has cleared its spikes.
+        if (touched && (std::abs(across(d, heading)) > 0.5f || along(d, heading) < -spikeReach)) {
+            continue;
+        }
         // The track runs along the axes and never turns twice in a row, so near the cube the
         // way along the track to a platform ahead is the sum of the axis distances.
         const float path = std::abs(d.x) + std::abs(d.z);
@@ -208,8 +212,6 @@ bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager&
             continue;
         }
         found = true;
-        // Moving again from the step after the next frame's steps.
-        const double lag = step * (stepsNextFrame(world_) + 1);
         // A jump on the way covers its length at once, and makes the arrival less certain.
         const float travel = path - player.JumpXZVal * static_cast<float>(jumps);
         const float slack = spikeMargin * static_cast<float>(1 + jumps);
@@ -226,8 +228,13 @@ void Autoplay::beforeFrame() {
     if (!enabled_) {
         return;
     }
-    engine::GameObject* cube = world_.findWithTag(tags::Player);
-    PlayerController* player = cube ? cube->behaviour<PlayerController>() : nullptr;
+    // A new scene has new corners and a new run: what was done in the last one is no guide
+    // (its corner is freed, and a new object may be given the same address).
+    if (world_.sceneLoads() != sceneLoads_) {
+        sceneLoads_ = world_.sceneLoads();
+        forgetRun();
+    }
+    PlayerController* player = findPlayer(world_);
     PlatformManager* generator = player ? player->thePlatformManager : nullptr;
     if (!player || !generator || !player->jibunXform || !player->beginGame || !player->alive) {
         if (hold_ != Hold::None) {
@@ -236,23 +243,25 @@ void Autoplay::beforeFrame() {
         return;
     }
     heldSeconds_ += world_.time().deltaTime;
-
+    // The steps of the coming frame, for every decision of this one. Where spikes are is worked
+    // out only where a decision needs it.
+    const int steps = stepsNextFrame(world_);
     bool safeToGo = true;
-    const bool spike = spikeAhead(*player, *generator, safeToGo);
 
     switch (hold_) {
     case Hold::Tap:
         release();
         return;
     case Hold::Stop:
-        stats_.stopSeconds += world_.time().deltaTime;
+        spikeAhead(*player, *generator, steps, safeToGo);
         if (safeToGo || player->energy() <= 0.0f) {
             release();
         }
         return;
     case Hold::Charge:
         if (!player->chargingStation || heldSeconds_ >= chargeSeconds ||
-            player->energy() >= player->EnergySlider->maxValue - 0.02f || (spike && !safeToGo)) {
+            player->energy() >= player->EnergySlider->maxValue - 0.02f ||
+            (spikeAhead(*player, *generator, steps, safeToGo) && !safeToGo)) {
             release();
         }
         return;
@@ -272,11 +281,12 @@ void Autoplay::beforeFrame() {
         return;
     }
     if (player->canTurnLeft || player->canTurnRight) {
-        if (turnNow(*player, *generator)) {
+        if (turnNow(*player, *generator, steps)) {
             press(Hold::Tap);
         }
         return;
     }
+    const bool spike = spikeAhead(*player, *generator, steps, safeToGo);
     // Only a cube standing on a platform can wait; in the air a stop would drop it.
     const bool grounded =
         player->jibunRB->velocity.y == 0.0f && !player->jumpUp && !player->jumpDown;

@@ -5,6 +5,8 @@
 // on charging platforms when the bar runs low. Called by the console before every frame; it
 // reads the game's state to decide and queues presses and releases for that frame.
 
+#include <cstdint>
+
 namespace engine {
 class GameObject;
 class World;
@@ -20,15 +22,11 @@ public:
     explicit Autoplay(engine::World& world);
 
     void setEnabled(bool enabled);
-    bool enabled() const { return enabled_; }
     void beforeFrame();
 
-    // What the player has done so far, for reports.
+    // What the player has done so far (over every scene).
     struct Stats {
-        int taps = 0;          // turns and jumps
-        int stops = 0;         // waits for spikes
-        float stopSeconds = 0; // time spent waiting
-        int charges = 0;       // holds on charging platforms
+        int taps = 0; // turns and jumps
     };
     const Stats& stats() const { return stats_; }
 
@@ -37,11 +35,14 @@ private:
 
     void press(Hold why);
     void release();
-    bool turnNow(const PlayerController& player, const PlatformManager& generator);
-    bool spikeAhead(const PlayerController& player, const PlatformManager& generator,
+    // `steps`: the fixed steps the coming frame will run.
+    bool turnNow(const PlayerController& player, const PlatformManager& generator, int steps);
+    bool spikeAhead(const PlayerController& player, const PlatformManager& generator, int steps,
                     bool& safeToGo) const;
+    void forgetRun();
 
     engine::World& world_;
+    std::int64_t sceneLoads_ = 0; // the scene the memory below is about
     bool enabled_ = false;
     Hold hold_ = Hold::None;
     float heldSeconds_ = 0;

@@ -3,48 +3,87 @@
 #include "engine/World.h"
 #include "frontend/headless/Autoplay.h"
 #include "frontend/headless/Console.h"
+#include "frontend/headless/FindPlayer.h"
 #include "frontend/headless/FrameDriver.h"
 #include "frontend/headless/InvariantChecker.h"
 #include "frontend/headless/InvariantStores.h"
 #include "frontend/headless/ProcessMemory.h"
 #include "frontend/headless/RunDumps.h"
-#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zelk {
 
 namespace {
 
 constexpr double firstMinute = 60;
+// Real seconds in a row the run may go without being played: the menus between runs take
+// about one (the start waits a second, a game over opens the restart menu at once).
+constexpr double stuckAfter = 10;
 
-// The menus between runs, clicked as a player would: one click per frame at most.
-enum class MenuStep { None, Clicked, Restarted };
-
-MenuStep goThroughMenus(engine::World& world, bool restart) {
-    engine::UiSystem& ui = world.ui();
-    engine::GameObject* cube = world.findWithTag(tags::Player);
-    const PlayerController* player = cube ? cube->behaviour<PlayerController>() : nullptr;
-    if (!player) {
-        return MenuStep::None;
+// Why a button of `action` cannot be clicked, as ": ACTION is ...".
+std::string whyNotClickable(const engine::UiSystem& ui, std::string_view action) {
+    // A copy: hitTest rebuilds the draw list.
+    const std::vector<engine::UiElement*> shown = ui.drawList();
+    for (const engine::UiElement* element : shown) {
+        if (element->kind != engine::UiKind::Button || element->action != action) {
+            continue;
+        }
+        if (!element->interactable) {
+            return ": " + std::string(action) + " is not interactable";
+        }
+        const engine::UiRect r = element->absoluteRect();
+        const engine::UiElement* top = ui.hitTest(r.x + r.w / 2, r.y + r.h / 2);
+        if (!top) {
+            return ": " + std::string(action) + " takes no clicks at its centre";
+        }
+        // The element on top, and the window it belongs to (the outermost object under its
+        // canvas).
+        const engine::GameObject* window = &top->gameObject();
+        while (window->parent() && window->parent()->parent()) {
+            window = window->parent();
+        }
+        std::string cover = top->gameObject().name();
+        if (window != &top->gameObject()) {
+            cover += " of " + window->name();
+        }
+        return ": " + std::string(action) + " is covered by " + cover;
     }
-    if (!player->alive) {
-        return restart && ui.clickAction("RestartGame") ? MenuStep::Restarted : MenuStep::None;
-    }
-    if (player->beginGameTime >= 0) {
-        return MenuStep::None;
-    }
-    if (ui.clickAction("CloseTut") || ui.clickAction("BeginGame")) {
-        return MenuStep::Clicked;
-    }
-    return MenuStep::None;
+    return ": " + std::string(action) + " is not shown";
 }
 
-const PlayerController* playerOf(engine::World& world) {
-    engine::GameObject* cube = world.findWithTag(tags::Player);
-    return cube ? cube->behaviour<PlayerController>() : nullptr;
+[[noreturn]] void stuck(engine::World& world, const PlayerController* player) {
+    std::string what = "the built-in run was not played for " + std::to_string(int(stuckAfter)) +
+                       " s (frame " + std::to_string(world.time().frameCount) + "): ";
+    if (!player) {
+        what += "the scene has no cube";
+    } else if (!player->alive) {
+        what += "the cube is out and RestartGame cannot be clicked" +
+                whyNotClickable(world.ui(), "RestartGame");
+    } else {
+        what += "the run has not begun and neither CloseTut nor BeginGame can be clicked" +
+                whyNotClickable(world.ui(), "BeginGame");
+    }
+    throw AutoplayRunError(what);
 }
 
 } // namespace
+
+bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool restart) {
+    if (!player) {
+        return false;
+    }
+    if (!player->alive) {
+        return restart && ui.clickAction("RestartGame");
+    }
+    if (player->beginGameTime < 0 && !ui.clickAction("CloseTut")) {
+        ui.clickAction("BeginGame");
+    }
+    return false;
+}
 
 nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
                                const CheckedEncryptedStore& store,
@@ -57,13 +96,16 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
     std::int64_t rssAfterMinute = -1;
     bool started = false;
     bool overCounted = false;
+    // Found once per frame, after it: nothing runs between the end of a frame and the menus'
+    // clicks before the next one.
+    const PlayerController* player = findPlayer(world);
+    double lastPlayed = world.time().unscaledTime;
     while (played < options.gameSeconds && checker.ok() && console.driver().open()) {
-        const MenuStep step = goThroughMenus(world, options.restartAfterGameOver);
-        if (step == MenuStep::Restarted) {
+        if (goThroughMenus(world.ui(), player, options.restartAfterGameOver)) {
             overCounted = false;
         }
         console.runFrames(1);
-        const PlayerController* player = playerOf(world);
+        player = findPlayer(world);
         if (player && player->beginGameTime >= 0) {
             if (!started) {
                 started = true;
@@ -79,6 +121,11 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
             if (!options.restartAfterGameOver) {
                 break;
             }
+        }
+        if (player && player->alive && player->beginGameTime >= 0) {
+            lastPlayed = world.time().unscaledTime;
+        } else if (world.time().unscaledTime - lastPlayed >= stuckAfter) {
+            stuck(world, player);
         }
         if (rssAfterMinute < 0 && played >= firstMinute) {
             rssAfterMinute = residentKiB();

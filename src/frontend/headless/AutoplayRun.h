@@ -3,13 +3,20 @@
 // seconds of game time, going through the menus as a player would (closing the tutorial,
 // pressing start). A single run ends at the game over; a soak restarts after every game over
 // until the time is played. Invariants are checked after every fixed step; the run stops at
-// the first violation.
+// the first violation. A run that is not being played for 10 s of frame time in a row (no
+// cube, or the menus it needs cannot be clicked: a window left open over the start button)
+// stops with AutoplayRunError, which names what blocks it.
 //
 // The summary is the run summary of the last run (`dump run`) plus: runs, gamesOver,
 // playedSeconds, frames, fixedSteps, invariantChecks, storeWrites, peakPoolCopies (the most
 // copies each pool made in any run), rssAfterFirstMinuteKiB, rssAtEndKiB, peakRssKiB.
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace engine {
+class UiSystem;
+}
 
 namespace zelk {
 
@@ -17,11 +24,23 @@ class Autoplay;
 class CheckedEncryptedStore;
 class Console;
 class InvariantChecker;
+class PlayerController;
+
+class AutoplayRunError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct AutoplayRunOptions {
     double gameSeconds = 60;
     bool restartAfterGameOver = false;
 };
+
+// The menus between runs, clicked as a player would, one click at most (it takes effect in the
+// next frame): the tutorial's close or the start button while the run has not begun, and with
+// `restart` the restart button after a game over. True when that restart was clicked: the
+// scene reloads in the next frame, and `player` with it.
+bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool restart);
 
 nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
                                const CheckedEncryptedStore& store,

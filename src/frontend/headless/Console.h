@@ -96,7 +96,6 @@ public:
     float frameLength() const { return frameLength_; }
     void setFrameLength(float seconds) { frameLength_ = seconds; }
     void requestQuit() { quit_ = true; }
-    bool quitRequested() const { return quit_; }
     const std::vector<std::pair<std::string, JsonSource>>& hashParts() const { return hashParts_; }
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "frontend/headless/Console.h"
 #include "frontend/headless/ConsoleCommands.h"
+#include "frontend/headless/ConsolePointers.h"
 #include "frontend/headless/FrameDriver.h"
 
 #include <string>
@@ -13,10 +14,6 @@ namespace zelk {
 using script::ArgSpec;
 
 namespace {
-
-// The console's own pointer for the hold control, apart from the one clicks and taps use,
-// so a click while holding does not end the hold.
-constexpr int holdPointer = engine::UiSystem::consolePointer + 1;
 
 std::string clickableList(const engine::UiSystem& ui) {
     std::string list;
@@ -53,13 +50,13 @@ void addCoreCommands(Console& console) {
 
     console.addCommand("press", {}, "press the in-run hold control, through UI hit testing",
                        [&console](const CommandArgs&) {
-                           if (!console.world().ui().pressHoldControl(holdPointer)) {
+                           if (!console.world().ui().pressHoldControl(consoleHoldPointer)) {
                                throw CommandError("press: no hold control is shown and uncovered");
                            }
                        });
 
     console.addCommand("release", {}, "release the hold control", [&console](const CommandArgs&) {
-        console.world().ui().releaseHoldControl(holdPointer);
+        console.world().ui().releaseHoldControl(consoleHoldPointer);
     });
 
     console.addCommand("click", {ArgSpec::word("NAME")},

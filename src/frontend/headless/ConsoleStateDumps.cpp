@@ -1,5 +1,9 @@
-// The dumps of the engine's own state, and `dump hash`, which folds all of it (and every
-// registered hash part) into one value for determinism checks.
+// The dumps of the engine's own state, and `dump hash`, which folds into one value, for
+// determinism checks: the clocks, every active object's name, tag, position and angles, the
+// values of the preference key table in both stores, and every registered hash part (with the
+// game scene: the player's dump, the cube's velocity among it, and the generator's). It leaves
+// out inactive objects, the velocities of other rigid bodies and the random generator's state:
+// a difference there shows only once it moves or draws something that is hashed.
 
 #include "engine/World.h"
 #include "frontend/headless/Console.h"

@@ -1,14 +1,14 @@
 #include "frontend/headless/InvariantChecker.h"
 
 #include "engine/World.h"
-#include "game/pieces/PlatformTags.h"
+#include "frontend/headless/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -33,15 +33,6 @@ int flagsSet(bool a, bool b, bool c, bool d) {
 // 1 while playing, 0.0001 under a menu, and the resume ramp from 0.1 up to 1.
 bool allowedTimeScale(float scale) {
     return scale == 0.0001f || (scale >= 0.1f && scale <= 1.0f);
-}
-
-std::array<const PlatformPooler*, 11> poolsOf(const PlatformManager& g) {
-    return {g.theBasicPlatformPooler,         g.theBasicPlatformTurnRightPooler,
-            g.theBasicPlatformTurnLeftPooler, g.theBasicPlatformJumpPooler,
-            g.theBasicPlatformJumpDownPooler, g.theSpikePlatformPooler,
-            g.theBasicPlatformPUPooler,       g.theSideMovingPlatformPooler,
-            g.theChargingPlatformPooler,      g.theFakePlatformTurnRightPooler,
-            g.theFakePlatformTurnLeftPooler};
 }
 
 } // namespace
@@ -86,6 +77,16 @@ void InvariantChecker::check() {
     }
 }
 
+std::map<std::string, std::size_t> InvariantChecker::peakPoolCopies() const {
+    std::map<std::string, std::size_t> peaks;
+    for (std::size_t i = 0; i < poolNames_.size(); ++i) {
+        if (!poolNames_[i].empty()) {
+            peaks[poolNames_[i]] = peakPoolCopies_[i];
+        }
+    }
+    return peaks;
+}
+
 void InvariantChecker::checkObjects() {
     for (const auto& object : world_.objects()) {
         if (object->pendingRemoval()) {
@@ -105,8 +106,7 @@ void InvariantChecker::checkObjects() {
 }
 
 void InvariantChecker::checkRun() {
-    engine::GameObject* cube = world_.findWithTag(tags::Player);
-    const PlayerController* p = cube ? cube->behaviour<PlayerController>() : nullptr;
+    const PlayerController* p = findPlayer(world_);
     if (p) {
         const int headings = flagsSet(p->forwardingXMode, p->backwardingXMode, p->forwardingZMode,
                                       p->backwardingZMode);
@@ -129,9 +129,10 @@ void InvariantChecker::checkRun() {
             return;
         }
         if (balanceStore_ && p->hasStarted() && p->beginGameTime < 0) {
-            const std::int32_t stored = balanceStore_->HasKey(keys::CoinCountPP)
-                                            ? balanceStore_->GetInt(keys::CoinCountPP)
-                                            : 0;
+            if (!storedBalance_) {
+                storedBalance_ = balanceStore_->GetInt(keys::CoinCountPP); // 0 when absent
+            }
+            const std::int32_t stored = *storedBalance_;
             // A coin on the start platform may be picked up before the start; it is saved
             // with the rest of the run's coins at the game over.
             const std::int32_t unsaved = p->additionalCoinCountEffect;
@@ -160,13 +161,17 @@ void InvariantChecker::checkRun() {
                " is above ForLoopMax + 1 = " + std::to_string(g->ForLoopMax + 1));
         return;
     }
-    for (const PlatformPooler* pool : poolsOf(*g)) {
+    const std::array<const PlatformPooler*, 11> pools = g->pools();
+    for (std::size_t i = 0; i < pools.size(); ++i) {
+        const PlatformPooler* pool = pools[i];
         if (!pool) {
             continue;
         }
+        if (poolNames_[i].empty()) {
+            poolNames_[i] = pool->gameObject().name();
+        }
         const std::size_t copies = pool->pooledObjects.size();
-        std::size_t& peak = peakPoolCopies_[pool->gameObject().name()];
-        peak = std::max(peak, copies);
+        peakPoolCopies_[i] = std::max(peakPoolCopies_[i], copies);
         if (copies > limits_.poolCopies) {
             report("pool " + pool->gameObject().name() + " has made " + std::to_string(copies) +
                    " copies, more than " + std::to_string(limits_.poolCopies));

@@ -17,6 +17,7 @@
 //
 // It only reads the game; attach() makes it the world's fixed-step observer.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -53,7 +54,14 @@ public:
     // Checks after every fixed step of the world from now on (until destroyed).
     void attach();
     // The store the game's balance is compared with before a run begins; none: not compared.
-    void compareBalanceWith(EncryptedPreferenceStore* store) { balanceStore_ = store; }
+    // Its balance is read once and kept until the checked store sees it written (or the store
+    // opened again), so every write of the balance must go through the checked store.
+    void compareBalanceWith(EncryptedPreferenceStore* store) {
+        balanceStore_ = store;
+        storedBalance_.reset();
+    }
+    // For the checked store: the stored balance may have changed; read it again when needed.
+    void storedBalanceChanged() { storedBalance_.reset(); }
     // One check of the world as it is now; after a violation, further checks do nothing.
     void check();
     // For the checked stores and other observers: records a violation found elsewhere.
@@ -62,8 +70,9 @@ public:
     bool ok() const { return !violation_; }
     const std::optional<InvariantViolation>& violation() const { return violation_; }
     std::int64_t checks() const { return checks_; }
-    // The most copies each pool had at any check (pools are rebuilt at every restart).
-    const std::map<std::string, std::size_t>& peakPoolCopies() const { return peakPoolCopies_; }
+    // The most copies each pool had at any check (pools are rebuilt at every restart), by the
+    // pool's name.
+    std::map<std::string, std::size_t> peakPoolCopies() const;
 
 private:
     void checkObjects();
@@ -72,10 +81,13 @@ private:
     engine::World& world_;
     InvariantLimits limits_;
     EncryptedPreferenceStore* balanceStore_ = nullptr;
+    std::optional<std::int32_t> storedBalance_; // the balance store's, once read
     bool attached_ = false;
     std::optional<InvariantViolation> violation_;
     std::int64_t checks_ = 0;
-    std::map<std::string, std::size_t> peakPoolCopies_;
+    // By the pool's place in PlatformManager::pools(); a name is kept once a pool was seen there.
+    std::array<std::size_t, 11> peakPoolCopies_{};
+    std::array<std::string, 11> poolNames_;
 };
 
 } // namespace zelk

@@ -7,9 +7,13 @@
 
 namespace zelk {
 
+void CheckedEncryptedStore::Initialise(std::string_view password, std::string_view salt) {
+    inner_.Initialise(password, salt);
+    checker_.storedBalanceChanged(); // read with the key it is opened with now
+}
+
 void CheckedEncryptedStore::SetInt(std::string_view key, std::int32_t value) {
     ++writes_;
-    const std::string name(key);
     if (key == keys::CoinCountPP && value < 0) {
         checker_.report("a negative coin balance was saved: " + std::to_string(value));
     }
@@ -21,9 +25,12 @@ void CheckedEncryptedStore::SetInt(std::string_view key, std::int32_t value) {
         }
     }
     inner_.SetInt(key, value);
+    if (key == keys::CoinCountPP) {
+        checker_.storedBalanceChanged();
+    }
     // A store logs its own failures and keeps going; here a write that did not land is a fault.
     if (!inner_.HasKey(key) || inner_.GetInt(key) != value) {
-        checker_.report("the game saved " + name + " = " + std::to_string(value) +
+        checker_.report("the game saved " + std::string(key) + " = " + std::to_string(value) +
                         " but the store reads back " +
                         (inner_.HasKey(key) ? std::to_string(inner_.GetInt(key)) : "nothing"));
     }

@@ -1,6 +1,8 @@
 #include "frontend/headless/RunDumps.h"
 
 #include "engine/World.h"
+#include "frontend/headless/FindPlayer.h"
+#include "frontend/headless/JsonValues.h"
 #include "game/camera/CameraController.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
@@ -8,23 +10,11 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-#include <array>
-#include <utility>
-
 namespace zelk {
 
 namespace {
 
 using nlohmann::json;
-
-json vec(engine::Vec3 v) {
-    return json::array({v.x, v.y, v.z});
-}
-
-PlayerController* findPlayer(engine::World& world) {
-    engine::GameObject* cube = world.findWithTag(tags::Player);
-    return cube ? cube->behaviour<PlayerController>() : nullptr;
-}
 
 PlatformManager* findGenerator(engine::World& world) {
     engine::GameObject* object = world.findWithTag(tags::PlatformManager);
@@ -35,26 +25,12 @@ const char* headingOf(bool px, bool nx, bool pz, bool nz) {
     return px ? "+X" : nx ? "-X" : pz ? "+Z" : nz ? "-Z" : "none";
 }
 
-std::array<std::pair<const char*, const PlatformPooler*>, 11> poolsOf(const PlatformManager& g) {
-    return {{
-        {"BasicPlatformPooler", g.theBasicPlatformPooler},
-        {"BasicPlatformTurnRightPooler", g.theBasicPlatformTurnRightPooler},
-        {"BasicPlatformTurnLeftPooler", g.theBasicPlatformTurnLeftPooler},
-        {"BasicPlatformJumpPooler", g.theBasicPlatformJumpPooler},
-        {"BasicPlatformJumpDownPooler", g.theBasicPlatformJumpDownPooler},
-        {"SpikePlatformPooler", g.theSpikePlatformPooler},
-        {"BasicPlatformPUPooler", g.theBasicPlatformPUPooler},
-        {"SideMovingPlatformPooler", g.theSideMovingPlatformPooler},
-        {"ChargingPlatformPooler", g.theChargingPlatformPooler},
-        {"FakePlatformTurnRightPooler", g.theFakePlatformTurnRightPooler},
-        {"FakePlatformTurnLeftPooler", g.theFakePlatformTurnLeftPooler},
-    }};
-}
-
 json poolCopies(const PlatformManager& generator) {
     json copies = json::object();
-    for (const auto& [name, pool] : poolsOf(generator)) {
-        copies[name] = pool ? pool->pooledObjects.size() : 0;
+    for (const PlatformPooler* pool : generator.pools()) {
+        if (pool) {
+            copies[pool->gameObject().name()] = pool->pooledObjects.size();
+        }
     }
     return copies;
 }
@@ -80,31 +56,31 @@ json dumpPlayer(engine::World& world) {
     j["chargingStation"] = p->chargingStation;
     j["jumpUp"] = p->jumpUp;
     j["jumpDown"] = p->jumpDown;
-    j["targetJumpVect"] = vec(p->targetJumpVect);
+    j["targetJumpVect"] = jsonVec3(p->targetJumpVect);
     j["holdingDown"] = p->holdingDown;
-    j["holdingDownFloat"] = p->holdingDownFloat;
-    j["energyPU"] = p->energyPU;
+    j["holdingDownFloat"] = jsonReal(p->holdingDownFloat);
+    j["energyPU"] = jsonReal(p->energyPU);
     j["energyCharging5"] = p->energyCharging5;
     j["energyCharging10"] = p->energyCharging10;
-    j["levelVal"] = p->levelVal;
-    j["scoreVal"] = p->scoreVal;
-    j["highScore"] = p->highScore;
+    j["levelVal"] = jsonReal(p->levelVal);
+    j["scoreVal"] = jsonReal(p->scoreVal);
+    j["highScore"] = jsonReal(p->highScore);
     j["CoinCount"] = p->CoinCount;
     j["additionalCoinCountEffect"] = p->additionalCoinCountEffect;
     j["CoinBool"] = p->CoinBool;
     j["playingEnergyPUSound"] = p->playingEnergyPUSound;
-    j["GlobalFixedDeltaTime"] = p->GlobalFixedDeltaTime;
-    j["tempoDeathZone"] = vec(p->tempoDeathZone);
-    j["speed"] = p->speed;
-    j["LevelUpValue"] = p->LevelUpValue;
-    j["JumpUpYVal"] = p->JumpUpYVal;
-    j["JumpDownYVal"] = p->JumpDownYVal;
-    j["JumpXZVal"] = p->JumpXZVal;
-    j["energy"] = p->energy();
+    j["GlobalFixedDeltaTime"] = jsonReal(p->GlobalFixedDeltaTime);
+    j["tempoDeathZone"] = jsonVec3(p->tempoDeathZone);
+    j["speed"] = jsonReal(p->speed);
+    j["LevelUpValue"] = jsonReal(p->LevelUpValue);
+    j["JumpUpYVal"] = jsonReal(p->JumpUpYVal);
+    j["JumpDownYVal"] = jsonReal(p->JumpDownYVal);
+    j["JumpXZVal"] = jsonReal(p->JumpXZVal);
+    j["energy"] = jsonReal(p->energy());
     j["heading"] =
         headingOf(p->forwardingXMode, p->backwardingXMode, p->forwardingZMode, p->backwardingZMode);
-    j["position"] = p->jibunXform ? vec(p->jibunXform->position()) : json();
-    j["velocity"] = p->jibunRB ? vec(p->jibunRB->velocity) : json();
+    j["position"] = p->jibunXform ? jsonVec3(p->jibunXform->position()) : json();
+    j["velocity"] = p->jibunRB ? jsonVec3(p->jibunRB->velocity) : json();
     j["alive"] = p->alive;
     return j;
 }
@@ -119,19 +95,19 @@ json dumpGenerator(engine::World& world) {
     j["nextLevel"] = g->nextLevel;
     j["ForLoopMax"] = g->ForLoopMax;
     j["totalPlatformNombor"] = g->totalPlatformNombor;
-    j["FirstUp"] = g->FirstUp;
-    j["SecondLow"] = g->SecondLow;
-    j["SecondHigh"] = g->SecondHigh;
-    j["ThirdLow"] = g->ThirdLow;
-    j["ThirdHigh"] = g->ThirdHigh;
-    j["FourthLow"] = g->FourthLow;
-    j["FourthHigh"] = g->FourthHigh;
+    j["FirstUp"] = jsonReal(g->FirstUp);
+    j["SecondLow"] = jsonReal(g->SecondLow);
+    j["SecondHigh"] = jsonReal(g->SecondHigh);
+    j["ThirdLow"] = jsonReal(g->ThirdLow);
+    j["ThirdHigh"] = jsonReal(g->ThirdHigh);
+    j["FourthLow"] = jsonReal(g->FourthLow);
+    j["FourthHigh"] = jsonReal(g->FourthHigh);
     j["previousPlatform"] = g->previousPlatform;
     j["currentPlatform"] = g->currentPlatform;
     j["turnDirection"] = g->turnDirection;
     j["changingDirectionBool"] = g->changingDirectionBool;
-    j["currentVect"] = vec(g->currentVect);
-    j["assignedVect"] = vec(g->assignedVect);
+    j["currentVect"] = jsonVec3(g->currentVect);
+    j["assignedVect"] = jsonVec3(g->assignedVect);
     j["forwardXMode"] = g->forwardXMode;
     j["backwardXMode"] = g->backwardXMode;
     j["forwardZMode"] = g->forwardZMode;
@@ -145,7 +121,7 @@ json dumpPlatforms(engine::World& world) {
         return json::object();
     }
     json active = json::array();
-    for (const auto& [name, pool] : poolsOf(*g)) {
+    for (const PlatformPooler* pool : g->pools()) {
         if (!pool) {
             continue;
         }
@@ -154,10 +130,10 @@ json dumpPlatforms(engine::World& world) {
                 continue;
             }
             const BasicPlatformJibun* jibun = copy->behaviour<BasicPlatformJibun>();
-            active.push_back({{"pool", name},
+            active.push_back({{"pool", pool->gameObject().name()},
                               {"tag", std::string(copy->tag())},
                               {"PlatformNombor", jibun ? jibun->PlatformNombor : -1},
-                              {"position", vec(copy->position())}});
+                              {"position", jsonVec3(copy->position())}});
         }
     }
     return {{"active", active}, {"poolCopies", poolCopies(*g)}};
@@ -169,7 +145,9 @@ json dumpCamera(engine::World& world) {
     if (!camera) {
         return json::object();
     }
-    return {{"position", vec(object->position())}, {"t", camera->t()}, {"t2", camera->t2()}};
+    return {{"position", jsonVec3(object->position())},
+            {"t", jsonReal(camera->t())},
+            {"t2", jsonReal(camera->t2())}};
 }
 
 json dumpRun(engine::World& world) {

@@ -65,9 +65,14 @@ std::string argUsage(const ArgSpec& arg) {
     return text;
 }
 
+// A bound as a message shows it: whole numbers in full (10000000, not 1e+07), others as the
+// shortest decimal that reads back the same.
 std::string formatReal(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const bool whole = std::abs(value) < 1e15 && value == std::trunc(value);
+    const auto result =
+        whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
+              : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -113,22 +118,23 @@ std::optional<std::int64_t> readInteger(std::string_view text) {
 // Checks one word against its argument; the error text when it does not fit.
 std::variant<ArgValue, std::string> readArg(const CommandSpec& command, const ArgSpec& arg,
                                             std::string_view word) {
-    const std::string prefix = command.name + ": " + arg.name + " must be ";
-    const std::string got = ", got " + quoted(word);
+    // Built only for a word that does not fit.
+    const auto mustBe = [&](const std::string& what) {
+        return command.name + ": " + arg.name + " must be " + what + ", got " + quoted(word);
+    };
     switch (arg.kind) {
     case ArgKind::Integer: {
         const auto value = readInteger(word);
         if (!value || *value < arg.intMin || *value > arg.intMax) {
-            return prefix + "a whole number from " + std::to_string(arg.intMin) + " to " +
-                   std::to_string(arg.intMax) + got;
+            return mustBe("a whole number from " + std::to_string(arg.intMin) + " to " +
+                          std::to_string(arg.intMax));
         }
         return ArgValue{*value};
     }
     case ArgKind::Real: {
         const auto value = readReal(word);
         if (!value || *value < arg.min || *value > arg.max) {
-            return prefix + "a number from " + formatReal(arg.min) + " to " + formatReal(arg.max) +
-                   got;
+            return mustBe("a number from " + formatReal(arg.min) + " to " + formatReal(arg.max));
         }
         return ArgValue{*value};
     }
@@ -138,7 +144,7 @@ std::variant<ArgValue, std::string> readArg(const CommandSpec& command, const Ar
                 return ArgValue{choice};
             }
         }
-        return prefix + "one of " + joined(arg.choices, ", ") + got;
+        return mustBe("one of " + joined(arg.choices, ", "));
     case ArgKind::Word:
         return ArgValue{std::string(word)};
     }
@@ -161,17 +167,7 @@ std::size_t nameMatch(std::string_view name, const std::vector<std::string_view>
     return words.size() > 1 && rest == words[1] ? 2 : 0;
 }
 
-} // namespace
-
-std::string CommandSpec::usage() const {
-    std::string text = name;
-    for (const ArgSpec& arg : args) {
-        text += ' ';
-        text += argUsage(arg);
-    }
-    return text;
-}
-
+// The words of one line, comments removed.
 std::vector<std::string_view> splitWords(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
@@ -189,6 +185,17 @@ std::vector<std::string_view> splitWords(std::string_view text) {
         words.push_back(text.substr(start, i - start));
     }
     return words;
+}
+
+} // namespace
+
+std::string CommandSpec::usage() const {
+    std::string text = name;
+    for (const ArgSpec& arg : args) {
+        text += ' ';
+        text += argUsage(arg);
+    }
+    return text;
 }
 
 std::string quoted(std::string_view word) {
@@ -216,19 +223,23 @@ LineResult parseLine(const CommandTable& table, std::string_view text, int line)
     // The longest command name that the first words spell.
     std::size_t best = table.size();
     std::size_t bestLength = 0;
-    std::vector<std::string> family; // commands whose first word matches, for the message
     for (std::size_t c = 0; c < table.size(); ++c) {
         bool inFamily = false;
         const std::size_t length = nameMatch(table[c].name, words, inFamily);
-        if (inFamily) {
-            family.push_back(table[c].name);
-        }
         if (length > bestLength) {
             best = c;
             bestLength = length;
         }
     }
     if (best == table.size()) {
+        std::vector<std::string> family; // commands whose first word matches, for the message
+        for (const CommandSpec& entry : table) {
+            bool inFamily = false;
+            nameMatch(entry.name, words, inFamily);
+            if (inFamily) {
+                family.push_back(entry.name);
+            }
+        }
         if (family.empty()) {
             return ScriptError{line, "unknown command " + quoted(words[0]) + " (try 'help')"};
         }

@@ -73,9 +73,6 @@ struct ParsedScript {
 };
 ParsedScript parseScript(const CommandTable& table, std::string_view text);
 
-// The words of one line, comments removed.
-std::vector<std::string_view> splitWords(std::string_view text);
-
 // A word as it may be shown in a message: quoted, with control and non-ASCII bytes escaped.
 std::string quoted(std::string_view word);
 

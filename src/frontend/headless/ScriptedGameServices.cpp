@@ -4,9 +4,7 @@
 
 namespace zelk {
 
-void ScriptedGameServices::initialize(const GameServicesConfiguration&) {
-    ++initializations_;
-}
+void ScriptedGameServices::initialize(const GameServicesConfiguration&) {}
 
 void ScriptedGameServices::activate() {}
 

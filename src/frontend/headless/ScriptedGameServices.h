@@ -48,7 +48,6 @@ public:
     void showAchievementsUi() override;
 
     bool signedIn() const { return authenticated_; }
-    int initializations() const { return initializations_; }
     int silentSignIns() const { return silentSignIns_; }
     int interactiveSignIns() const { return interactiveSignIns_; }
     int popupGravity() const { return popupGravity_; }
@@ -62,7 +61,6 @@ private:
     engine::MainThreadQueue& mainThread_;
     bool signInSucceeds_ = false;
     bool authenticated_ = false;
-    int initializations_ = 0;
     int silentSignIns_ = 0;
     int interactiveSignIns_ = 0;
     int popupGravity_ = 0;

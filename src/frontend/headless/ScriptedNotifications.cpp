@@ -20,7 +20,6 @@ void ScriptedNotifications::registerNotificationChannel(const NotificationChanne
 void ScriptedNotifications::sendNotification(const Notification& notification,
                                              std::string_view channelId) {
     scheduled_.push_back({notification, std::string(channelId)});
-    ++sent_;
 }
 
 } // namespace zelk

@@ -23,13 +23,11 @@ public:
     const std::vector<NotificationChannel>& channels() const { return channels_; }
     const std::vector<Scheduled>& scheduled() const { return scheduled_; }
     int cancellations() const { return cancellations_; }
-    int sent() const { return sent_; }
 
 private:
     std::vector<NotificationChannel> channels_;
     std::vector<Scheduled> scheduled_;
     int cancellations_ = 0;
-    int sent_ = 0;
 };
 
 } // namespace zelk

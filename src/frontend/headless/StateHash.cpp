@@ -2,6 +2,8 @@
 
 namespace zelk {
 
+namespace {
+
 std::string toHex(std::uint64_t value) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string text(16, '0');
@@ -11,6 +13,8 @@ std::string toHex(std::uint64_t value) {
     }
     return text;
 }
+
+} // namespace
 
 std::string StateHasher::hex() const {
     return toHex(hash_);

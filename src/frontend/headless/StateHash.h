@@ -42,6 +42,4 @@ private:
     std::uint64_t hash_ = offsetBasis;
 };
 
-std::string toHex(std::uint64_t value);
-
 } // namespace zelk

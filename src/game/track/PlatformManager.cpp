@@ -8,6 +8,15 @@ namespace zelk {
 
 PlatformManager::PlatformManager() = default;
 
+std::array<const PlatformPooler*, 11> PlatformManager::pools() const {
+    return {theBasicPlatformPooler,         theBasicPlatformTurnRightPooler,
+            theBasicPlatformTurnLeftPooler, theBasicPlatformJumpPooler,
+            theBasicPlatformJumpDownPooler, theSpikePlatformPooler,
+            theBasicPlatformPUPooler,       theSideMovingPlatformPooler,
+            theChargingPlatformPooler,      theFakePlatformTurnRightPooler,
+            theFakePlatformTurnLeftPooler};
+}
+
 void PlatformManager::start() {
     startRoutine(InitializationCO());
 }

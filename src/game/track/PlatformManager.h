@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -60,6 +61,8 @@ public:
     ChargingPlatformPooler* theChargingPlatformPooler = nullptr;
     FakePlatformTurnRightPooler* theFakePlatformTurnRightPooler = nullptr;
     FakePlatformTurnLeftPooler* theFakePlatformTurnLeftPooler = nullptr;
+    // The eleven pools above, in that order; null where the scene gave none.
+    std::array<const PlatformPooler*, 11> pools() const;
 
     engine::GameObject* instantiatedPlatformGO = nullptr;
     engine::Vec3 currentVect{0, 0, 0};
