@@ -9,6 +9,7 @@
 // whenever every copy is in use; it keeps them, so this stops once it has enough).
 
 #include "AllocationCounter.h"
+#include "CpuClock.h"
 #include "app/Settings.h"
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
@@ -25,19 +26,13 @@
 #include "platform/stores/MemoryPreferenceStores.h"
 
 #include <benchmark/benchmark.h>
-#include <ctime>
-#include <map>
 #include <string>
 
 namespace {
 
 using namespace zelk;
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using zelk::bench::cpuSeconds;
 
 std::size_t poolCopies(const PlayerController* player) {
     const PlatformManager* g = player ? player->thePlatformManager : nullptr;

@@ -41,8 +41,7 @@ int playWithoutInput(Console& console, double seconds, std::ostream& err) {
                     "click BeginGame\nseconds " + std::string(text, end.ptr) + "\ndump run\n", err);
 }
 
-} // namespace
-
+// 0, or 1 when a step could not be done (nothing in the run came from the user).
 int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
                    const AppOptions& options, std::ostream& err) {
     const double seconds = options.seconds.value_or(defaultRunSeconds);
@@ -53,6 +52,8 @@ int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
     console.print(playAutoplayRun(console, autoplay, checks.checker, checks.checkedStore, run));
     return exit_code::success;
 }
+
+} // namespace
 
 int runScriptOrBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
                           ScriptSource* script, const AppOptions& options, AppIo io) {

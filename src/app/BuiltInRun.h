@@ -17,10 +17,6 @@ struct AppOptions;
 
 inline constexpr double defaultRunSeconds = 60;
 
-// 0, or 1 when a step could not be done (nothing in the run came from the user).
-int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
-                   const AppOptions& options, std::ostream& err);
-
 // What every launch does once its console is set up: run `script` if there is one (with the
 // built-in player on from the first frame under --autoplay), otherwise the built-in run; then
 // the run checks' verdict. Returns the exit code.
