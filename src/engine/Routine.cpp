@@ -110,9 +110,6 @@ void RoutineScheduler::start(Behaviour& owner, Routine routine) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
-        if (due_.capacity() < slots_.size()) {
-            due_.reserve(slots_.capacity());
-        }
     }
     Slot& slot = slots_[index];
     slot.handle = handle;
@@ -180,6 +177,11 @@ void RoutineScheduler::waitFrame(std::uint32_t index) {
 void RoutineScheduler::resumeDue() {
     const double now = clock_.now();
     const std::int64_t frame = clock_.frame();
+    // Room for every slot before the walk: a resumed routine may start others, and the list
+    // must not move while it is walked. Grows only with the slot array.
+    if (due_.capacity() < slots_.capacity()) {
+        due_.reserve(slots_.capacity());
+    }
     due_.clear();
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         const Slot& slot = slots_[i];
