@@ -105,6 +105,7 @@ void World::destroy(GameObject& object) {
         destroy(*child);
     }
     removalsPending_ = true;
+    // During a removal pass this only flags: the pass picks it up.
     if (!inFrame_ && buildDepth_ == 0 && hookPassDepth_ == 0) {
         removePending();
     }
@@ -304,13 +305,20 @@ void World::removeNow(GameObject& object) {
 }
 
 void World::removePending() {
-    if (!removalsPending_) {
+    // A disabled hook below may remove more objects, also ones the walk has passed: they are
+    // flagged, and the walk goes round again until no hook removed anything new. Removals
+    // asked for meanwhile (outside a frame, or at the end of a build) only flag: another
+    // removal must not start while this one walks the objects.
+    if (!removalsPending_ || removing_) {
         return;
     }
-    removalsPending_ = false;
-    for (auto& object : objects_) {
-        if (object->pendingRemoval_) {
-            removeNow(*object);
+    removing_ = true;
+    while (removalsPending_) {
+        removalsPending_ = false;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if (objects_[i]->pendingRemoval_) {
+                removeNow(*objects_[i]);
+            }
         }
     }
     // Detach survivors from removed parents (a kept root never has a removed parent).
@@ -332,6 +340,7 @@ void World::removePending() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const auto& object) { return object->pendingRemoval_; }),
                    objects_.end());
+    removing_ = false;
 }
 
 } // namespace engine
