@@ -100,14 +100,22 @@ void World::destroy(GameObject& object) {
     if (object.pendingRemoval_) {
         return;
     }
-    object.pendingRemoval_ = true;
-    for (GameObject* child : object.children_) {
-        destroy(*child);
-    }
+    // The whole tree is flagged before anything is removed: outside a frame the removal below
+    // frees the objects whose child lists this walks.
+    flagForRemoval(object);
     removalsPending_ = true;
     // During a removal pass this only flags: the pass picks it up.
     if (!inFrame_ && buildDepth_ == 0 && hookPassDepth_ == 0) {
         removePending();
+    }
+}
+
+void World::flagForRemoval(GameObject& object) {
+    object.pendingRemoval_ = true;
+    for (GameObject* child : object.children_) {
+        if (!child->pendingRemoval_) {
+            flagForRemoval(*child);
+        }
     }
 }
 

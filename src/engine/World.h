@@ -142,6 +142,7 @@ private:
     void runPendingStarts();
     void fixedSteps();
     void advanceAnimators();
+    void flagForRemoval(GameObject& object);
     void removePending();
     void unloadScene();
     void doLoadScene(const std::string& name);

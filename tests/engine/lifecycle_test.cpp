@@ -161,3 +161,21 @@ TEST(Lifecycle, AnObjectRemovedByAnotherOnesDisabledHookGoesTheWholeWay) {
         world.runFrame(0.02f);
     }
 }
+
+TEST(Lifecycle, RemovingAParentOutsideAFrameTakesAllItsChildrenInOnePass) {
+    engine::World world;
+    Journal journal;
+    auto& parent = world.createObject("parent");
+    parent.addBehaviour<Recorder>(journal, "parent").recordFrames = false;
+    for (const char* name : {"first", "second"}) {
+        world.createObject(name, &parent).addBehaviour<Recorder>(journal, name).recordFrames =
+            false;
+    }
+    world.createObject("grandchild", parent.child(1));
+    auto& bystander = world.createObject("bystander");
+    journal.clear();
+    world.destroy(parent);
+    EXPECT_EQ(journal, (Journal{"parent:disabled", "first:disabled", "second:disabled"}));
+    ASSERT_EQ(world.objects().size(), 1u);
+    EXPECT_EQ(world.objects()[0].get(), &bystander);
+}
