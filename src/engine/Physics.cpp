@@ -241,11 +241,13 @@ void PhysicsWorld::dispatch(const Event& event) {
     send(event.b, *event.a);
 }
 
-void PhysicsWorld::forget(const GameObject& object) {
-    auto involves = [&](const Contact& c) {
-        return &c.bodyBox->gameObject() == &object || &c.otherBox->gameObject() == &object;
+void PhysicsWorld::forgetRemovedObjects() {
+    auto involvesRemoved = [](const Contact& c) {
+        return c.bodyBox->gameObject().pendingRemoval() ||
+               c.otherBox->gameObject().pendingRemoval();
     };
-    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), involves), contacts_.end());
+    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), involvesRemoved),
+                    contacts_.end());
 }
 
 void PhysicsWorld::clear() {

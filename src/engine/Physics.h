@@ -89,8 +89,8 @@ public:
 
     // One fixed step: moves the bodies, then sends the contact messages.
     void step(float dt);
-    // Forgets every contact with boxes of this object (it is being removed).
-    void forget(const GameObject& object);
+    // Forgets every contact with boxes of objects being removed (flagged for removal).
+    void forgetRemovedObjects();
     void clear();
 
     std::size_t contactCount() const { return contacts_.size(); }

@@ -1,6 +1,7 @@
 #include "engine/Routine.h"
 
 #include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -210,6 +211,19 @@ void RoutineScheduler::stopAllOf(const GameObject& object) {
     }
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].live && slots_[i].owner == &object) {
+            cancel(i);
+        }
+    }
+}
+
+void RoutineScheduler::stopAllOfRemovedObjects() {
+    if (live_ == 0) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        // A cancelled routine still running may outlive its object: its owner is not looked at.
+        const Slot& slot = slots_[i];
+        if (slot.live && !slot.cancelled && slot.owner->pendingRemoval()) {
             cancel(i);
         }
     }

@@ -33,13 +33,11 @@ void UiSystem::registerElement(UiElement& element) {
     }
 }
 
-void UiSystem::forget(const GameObject& object) {
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
-                                   [&](UiElement* e) { return &e->gameObject() == &object; }),
-                    elements_.end());
+void UiSystem::forgetRemovedObjects() {
+    auto removed = [](const UiElement* e) { return e && e->gameObject().pendingRemoval(); };
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), removed), elements_.end());
     for (auto& capture : captures_) {
-        if ((capture.hold && &capture.hold->gameObject() == &object) ||
-            (capture.button && &capture.button->gameObject() == &object)) {
+        if (removed(capture.hold) || removed(capture.button)) {
             capture = {};
         }
     }

@@ -111,7 +111,8 @@ public:
 
     void processEvents();
     void clear();
-    void forget(const GameObject& object);
+    // Forgets the elements of objects being removed (flagged for removal).
+    void forgetRemovedObjects();
     void registerElement(UiElement& element);
 
 private:

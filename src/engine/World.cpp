@@ -305,11 +305,8 @@ void World::appPause(bool paused) {
 void World::removeNow(GameObject& object) {
     if (object.activeInHierarchy_ && object.hooksReady_) {
         object.activeInHierarchy_ = false;
-        object.becameInactive();
+        object.becameInactive(); // ends its routines, then its disabled hooks
     }
-    routines_.stopAllOf(object);
-    physics_.forget(object);
-    ui_.forget(object);
 }
 
 void World::removePending() {
@@ -329,6 +326,10 @@ void World::removePending() {
             }
         }
     }
+    // One pass each over the routines, contacts and UI elements for all removed objects.
+    routines_.stopAllOfRemovedObjects();
+    physics_.forgetRemovedObjects();
+    ui_.forgetRemovedObjects();
     // Detach survivors from removed parents (a kept root never has a removed parent).
     for (auto& object : objects_) {
         if (!object->pendingRemoval_ && object->parent_ && object->parent_->pendingRemoval_) {

@@ -133,3 +133,30 @@ TEST(Physics, ABodyWithoutSupportFallsUnderGravity) {
     EXPECT_NEAR(t.cube->rigidBody()->velocity.y, -9.81f, 1e-3f);
     EXPECT_LT(t.cube->position().y, -4.5f);
 }
+
+TEST(Physics, ContactsWithARemovedObjectAndItsChildrenAreForgotten) {
+    Track t;
+    t.box("floor", {0, 0, 0}, {20, 1, 1});
+    auto& gates = t.world.createObject("gates");
+    auto& gate = t.world.createObject("gate", &gates);
+    gate.setLocalPosition({0, 1, 0});
+    gate.addCollider({1, 1, 1}, {}, true);
+    t.makeCube({0, 0.75f, 0});
+    t.run(2);
+    ASSERT_EQ(t.count("cube:triggerEnter gate"), 1);
+    ASSERT_EQ(t.count("cube:collisionEnter floor"), 1);
+    // Removing the parent in a frame takes the gate with it; the cube is still inside.
+    struct Remover : engine::Behaviour {
+        engine::GameObject* target = nullptr;
+        void update() override {
+            if (target) {
+                world().destroy(*target);
+                target = nullptr;
+            }
+        }
+    };
+    t.world.createObject("remover").addBehaviour<Remover>().target = &gates;
+    t.run(5);
+    EXPECT_EQ(t.count("cube:triggerExit gate"), 0);
+    EXPECT_EQ(t.count("cube:collisionEnter floor"), 1); // the floor's contact is kept
+}

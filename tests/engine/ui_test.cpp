@@ -114,3 +114,15 @@ TEST(Ui, AClickIsDroppedWhenItsButtonIsGoneByTheTimeItIsHandled) {
     EXPECT_EQ(s.clicks, 0);
     EXPECT_EQ(shopClicks, 0);
 }
+
+TEST(Ui, AHeldControlRemovedBeforeItsReleaseIsNotReleased) {
+    Screen s;
+    ASSERT_TRUE(s.world.ui().pressHoldControl(engine::UiSystem::keyboardPointer));
+    s.world.runFrame(0.02f);
+    ASSERT_EQ(s.presses, 1);
+    s.world.destroy(*s.canvas); // the hold control goes with its canvas
+    s.world.ui().releaseHoldControl(engine::UiSystem::keyboardPointer);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.releases, 0);
+    EXPECT_TRUE(s.world.ui().drawList().empty());
+}
