@@ -62,20 +62,22 @@ void GameObject::becameActive() {
     if (!hooksReady_) {
         return;
     }
-    if (animator_) {
-        animator_->restart();
-    }
     if (particles_) {
         particles_->age = 0;
     }
-    for (auto& b : behaviours_) {
-        if (!activeInHierarchy_) {
-            break; // an enabled hook switched the object off again
-        }
-        b->enabled();
-        if (!b->started_) {
-            world_->queueStart(*b);
-        }
+    runEnabledHooks();
+}
+
+void GameObject::runEnabledHooks() {
+    if (animator_) {
+        animator_->restart();
+    }
+    // The behaviours there are now: one an enabled hook adds is enabled by being added.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count && activeInHierarchy_; ++i) { // a hook may switch it off
+        Behaviour& b = *behaviours_[i];
+        b.enabled();
+        world_->queueStart(b);
     }
     if (audio_ && audio_->playOnEnable && activeInHierarchy_) {
         audio_->play();

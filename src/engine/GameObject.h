@@ -110,6 +110,10 @@ private:
     void attach(std::unique_ptr<Behaviour> behaviour);
     void refreshActive(bool parentActive);
     void becameActive();
+    // Becoming active, and the end of the build that made the object: the animator restarts,
+    // the behaviours get `enabled` and are queued for their first frame, a play-on-enable
+    // source plays.
+    void runEnabledHooks();
     void becameInactive();
 
     World* world_;

@@ -69,19 +69,8 @@ void World::endBuild(std::size_t first) {
     }
     for (std::size_t i = first; i < end; ++i) {
         GameObject& object = *objects_[i];
-        if (!object.activeInHierarchy_) {
-            continue;
-        }
-        if (object.animator_) {
-            object.animator_->restart();
-        }
-        for (std::size_t b = 0; b < object.behaviours_.size() && object.activeInHierarchy_; ++b) {
-            Behaviour& behaviour = *object.behaviours_[b];
-            behaviour.enabled();
-            queueStart(behaviour);
-        }
-        if (object.audio_ && object.audio_->playOnEnable && object.activeInHierarchy_) {
-            object.audio_->play();
+        if (object.activeInHierarchy_) {
+            object.runEnabledHooks(); // particles keep the age the build gave them
         }
     }
     if (--hookPassDepth_ == 0 && !inFrame_) {

@@ -1,6 +1,7 @@
 #include "Recorder.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using enginetest::Journal;
@@ -178,4 +179,40 @@ TEST(Lifecycle, RemovingAParentOutsideAFrameTakesAllItsChildrenInOnePass) {
     EXPECT_EQ(journal, (Journal{"parent:disabled", "first:disabled", "second:disabled"}));
     ASSERT_EQ(world.objects().size(), 1u);
     EXPECT_EQ(world.objects()[0].get(), &bystander);
+}
+
+TEST(Lifecycle, ABehaviourAddedByAnEnabledHookIsEnabledOnce) {
+    struct Adder : engine::Behaviour {
+        Journal* journal = nullptr;
+        void enabled() override {
+            if (journal) {
+                gameObject().addBehaviour<Recorder>(*journal, "added").recordFrames = false;
+                journal = nullptr;
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        bool enabledAfterTheBuild;
+    };
+    for (const Case c : {Case{"built active", false}, Case{"enabled after the build", true}}) {
+        engine::World world;
+        Journal journal;
+        engine::GameObject* object = nullptr;
+        world.build([&] {
+            object = &world.createObject("object");
+            object->addBehaviour<Adder>().journal = &journal;
+            object->addBehaviour<Recorder>(journal, "own").recordFrames = false;
+            object->setActive(!c.enabledAfterTheBuild);
+        });
+        if (c.enabledAfterTheBuild) {
+            journal.clear();
+            object->setActive(true);
+        } else {
+            journal.erase(journal.begin()); // own:created
+        }
+        EXPECT_EQ(journal, (Journal{"added:created", "added:enabled", "own:enabled"})) << c.name;
+        world.runFrame(0.02f);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "added:start"), 1) << c.name;
+    }
 }
