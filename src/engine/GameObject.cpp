@@ -203,6 +203,9 @@ Camera& GameObject::addCamera() {
 }
 
 UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
+    if (ui_) {
+        world_->ui().forgetElement(*ui_);
+    }
     ui_ = std::make_unique<UiElement>();
     ui_->kind = kind;
     ui_->rect = rect;
@@ -215,7 +218,11 @@ UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
 }
 
 AudioSource& GameObject::addAudio(std::string_view clip) {
-    audio_ = std::make_unique<AudioSource>();
+    if (audio_) {
+        *audio_ = AudioSource{}; // in place: a device may hold the source's address
+    } else {
+        audio_ = std::make_unique<AudioSource>();
+    }
     audio_->clip = clip;
     audio_->object_ = this;
     audio_->device_ = &world_->audio();

@@ -95,6 +95,9 @@ public:
     ParticleSystem* particles() const { return particles_.get(); }
     Camera& addCamera();
     Camera* camera() const { return camera_.get(); }
+    // One UI element and one audio source per object. A second element replaces the first,
+    // which the UI forgets (with any press or queued click on it). A second source is the same
+    // source made afresh, so a device that kept its address still reaches a live one.
     UiElement& addUi(UiKind kind, UiRect rect);
     UiElement* ui() const { return ui_.get(); }
     AudioSource& addAudio(std::string_view clip);

@@ -43,6 +43,26 @@ void UiSystem::forgetRemovedObjects() {
     }
 }
 
+void UiSystem::forgetElement(const UiElement& element) {
+    elements_.erase(std::remove(elements_.begin(), elements_.end(), &element), elements_.end());
+    for (auto& capture : captures_) {
+        if (capture.hold == &element || capture.button == &element) {
+            capture = {};
+        }
+    }
+    // Retargeted, not erased: this may run from a click action while the events are handled.
+    // The stand-in is never hit, so the click is dropped, and a new element made at the freed
+    // address cannot take it.
+    static const UiElement gone;
+    for (auto* list : {&events_, &processing_}) {
+        for (PointerEvent& event : *list) {
+            if (event.target == &element) {
+                event.target = &gone;
+            }
+        }
+    }
+}
+
 void UiSystem::clear() {
     elements_.clear();
     drawList_.clear();

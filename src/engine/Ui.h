@@ -113,6 +113,8 @@ public:
     void clear();
     // Forgets the elements of objects being removed (flagged for removal).
     void forgetRemovedObjects();
+    // Forgets one element (its object is getting another); a click queued for it is dropped.
+    void forgetElement(const UiElement& element);
     void registerElement(UiElement& element);
 
 private:
