@@ -89,9 +89,6 @@ void GameObject::becameInactive() {
         return;
     }
     world_->routines().stopAllOf(*this);
-    if (audio_) {
-        audio_->playing_ = false;
-    }
     for (auto& b : behaviours_) {
         b->disabled();
     }

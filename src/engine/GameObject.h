@@ -57,7 +57,6 @@ public:
     void setLocalPosition(Vec3 p) { localPosition_ = p; }
     Vec3 position() const;
     void setPosition(Vec3 world);
-    Vec3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vec3 degrees) { localEuler_ = degrees; }
     Vec3 eulerAngles() const; // world: the parents' yaw added
     void setEulerAngles(Vec3 worldDegrees);
@@ -105,7 +104,6 @@ public:
 
     // Survives scene reloads.
     void keepAcrossLoads();
-    bool keptAcrossLoads() const { return kept_; }
     bool pendingRemoval() const { return pendingRemoval_; }
 
 private:

@@ -60,6 +60,8 @@ public:
     Vec3 velocity{0, 0, 0};
     bool useGravity = true;
     bool isKinematic = false; // kinematic bodies are moved only by code
+    // Kept as the scene sets it; the step does not enforce it (bodies never turn, and no
+    // position is frozen either).
     std::uint32_t constraints = FreezeNone;
 
     // Moves the body to `position` in the next physics step, through collision resolution.
@@ -67,7 +69,6 @@ public:
         moveTarget_ = position;
         hasMoveTarget_ = true;
     }
-    bool hasPendingMove() const { return hasMoveTarget_; }
 
     GameObject& gameObject() const { return *object_; }
 
@@ -92,8 +93,6 @@ public:
     // Forgets every contact with boxes of objects being removed (flagged for removal).
     void forgetRemovedObjects();
     void clear();
-
-    std::size_t contactCount() const { return contacts_.size(); }
 
 private:
     struct Contact {

@@ -156,11 +156,6 @@ UiElement* UiSystem::shownHoldControl(float& x, float& y) const {
     return findReachable(x, y, [](const UiElement& e) { return e.kind == UiKind::HoldControl; });
 }
 
-UiElement* UiSystem::shownHoldControl() const {
-    float x, y;
-    return shownHoldControl(x, y);
-}
-
 void UiSystem::pointerDown(int pointer, float x, float y) {
     events_.push_back({PointerEvent::Down, pointer, x, y});
 }

@@ -107,7 +107,6 @@ public:
     // Every shown element in draw order (rebuilt on demand; a front end draws from it).
     const std::vector<UiElement*>& drawList() const;
     UiElement* findShownButton(std::string_view action) const;
-    UiElement* shownHoldControl() const;
 
     void processEvents();
     void clear();

@@ -107,7 +107,6 @@ public:
     AudioDevice& audio() { return *audio_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     LaunchStatics& statics() { return statics_; }
-    bool inFrame() const { return inFrame_; }
 
     // Internal, for GameObject.
     bool building() const { return buildDepth_ > 0; }
