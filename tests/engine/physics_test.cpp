@@ -160,3 +160,33 @@ TEST(Physics, ContactsWithARemovedObjectAndItsChildrenAreForgotten) {
     EXPECT_EQ(t.count("cube:triggerExit gate"), 0);
     EXPECT_EQ(t.count("cube:collisionEnter floor"), 1); // the floor's contact is kept
 }
+
+TEST(Physics, BoxesCarriedByAMovedBodyTouchWhereTheMoveLeftThem) {
+    // The body jumps into a trigger in one step; the box is on the body's object, on a child,
+    // or on a child with a body of its own. Entry comes in that same step.
+    enum class Holder { Body, Child, ChildWithItsOwnBody };
+    for (const Holder holder : {Holder::Body, Holder::Child, Holder::ChildWithItsOwnBody}) {
+        Track t;
+        t.box("gate", {3, 0, 0}, {1, 1, 1}, true);
+        auto& body = t.world.createObject("body");
+        auto& rigid = body.addRigidBody();
+        rigid.useGravity = false;
+        engine::GameObject* boxed = &body;
+        if (holder != Holder::Body) {
+            boxed = &t.world.createObject("child", &body);
+            boxed->setLocalPosition({0, 0.25f, 0});
+            if (holder == Holder::ChildWithItsOwnBody) {
+                auto& own = boxed->addRigidBody();
+                own.useGravity = false;
+                own.isKinematic = true;
+            }
+        }
+        boxed->addCollider({0.5f, 0.5f, 0.5f});
+        boxed->addBehaviour<Recorder>(t.journal, "probe").recordFrames = false;
+        t.run(1);
+        rigid.movePosition({3, 0, 0});
+        t.run(1);
+        EXPECT_EQ(t.count("probe:triggerEnter gate"), 1) << static_cast<int>(holder);
+        EXPECT_EQ(boxed->position().x, 3.0f) << static_cast<int>(holder);
+    }
+}
