@@ -35,13 +35,31 @@ float Animator::getFloat(std::string_view name) const {
     return 0;
 }
 
+float Animator::speedValue() {
+    if (speedSlot_ < 0 || speedParameter.data() != speedSlotFor_.data() ||
+        speedParameter.size() != speedSlotFor_.size()) {
+        speedSlot_ = -1;
+        for (std::size_t i = 0; i < parameters_.size(); ++i) {
+            if (parameters_[i].name == speedParameter) {
+                speedSlot_ = static_cast<int>(i);
+                speedSlotFor_ = speedParameter;
+                break;
+            }
+        }
+        if (speedSlot_ < 0) {
+            return 0; // not set yet: looked up again next time
+        }
+    }
+    return parameters_[static_cast<std::size_t>(speedSlot_)].value;
+}
+
 void Animator::advance(GameObject& object, float gameDelta, float realDelta) {
     if (!enabled || !clip) {
         return;
     }
     float rate = speed;
     if (!speedParameter.empty()) {
-        rate *= getFloat(speedParameter);
+        rate *= speedValue(); // getFloat(speedParameter), without the lookup every frame
     }
     time_ += (unscaledTime ? realDelta : gameDelta) * rate;
     if (clip->loop && clip->length > 0) {

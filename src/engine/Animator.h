@@ -34,13 +34,11 @@ public:
     float speed = 1;
     bool unscaledTime = false; // menus animate in real time while the game is slowed
     const AnimationClip* clip = nullptr;
-    std::string_view speedParameter; // e.g. "Speed": multiplies the clip's playback
+    std::string_view speedParameter; // e.g. "Speed" (lasting text): multiplies the playback
 
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;
 
-    float clipTime() const { return time_; }
-    void setClipTime(float t) { time_ = t; }
     void restart() { time_ = 0; }
 
     // Advances the clip and writes the object's animation offset.
@@ -51,8 +49,14 @@ private:
         std::string_view name;
         float value = 0;
     };
+    float speedValue();
+
     std::array<Parameter, 4> parameters_{};
     float time_ = 0;
+    // Where `speedParameter` was found. A slot keeps its name once given, so the slot stays
+    // right while speedParameter is the same text (the same view: data and length).
+    std::string_view speedSlotFor_;
+    int speedSlot_ = -1;
 };
 
 } // namespace engine

@@ -5,7 +5,6 @@
 namespace engine {
 
 void AudioSource::play() {
-    playing_ = true;
     if (device_ && object_ && object_->activeInHierarchy()) {
         device_->play(*this);
     }

@@ -27,7 +27,6 @@ public:
     float volume() const { return volume_; }
     void setVolume(float v) { volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
     void play();
-    bool isPlaying() const { return playing_; }
     GameObject& gameObject() const { return *object_; }
 
 private:
@@ -35,7 +34,6 @@ private:
     GameObject* object_ = nullptr;
     AudioDevice* device_ = nullptr;
     float volume_ = 1;
-    bool playing_ = false;
 };
 
 // Keeps what was played, for headless runs and tests.
@@ -50,7 +48,6 @@ public:
     RecordingAudioDevice() { played_.reserve(capacity); }
     void play(const AudioSource& source) override;
     const std::vector<Played>& played() const { return played_; }
-    void clear() { played_.clear(); }
 
 private:
     std::vector<Played> played_;

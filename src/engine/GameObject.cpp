@@ -62,20 +62,22 @@ void GameObject::becameActive() {
     if (!hooksReady_) {
         return;
     }
-    if (animator_) {
-        animator_->restart();
-    }
     if (particles_) {
         particles_->age = 0;
     }
-    for (auto& b : behaviours_) {
-        if (!activeInHierarchy_) {
-            break; // an enabled hook switched the object off again
-        }
-        b->enabled();
-        if (!b->started_) {
-            world_->queueStart(*b);
-        }
+    runEnabledHooks();
+}
+
+void GameObject::runEnabledHooks() {
+    if (animator_) {
+        animator_->restart();
+    }
+    // The behaviours there are now: one an enabled hook adds is enabled by being added.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count && activeInHierarchy_; ++i) { // a hook may switch it off
+        Behaviour& b = *behaviours_[i];
+        b.enabled();
+        world_->queueStart(b);
     }
     if (audio_ && audio_->playOnEnable && activeInHierarchy_) {
         audio_->play();
@@ -87,9 +89,6 @@ void GameObject::becameInactive() {
         return;
     }
     world_->routines().stopAllOf(*this);
-    if (audio_) {
-        audio_->playing_ = false;
-    }
     for (auto& b : behaviours_) {
         b->disabled();
     }
@@ -201,6 +200,9 @@ Camera& GameObject::addCamera() {
 }
 
 UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
+    if (ui_) {
+        world_->ui().forgetElement(*ui_);
+    }
     ui_ = std::make_unique<UiElement>();
     ui_->kind = kind;
     ui_->rect = rect;
@@ -213,7 +215,11 @@ UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
 }
 
 AudioSource& GameObject::addAudio(std::string_view clip) {
-    audio_ = std::make_unique<AudioSource>();
+    if (audio_) {
+        *audio_ = AudioSource{}; // in place: a device may hold the source's address
+    } else {
+        audio_ = std::make_unique<AudioSource>();
+    }
     audio_->clip = clip;
     audio_->object_ = this;
     audio_->device_ = &world_->audio();

@@ -57,7 +57,6 @@ public:
     void setLocalPosition(Vec3 p) { localPosition_ = p; }
     Vec3 position() const;
     void setPosition(Vec3 world);
-    Vec3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vec3 degrees) { localEuler_ = degrees; }
     Vec3 eulerAngles() const; // world: the parents' yaw added
     void setEulerAngles(Vec3 worldDegrees);
@@ -95,6 +94,9 @@ public:
     ParticleSystem* particles() const { return particles_.get(); }
     Camera& addCamera();
     Camera* camera() const { return camera_.get(); }
+    // One UI element and one audio source per object. A second element replaces the first,
+    // which the UI forgets (with any press or queued click on it). A second source is the same
+    // source made afresh, so a device that kept its address still reaches a live one.
     UiElement& addUi(UiKind kind, UiRect rect);
     UiElement* ui() const { return ui_.get(); }
     AudioSource& addAudio(std::string_view clip);
@@ -102,7 +104,6 @@ public:
 
     // Survives scene reloads.
     void keepAcrossLoads();
-    bool keptAcrossLoads() const { return kept_; }
     bool pendingRemoval() const { return pendingRemoval_; }
 
 private:
@@ -110,6 +111,10 @@ private:
     void attach(std::unique_ptr<Behaviour> behaviour);
     void refreshActive(bool parentActive);
     void becameActive();
+    // Becoming active, and the end of the build that made the object: the animator restarts,
+    // the behaviours get `enabled` and are queued for their first frame, a play-on-enable
+    // source plays.
+    void runEnabledHooks();
     void becameInactive();
 
     World* world_;

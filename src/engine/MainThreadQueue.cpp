@@ -21,9 +21,4 @@ void MainThreadQueue::drain() {
     running_.clear();
 }
 
-bool MainThreadQueue::empty() const {
-    std::lock_guard lock(mutex_);
-    return pending_.empty();
-}
-
 } // namespace engine

@@ -13,10 +13,9 @@ public:
     void post(std::function<void()> action);
     // Runs everything posted so far (actions posted while running wait for the next drain).
     void drain();
-    bool empty() const;
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
     std::vector<std::function<void()>> running_;
 };

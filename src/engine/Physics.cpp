@@ -34,9 +34,10 @@ float& axis(Vec3& v, int a) {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     bodies_.reserve(16);
-    solids_.reserve(4096);
     all_.reserve(8192);
+    solids_.reserve(4096);
     bodyBoxes_.reserve(64);
+    carried_.reserve(64);
     contacts_.reserve(256);
     nextContacts_.reserve(256);
     events_.reserve(256);
@@ -57,11 +58,18 @@ void PhysicsWorld::gatherColliders() {
             if (!collider->enabled) {
                 continue;
             }
-            all_.push_back(collider.get());
             if (!collider->isTrigger) {
-                solids_.push_back(collider.get());
+                solids_.push_back(static_cast<std::uint32_t>(all_.size()));
             }
+            all_.push_back({collider.get(), nullptr, {}});
         }
+    }
+    if (bodies_.empty()) {
+        return; // nothing moves and nothing touches: no owner or box is looked at
+    }
+    for (Entry& entry : all_) {
+        entry.owner = bodyOwner(entry.collider->gameObject());
+        entry.box = entry.collider->worldBox();
     }
 }
 
@@ -73,12 +81,33 @@ void PhysicsWorld::step(float dt) {
     findContacts();
 }
 
+void PhysicsWorld::placeBody(GameObject& owner, Vec3 position) {
+    owner.setPosition(position);
+    if (!carriedKnown_) {
+        // The boxes in the body's subtree: those whose own body is this one or lies below it.
+        carried_.clear();
+        for (std::uint32_t i = 0; i < all_.size(); ++i) {
+            for (const GameObject* o = all_[i].owner; o; o = o->parent()) {
+                if (o == &owner) {
+                    carried_.push_back(i);
+                    break;
+                }
+            }
+        }
+        carriedKnown_ = true;
+    }
+    for (std::uint32_t i : carried_) {
+        all_[i].box = all_[i].collider->worldBox();
+    }
+}
+
 void PhysicsWorld::moveBody(RigidBody& body, float dt) {
     GameObject& owner = *body.object_;
     bodyBoxes_.clear();
-    for (BoxCollider* c : all_) {
-        if (!c->isTrigger && bodyOwner(c->gameObject()) == &owner) {
-            bodyBoxes_.push_back(c);
+    carriedKnown_ = false;
+    for (std::uint32_t i = 0; i < all_.size(); ++i) {
+        if (!all_[i].collider->isTrigger && all_[i].owner == &owner) {
+            bodyBoxes_.push_back(i);
         }
     }
     Vec3 delta;
@@ -97,13 +126,10 @@ void PhysicsWorld::moveBody(RigidBody& body, float dt) {
         delta = body.velocity * dt;
     }
     if (body.isKinematic || bodyBoxes_.empty()) {
-        owner.setPosition(owner.position() + delta);
+        placeBody(owner, owner.position() + delta);
         return;
     }
 
-    auto isOwnBox = [&](const BoxCollider* c) {
-        return std::find(bodyBoxes_.begin(), bodyBoxes_.end(), c) != bodyBoxes_.end();
-    };
     auto overlapOn = [&](const Aabb& p, const Aabb& q, int a) {
         return axis(p.min, a) < axis(q.max, a) - penetrationSlop &&
                axis(q.min, a) < axis(p.max, a) - penetrationSlop;
@@ -119,13 +145,13 @@ void PhysicsWorld::moveBody(RigidBody& body, float dt) {
         }
         const int b = (a + 1) % 3, c = (a + 2) % 3;
         bool blocked = false;
-        for (BoxCollider* mine : bodyBoxes_) {
-            const Aabb box = mine->worldBox();
-            for (BoxCollider* solid : solids_) {
-                if (isOwnBox(solid)) {
-                    continue;
+        for (std::uint32_t mine : bodyBoxes_) {
+            const Aabb box = all_[mine].box;
+            for (std::uint32_t solid : solids_) {
+                if (all_[solid].owner == &owner) {
+                    continue; // one of the body's own boxes
                 }
-                const Aabb other = solid->worldBox();
+                const Aabb& other = all_[solid].box;
                 if (!overlapOn(box, other, b) || !overlapOn(box, other, c)) {
                     continue;
                 }
@@ -146,7 +172,7 @@ void PhysicsWorld::moveBody(RigidBody& body, float dt) {
         }
         Vec3 position = owner.position();
         axis(position, a) += move;
-        owner.setPosition(position);
+        placeBody(owner, position);
         if (blocked) {
             float& v = axis(body.velocity, a);
             if ((axis(delta, a) > 0 && v > 0) || (axis(delta, a) < 0 && v < 0)) {
@@ -159,25 +185,27 @@ void PhysicsWorld::moveBody(RigidBody& body, float dt) {
 void PhysicsWorld::findContacts() {
     nextContacts_.clear();
     for (RigidBody* body : bodies_) {
-        GameObject& owner = *body->object_;
-        for (BoxCollider* mine : all_) {
-            if (bodyOwner(mine->gameObject()) != &owner) {
+        const GameObject* owner = body->object_;
+        for (std::uint32_t m = 0; m < all_.size(); ++m) {
+            const Entry& mine = all_[m];
+            if (mine.owner != owner) {
                 continue;
             }
-            const Aabb box = mine->worldBox();
-            for (BoxCollider* other : all_) {
-                if (other == mine || bodyOwner(other->gameObject()) == &owner) {
+            for (std::uint32_t o = 0; o < all_.size(); ++o) {
+                const Entry& other = all_[o];
+                if (o == m || other.owner == owner) {
                     continue;
                 }
-                const bool trigger = mine->isTrigger || other->isTrigger;
-                if (mine->isTrigger && other->isTrigger) {
+                const bool trigger = mine.collider->isTrigger || other.collider->isTrigger;
+                if (mine.collider->isTrigger && other.collider->isTrigger) {
                     continue;
                 }
-                if (!overlaps(box, other->worldBox(), trigger ? 0.0f : contactTolerance)) {
+                if (!overlaps(mine.box, other.box, trigger ? 0.0f : contactTolerance)) {
                     continue;
                 }
                 nextContacts_.push_back(
-                    {(mine->id() << 32) | (other->id() & 0xFFFFFFFFull), mine, other, trigger});
+                    {(mine.collider->id() << 32) | (other.collider->id() & 0xFFFFFFFFull),
+                     mine.collider, other.collider, trigger});
             }
         }
     }
@@ -241,11 +269,13 @@ void PhysicsWorld::dispatch(const Event& event) {
     send(event.b, *event.a);
 }
 
-void PhysicsWorld::forget(const GameObject& object) {
-    auto involves = [&](const Contact& c) {
-        return &c.bodyBox->gameObject() == &object || &c.otherBox->gameObject() == &object;
+void PhysicsWorld::forgetRemovedObjects() {
+    auto involvesRemoved = [](const Contact& c) {
+        return c.bodyBox->gameObject().pendingRemoval() ||
+               c.otherBox->gameObject().pendingRemoval();
     };
-    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), involves), contacts_.end());
+    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), involvesRemoved),
+                    contacts_.end());
 }
 
 void PhysicsWorld::clear() {

@@ -60,6 +60,8 @@ public:
     Vec3 velocity{0, 0, 0};
     bool useGravity = true;
     bool isKinematic = false; // kinematic bodies are moved only by code
+    // Kept as the scene sets it; the step does not enforce it (bodies never turn, and no
+    // position is frozen either).
     std::uint32_t constraints = FreezeNone;
 
     // Moves the body to `position` in the next physics step, through collision resolution.
@@ -67,7 +69,6 @@ public:
         moveTarget_ = position;
         hasMoveTarget_ = true;
     }
-    bool hasPendingMove() const { return hasMoveTarget_; }
 
     GameObject& gameObject() const { return *object_; }
 
@@ -89,11 +90,9 @@ public:
 
     // One fixed step: moves the bodies, then sends the contact messages.
     void step(float dt);
-    // Forgets every contact with boxes of this object (it is being removed).
-    void forget(const GameObject& object);
+    // Forgets every contact with boxes of objects being removed (flagged for removal).
+    void forgetRemovedObjects();
     void clear();
-
-    std::size_t contactCount() const { return contacts_.size(); }
 
 private:
     struct Contact {
@@ -110,16 +109,29 @@ private:
         GameObject* b;
     };
 
+    // A box taking part in this step. Nothing changes the hierarchy during a step, so the
+    // owner is found once; the world box is found once and again after each move of a body
+    // whose subtree holds it, so it is what worldBox() would give at any point of the step.
+    struct Entry {
+        BoxCollider* collider;
+        GameObject* owner; // the object of the box's body, if any
+        Aabb box;
+    };
+
     void gatherColliders();
     void moveBody(RigidBody& body, float dt);
+    // Moves the body's object and brings the boxes that moved with it up to date.
+    void placeBody(GameObject& owner, Vec3 position);
     void findContacts();
     void dispatch(const Event& event);
 
     World& world_;
     std::vector<RigidBody*> bodies_;
-    std::vector<BoxCollider*> solids_;
-    std::vector<BoxCollider*> all_;
-    std::vector<BoxCollider*> bodyBoxes_;
+    std::vector<Entry> all_;
+    std::vector<std::uint32_t> solids_;    // into all_
+    std::vector<std::uint32_t> bodyBoxes_; // into all_: the solid boxes of the moving body
+    std::vector<std::uint32_t> carried_;   // into all_: every box the moving body carries
+    bool carriedKnown_ = false;
     std::vector<Contact> contacts_;
     std::vector<Contact> nextContacts_;
     std::vector<Event> events_;

@@ -1,6 +1,7 @@
 #include "engine/Routine.h"
 
 #include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -110,9 +111,6 @@ void RoutineScheduler::start(Behaviour& owner, Routine routine) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
-        if (due_.capacity() < slots_.size()) {
-            due_.reserve(slots_.capacity());
-        }
     }
     Slot& slot = slots_[index];
     slot.handle = handle;
@@ -180,6 +178,11 @@ void RoutineScheduler::waitFrame(std::uint32_t index) {
 void RoutineScheduler::resumeDue() {
     const double now = clock_.now();
     const std::int64_t frame = clock_.frame();
+    // Room for every slot before the walk: a resumed routine may start others, and the list
+    // must not move while it is walked. Grows only with the slot array.
+    if (due_.capacity() < slots_.capacity()) {
+        due_.reserve(slots_.capacity());
+    }
     due_.clear();
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         const Slot& slot = slots_[i];
@@ -208,6 +211,19 @@ void RoutineScheduler::stopAllOf(const GameObject& object) {
     }
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].live && slots_[i].owner == &object) {
+            cancel(i);
+        }
+    }
+}
+
+void RoutineScheduler::stopAllOfRemovedObjects() {
+    if (live_ == 0) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        // A cancelled routine still running may outlive its object: its owner is not looked at.
+        const Slot& slot = slots_[i];
+        if (slot.live && !slot.cancelled && slot.owner->pendingRemoval()) {
             cancel(i);
         }
     }

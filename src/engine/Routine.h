@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -149,6 +150,8 @@ public:
     void resumeDue();
     // Ends every routine of behaviours on this object.
     void stopAllOf(const GameObject& object);
+    // Ends every routine of behaviours on objects being removed (flagged for removal).
+    void stopAllOfRemovedObjects();
     void stopAll();
 
     std::size_t running() const { return live_; }

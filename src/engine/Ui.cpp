@@ -33,14 +33,32 @@ void UiSystem::registerElement(UiElement& element) {
     }
 }
 
-void UiSystem::forget(const GameObject& object) {
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
-                                   [&](UiElement* e) { return &e->gameObject() == &object; }),
-                    elements_.end());
+void UiSystem::forgetRemovedObjects() {
+    auto removed = [](const UiElement* e) { return e && e->gameObject().pendingRemoval(); };
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), removed), elements_.end());
     for (auto& capture : captures_) {
-        if ((capture.hold && &capture.hold->gameObject() == &object) ||
-            (capture.button && &capture.button->gameObject() == &object)) {
+        if (removed(capture.hold) || removed(capture.button)) {
             capture = {};
+        }
+    }
+}
+
+void UiSystem::forgetElement(const UiElement& element) {
+    elements_.erase(std::remove(elements_.begin(), elements_.end(), &element), elements_.end());
+    for (auto& capture : captures_) {
+        if (capture.hold == &element || capture.button == &element) {
+            capture = {};
+        }
+    }
+    // Retargeted, not erased: this may run from a click action while the events are handled.
+    // The stand-in is never hit, so the click is dropped, and a new element made at the freed
+    // address cannot take it.
+    static const UiElement gone;
+    for (auto* list : {&events_, &processing_}) {
+        for (PointerEvent& event : *list) {
+            if (event.target == &element) {
+                event.target = &gone;
+            }
         }
     }
 }
@@ -149,11 +167,6 @@ std::vector<std::string> UiSystem::clickableActions() const {
 
 UiElement* UiSystem::shownHoldControl(float& x, float& y) const {
     return findReachable(x, y, [](const UiElement& e) { return e.kind == UiKind::HoldControl; });
-}
-
-UiElement* UiSystem::shownHoldControl() const {
-    float x, y;
-    return shownHoldControl(x, y);
 }
 
 void UiSystem::pointerDown(int pointer, float x, float y) {

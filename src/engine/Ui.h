@@ -110,11 +110,13 @@ public:
     // The actions of the buttons a click would reach now, in draw order: each shown button
     // that clickAction would find for its own action.
     std::vector<std::string> clickableActions() const;
-    UiElement* shownHoldControl() const;
 
     void processEvents();
     void clear();
-    void forget(const GameObject& object);
+    // Forgets the elements of objects being removed (flagged for removal).
+    void forgetRemovedObjects();
+    // Forgets one element (its object is getting another); a click queued for it is dropped.
+    void forgetElement(const UiElement& element);
     void registerElement(UiElement& element);
 
 private:

@@ -69,19 +69,8 @@ void World::endBuild(std::size_t first) {
     }
     for (std::size_t i = first; i < end; ++i) {
         GameObject& object = *objects_[i];
-        if (!object.activeInHierarchy_) {
-            continue;
-        }
-        if (object.animator_) {
-            object.animator_->restart();
-        }
-        for (std::size_t b = 0; b < object.behaviours_.size() && object.activeInHierarchy_; ++b) {
-            Behaviour& behaviour = *object.behaviours_[b];
-            behaviour.enabled();
-            queueStart(behaviour);
-        }
-        if (object.audio_ && object.audio_->playOnEnable && object.activeInHierarchy_) {
-            object.audio_->play();
+        if (object.activeInHierarchy_) {
+            object.runEnabledHooks(); // particles keep the age the build gave them
         }
     }
     if (--hookPassDepth_ == 0 && !inFrame_) {
@@ -100,13 +89,22 @@ void World::destroy(GameObject& object) {
     if (object.pendingRemoval_) {
         return;
     }
-    object.pendingRemoval_ = true;
-    for (GameObject* child : object.children_) {
-        destroy(*child);
-    }
+    // The whole tree is flagged before anything is removed: outside a frame the removal below
+    // frees the objects whose child lists this walks.
+    flagForRemoval(object);
     removalsPending_ = true;
+    // During a removal pass this only flags: the pass picks it up.
     if (!inFrame_ && buildDepth_ == 0 && hookPassDepth_ == 0) {
         removePending();
+    }
+}
+
+void World::flagForRemoval(GameObject& object) {
+    object.pendingRemoval_ = true;
+    for (GameObject* child : object.children_) {
+        if (!child->pendingRemoval_) {
+            flagForRemoval(*child);
+        }
     }
 }
 
@@ -296,23 +294,31 @@ void World::appPause(bool paused) {
 void World::removeNow(GameObject& object) {
     if (object.activeInHierarchy_ && object.hooksReady_) {
         object.activeInHierarchy_ = false;
-        object.becameInactive();
+        object.becameInactive(); // ends its routines, then its disabled hooks
     }
-    routines_.stopAllOf(object);
-    physics_.forget(object);
-    ui_.forget(object);
 }
 
 void World::removePending() {
-    if (!removalsPending_) {
+    // A disabled hook below may remove more objects, also ones the walk has passed: they are
+    // flagged, and the walk goes round again until no hook removed anything new. Removals
+    // asked for meanwhile (outside a frame, or at the end of a build) only flag: another
+    // removal must not start while this one walks the objects.
+    if (!removalsPending_ || removing_) {
         return;
     }
-    removalsPending_ = false;
-    for (auto& object : objects_) {
-        if (object->pendingRemoval_) {
-            removeNow(*object);
+    removing_ = true;
+    while (removalsPending_) {
+        removalsPending_ = false;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if (objects_[i]->pendingRemoval_) {
+                removeNow(*objects_[i]);
+            }
         }
     }
+    // One pass each over the routines, contacts and UI elements for all removed objects.
+    routines_.stopAllOfRemovedObjects();
+    physics_.forgetRemovedObjects();
+    ui_.forgetRemovedObjects();
     // Detach survivors from removed parents (a kept root never has a removed parent).
     for (auto& object : objects_) {
         if (!object->pendingRemoval_ && object->parent_ && object->parent_->pendingRemoval_) {
@@ -332,6 +338,7 @@ void World::removePending() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const auto& object) { return object->pendingRemoval_; }),
                    objects_.end());
+    removing_ = false;
 }
 
 } // namespace engine

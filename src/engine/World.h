@@ -65,7 +65,8 @@ public:
         endBuild(first);
     }
     // Removed at the end of the frame (with its children); outside a frame, once the current
-    // build and its hooks are done.
+    // build and its hooks are done. An object removed by a disabled hook of another removal
+    // goes with that removal.
     void destroy(GameObject& object);
     // The first active object with this tag, in creation order.
     GameObject* findWithTag(std::string_view tag) const;
@@ -106,7 +107,6 @@ public:
     AudioDevice& audio() { return *audio_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     LaunchStatics& statics() { return statics_; }
-    bool inFrame() const { return inFrame_; }
 
     // Internal, for GameObject.
     bool building() const { return buildDepth_ > 0; }
@@ -141,6 +141,7 @@ private:
     void runPendingStarts();
     void fixedSteps();
     void advanceAnimators();
+    void flagForRemoval(GameObject& object);
     void removePending();
     void unloadScene();
     void doLoadScene(const std::string& name);
@@ -168,6 +169,7 @@ private:
     std::string requestedScene_;
     bool sceneRequested_ = false;
     bool removalsPending_ = false;
+    bool removing_ = false; // removePending is walking the objects
     bool inFrame_ = false;
     int buildDepth_ = 0;
     int hookPassDepth_ = 0;

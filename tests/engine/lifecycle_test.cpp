@@ -1,6 +1,7 @@
 #include "Recorder.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using enginetest::Journal;
@@ -97,4 +98,121 @@ TEST(Lifecycle, PlacementFollowsParentYawAndAnimationOffset) {
     EXPECT_EQ(child.position(), (engine::Vec3{10, -2, -1}));
     child.setPosition({3, 4, 5});
     EXPECT_EQ(child.position(), (engine::Vec3{3, 4, 5}));
+}
+
+namespace {
+// Destroys another object when its own object stops being active.
+struct TakesOtherAlong : engine::Behaviour {
+    engine::GameObject* other = nullptr;
+    bool destroySelfInUpdate = false;
+    void update() override {
+        if (destroySelfInUpdate) {
+            world().destroy(gameObject());
+        }
+    }
+    void disabled() override { world().destroy(*other); }
+};
+struct Ticker : engine::Behaviour {
+    engine::WaitForSeconds wait{0.01f};
+    engine::Routine TickCO() {
+        for (;;) {
+            co_await wait;
+        }
+    }
+    void start() override { startRoutine(TickCO()); }
+};
+} // namespace
+
+TEST(Lifecycle, AnObjectRemovedByAnotherOnesDisabledHookGoesTheWholeWay) {
+    // The other object comes first in creation order, so the removal pass has already walked
+    // past it when the hook removes it; a bystander after them stays.
+    struct Case {
+        const char* name;
+        bool inFrame;
+    };
+    for (const Case c : {Case{"in a frame", true}, Case{"outside a frame", false}}) {
+        engine::World world;
+        Journal journal;
+        auto& canvas = world.createObject("canvas");
+        canvas.addUi(engine::UiKind::Canvas, {0, 0, 1080, 1920});
+        canvas.addBehaviour<Recorder>(journal, "canvas").recordFrames = false;
+        canvas.addBehaviour<Ticker>();
+        auto& button = world.createObject("button", &canvas);
+        button.addUi(engine::UiKind::Button, {0, 0, 1080, 1920});
+        auto& doomed = world.createObject("doomed");
+        auto& taker = doomed.addBehaviour<TakesOtherAlong>();
+        taker.other = &canvas;
+        auto& bystander = world.createObject("bystander");
+        world.runFrame(0.02f);
+        ASSERT_EQ(world.routines().running(), 1u) << c.name;
+        journal.clear();
+
+        taker.destroySelfInUpdate = c.inFrame;
+        if (c.inFrame) {
+            world.runFrame(0.02f);
+        } else {
+            world.destroy(doomed);
+        }
+        ASSERT_EQ(world.objects().size(), 1u) << c.name;
+        EXPECT_EQ(world.objects()[0].get(), &bystander) << c.name;
+        EXPECT_EQ(journal, (Journal{"canvas:disabled"})) << c.name;
+        EXPECT_EQ(world.routines().running(), 0u) << c.name;
+        EXPECT_TRUE(world.ui().drawList().empty()) << c.name;
+        EXPECT_EQ(world.ui().hitTest(540, 960), nullptr) << c.name;
+        world.runFrame(0.02f);
+    }
+}
+
+TEST(Lifecycle, RemovingAParentOutsideAFrameTakesAllItsChildrenInOnePass) {
+    engine::World world;
+    Journal journal;
+    auto& parent = world.createObject("parent");
+    parent.addBehaviour<Recorder>(journal, "parent").recordFrames = false;
+    for (const char* name : {"first", "second"}) {
+        world.createObject(name, &parent).addBehaviour<Recorder>(journal, name).recordFrames =
+            false;
+    }
+    world.createObject("grandchild", parent.child(1));
+    auto& bystander = world.createObject("bystander");
+    journal.clear();
+    world.destroy(parent);
+    EXPECT_EQ(journal, (Journal{"parent:disabled", "first:disabled", "second:disabled"}));
+    ASSERT_EQ(world.objects().size(), 1u);
+    EXPECT_EQ(world.objects()[0].get(), &bystander);
+}
+
+TEST(Lifecycle, ABehaviourAddedByAnEnabledHookIsEnabledOnce) {
+    struct Adder : engine::Behaviour {
+        Journal* journal = nullptr;
+        void enabled() override {
+            if (journal) {
+                gameObject().addBehaviour<Recorder>(*journal, "added").recordFrames = false;
+                journal = nullptr;
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        bool enabledAfterTheBuild;
+    };
+    for (const Case c : {Case{"built active", false}, Case{"enabled after the build", true}}) {
+        engine::World world;
+        Journal journal;
+        engine::GameObject* object = nullptr;
+        world.build([&] {
+            object = &world.createObject("object");
+            object->addBehaviour<Adder>().journal = &journal;
+            object->addBehaviour<Recorder>(journal, "own").recordFrames = false;
+            object->setActive(!c.enabledAfterTheBuild);
+        });
+        if (c.enabledAfterTheBuild) {
+            journal.clear();
+            object->setActive(true);
+        } else {
+            journal.erase(journal.begin()); // own:created
+        }
+        EXPECT_EQ(journal, (Journal{"added:created", "added:enabled", "own:enabled"})) << c.name;
+        world.runFrame(0.02f);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "added:start"), 1) << c.name;
+    }
 }

@@ -133,3 +133,60 @@ TEST(Physics, ABodyWithoutSupportFallsUnderGravity) {
     EXPECT_NEAR(t.cube->rigidBody()->velocity.y, -9.81f, 1e-3f);
     EXPECT_LT(t.cube->position().y, -4.5f);
 }
+
+TEST(Physics, ContactsWithARemovedObjectAndItsChildrenAreForgotten) {
+    Track t;
+    t.box("floor", {0, 0, 0}, {20, 1, 1});
+    auto& gates = t.world.createObject("gates");
+    auto& gate = t.world.createObject("gate", &gates);
+    gate.setLocalPosition({0, 1, 0});
+    gate.addCollider({1, 1, 1}, {}, true);
+    t.makeCube({0, 0.75f, 0});
+    t.run(2);
+    ASSERT_EQ(t.count("cube:triggerEnter gate"), 1);
+    ASSERT_EQ(t.count("cube:collisionEnter floor"), 1);
+    // Removing the parent in a frame takes the gate with it; the cube is still inside.
+    struct Remover : engine::Behaviour {
+        engine::GameObject* target = nullptr;
+        void update() override {
+            if (target) {
+                world().destroy(*target);
+                target = nullptr;
+            }
+        }
+    };
+    t.world.createObject("remover").addBehaviour<Remover>().target = &gates;
+    t.run(5);
+    EXPECT_EQ(t.count("cube:triggerExit gate"), 0);
+    EXPECT_EQ(t.count("cube:collisionEnter floor"), 1); // the floor's contact is kept
+}
+
+TEST(Physics, BoxesCarriedByAMovedBodyTouchWhereTheMoveLeftThem) {
+    // The body jumps into a trigger in one step; the box is on the body's object, on a child,
+    // or on a child with a body of its own. Entry comes in that same step.
+    enum class Holder { Body, Child, ChildWithItsOwnBody };
+    for (const Holder holder : {Holder::Body, Holder::Child, Holder::ChildWithItsOwnBody}) {
+        Track t;
+        t.box("gate", {3, 0, 0}, {1, 1, 1}, true);
+        auto& body = t.world.createObject("body");
+        auto& rigid = body.addRigidBody();
+        rigid.useGravity = false;
+        engine::GameObject* boxed = &body;
+        if (holder != Holder::Body) {
+            boxed = &t.world.createObject("child", &body);
+            boxed->setLocalPosition({0, 0.25f, 0});
+            if (holder == Holder::ChildWithItsOwnBody) {
+                auto& own = boxed->addRigidBody();
+                own.useGravity = false;
+                own.isKinematic = true;
+            }
+        }
+        boxed->addCollider({0.5f, 0.5f, 0.5f});
+        boxed->addBehaviour<Recorder>(t.journal, "probe").recordFrames = false;
+        t.run(1);
+        rigid.movePosition({3, 0, 0});
+        t.run(1);
+        EXPECT_EQ(t.count("probe:triggerEnter gate"), 1) << static_cast<int>(holder);
+        EXPECT_EQ(boxed->position().x, 3.0f) << static_cast<int>(holder);
+    }
+}

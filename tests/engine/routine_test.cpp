@@ -142,3 +142,40 @@ TEST(Routines, SteadyStateStartsAllocateNothingNew) {
     EXPECT_EQ(world.routines().framePool().systemAllocations(), warm);
     EXPECT_EQ(waiter.resumed, 1010);
 }
+
+TEST(Routines, ARoutineResumedByTheDuePassMayStartManyMore) {
+    // More routines than the scheduler has room for up front: the slot array grows while the
+    // due pass is walking its list, with another due routine still to come in it.
+    struct Spawner : engine::Behaviour {
+        engine::WaitForSeconds wait{0.01f};
+        int childrenStarted = 0, childrenResumed = 0;
+        bool laterRan = false;
+        engine::Routine LaterCO() {
+            co_await wait;
+            laterRan = true;
+        }
+        engine::Routine ChildCO() {
+            ++childrenStarted;
+            co_await engine::nextFrame();
+            ++childrenResumed;
+        }
+        engine::Routine SpawnCO() {
+            co_await wait;
+            for (int i = 0; i < 1100; ++i) {
+                startRoutine(ChildCO());
+            }
+        }
+    };
+    engine::World world;
+    auto& spawner = world.createObject("spawner").addBehaviour<Spawner>();
+    spawner.startRoutine(spawner.SpawnCO());
+    spawner.startRoutine(spawner.LaterCO());
+    world.runFrame(0.02f);
+    EXPECT_TRUE(spawner.laterRan);
+    EXPECT_EQ(spawner.childrenStarted, 1100);
+    EXPECT_EQ(spawner.childrenResumed, 0);
+    EXPECT_EQ(world.routines().running(), 1100u);
+    world.runFrame(0.02f);
+    EXPECT_EQ(spawner.childrenResumed, 1100);
+    EXPECT_EQ(world.routines().running(), 0u);
+}

@@ -60,3 +60,38 @@ TEST(Time, FixedStepHooksSeeTheFixedClock) {
     world.runFrame(0.05f);
     EXPECT_FLOAT_EQ(probe.seenLength, 0.02f);
 }
+
+TEST(Time, AnAnimatorPlaysAtTheRateOfItsSpeedParameter) {
+    engine::World world;
+    engine::GameObject& object = world.createObject("platform");
+    engine::AnimationClip clip;
+    clip.length = 100;
+    clip.offsetAt = [](const engine::AnimationClip&, float t) { return engine::Vec3{t, 0, 0}; };
+    engine::Animator& animator = object.addAnimator();
+    animator.clip = &clip;
+    animator.speedParameter = "Speed";
+    animator.setFloat("Other", 5);
+    // Each step: what is set before it, then one second of play; the clip time after it.
+    struct Step {
+        const char* set;
+        float value;
+        const char* speedParameter;
+        float clipTime;
+    };
+    const Step steps[] = {
+        {nullptr, 0, "Speed", 0},  // not set yet: reads as 0
+        {"Speed", 2, "Speed", 2},  // set later
+        {"Speed", 3, "Speed", 5},  // changed
+        {nullptr, 0, "Other", 10}, // another parameter
+        {"Third", 1, "Third", 11}, // a parameter set after the others
+        {"Other", -4, "Other", 7}, // and back
+    };
+    for (const Step& step : steps) {
+        if (step.set) {
+            animator.setFloat(step.set, step.value);
+        }
+        animator.speedParameter = step.speedParameter;
+        animator.advance(object, 1, 1);
+        EXPECT_EQ(object.animationOffset.x, step.clipTime) << step.speedParameter;
+    }
+}

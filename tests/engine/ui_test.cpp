@@ -114,3 +114,41 @@ TEST(Ui, AClickIsDroppedWhenItsButtonIsGoneByTheTimeItIsHandled) {
     EXPECT_EQ(s.clicks, 0);
     EXPECT_EQ(shopClicks, 0);
 }
+
+TEST(Ui, AHeldControlRemovedBeforeItsReleaseIsNotReleased) {
+    Screen s;
+    ASSERT_TRUE(s.world.ui().pressHoldControl(engine::UiSystem::keyboardPointer));
+    s.world.runFrame(0.02f);
+    ASSERT_EQ(s.presses, 1);
+    s.world.destroy(*s.canvas); // the hold control goes with its canvas
+    s.world.ui().releaseHoldControl(engine::UiSystem::keyboardPointer);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.releases, 0);
+    EXPECT_TRUE(s.world.ui().drawList().empty());
+}
+
+TEST(Ui, ASecondElementOnAnObjectReplacesTheFirst) {
+    Screen s;
+    ASSERT_TRUE(s.world.ui().pressHoldControl(engine::UiSystem::keyboardPointer));
+    s.world.runFrame(0.02f);
+    ASSERT_EQ(s.presses, 1);
+    ASSERT_TRUE(s.world.ui().clickAction("BeginGame"));
+    // The canvas, the held control and the button each get a new element before the click
+    // and the release are handled; the button twice, so the last one may well be made where
+    // the first one was.
+    auto& canvas = s.canvas->addUi(engine::UiKind::Canvas, {0, 0, 1080, 1920});
+    auto& panel = s.hold->addUi(engine::UiKind::Panel, {0, 0, 1080, 1920});
+    s.button->addUi(engine::UiKind::Text, {440, 900, 200, 100});
+    auto& button = s.button->addUi(engine::UiKind::Button, {440, 900, 200, 100});
+    button.action = "BeginGame";
+    button.onClick = [&s] { ++s.clicks; };
+    s.world.ui().releaseHoldControl(engine::UiSystem::keyboardPointer);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.releases, 0); // the element that was pressed is gone
+    EXPECT_EQ(s.clicks, 0);   // and so is the one the click was aimed at
+    EXPECT_EQ(s.world.ui().drawList(), (std::vector<engine::UiElement*>{&canvas, &panel, &button}));
+    EXPECT_EQ(s.world.ui().hitTest(10, 10), &panel);
+    ASSERT_TRUE(s.world.ui().clickAction("BeginGame"));
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.clicks, 1);
+}
