@@ -3,6 +3,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -227,9 +228,13 @@ void UiSystem::processEvents() {
     for (const PointerEvent& event : processing_) {
         Capture& capture = captureFor(event.pointer);
         if (event.kind == PointerEvent::Down) {
-            UiElement* hit = hitTest(event.x, event.y);
-            capture.hold = nullptr;
+            // A pointer that goes down again without coming up (its release was lost, or a
+            // click reused it) lets go of what it held first, so no hold is left on forever.
+            if (UiElement* held = std::exchange(capture.hold, nullptr); held && held->onRelease) {
+                held->onRelease();
+            }
             capture.button = nullptr;
+            UiElement* hit = hitTest(event.x, event.y);
             if (!hit || (event.target && hit != event.target)) {
                 continue;
             }

@@ -69,6 +69,20 @@ TEST(Ui, HiddenOrCoveredButtonsCannotBeClicked) {
     }
 }
 
+TEST(Ui, APointerThatGoesDownAgainLetsGoOfItsHoldFirst) {
+    Screen s;
+    s.world.ui().pointerDown(0, 10, 10);
+    s.world.runFrame(0.02f);
+    ASSERT_EQ(s.presses, 1);
+    // The same pointer clicks the button without a release in between: the hold ends.
+    s.world.ui().pointerDown(0, 540, 950);
+    s.world.ui().pointerUp(0, 540, 950);
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.releases, 1);
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_EQ(s.presses, 1);
+}
+
 TEST(Ui, ButtonClicksOnlyWhenReleasedOverItself) {
     Screen s;
     s.world.ui().pointerDown(0, 540, 950);
