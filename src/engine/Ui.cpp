@@ -34,12 +34,30 @@ void UiSystem::registerElement(UiElement& element) {
     }
 }
 
+namespace {
+
+// Where a queued click for an element that is going away points instead: the stand-in is never
+// hit, so the click is dropped, and a new element made at the freed address cannot take it.
+// Retargeted, not erased: forgetting may run from a click action while the events are handled.
+const UiElement gone;
+
+} // namespace
+
 void UiSystem::forgetRemovedObjects() {
-    auto removed = [](const UiElement* e) { return e && e->gameObject().pendingRemoval(); };
+    auto removed = [](const UiElement* e) {
+        return e && e != &gone && e->gameObject().pendingRemoval();
+    };
     elements_.erase(std::remove_if(elements_.begin(), elements_.end(), removed), elements_.end());
     for (auto& capture : captures_) {
         if (removed(capture.hold) || removed(capture.button)) {
             capture = {};
+        }
+    }
+    for (auto* list : {&events_, &processing_}) {
+        for (PointerEvent& event : *list) {
+            if (removed(event.target)) {
+                event.target = &gone;
+            }
         }
     }
 }
@@ -51,10 +69,6 @@ void UiSystem::forgetElement(const UiElement& element) {
             capture = {};
         }
     }
-    // Retargeted, not erased: this may run from a click action while the events are handled.
-    // The stand-in is never hit, so the click is dropped, and a new element made at the freed
-    // address cannot take it.
-    static const UiElement gone;
     for (auto* list : {&events_, &processing_}) {
         for (PointerEvent& event : *list) {
             if (event.target == &element) {

@@ -141,6 +141,21 @@ TEST(Ui, AHeldControlRemovedBeforeItsReleaseIsNotReleased) {
     EXPECT_TRUE(s.world.ui().drawList().empty());
 }
 
+TEST(Ui, AClickQueuedForARemovedButtonLandsNowhere) {
+    Screen s;
+    ASSERT_TRUE(s.world.ui().clickAction("BeginGame"));
+    s.world.destroy(*s.button); // between frames: removed at once
+    // A new button in its place, likely at the freed element's address.
+    int newClicks = 0;
+    auto& again = s.world.createObject("start again", s.canvas)
+                      .addUi(engine::UiKind::Button, {440, 900, 200, 100});
+    again.action = "BeginGame";
+    again.onClick = [&] { ++newClicks; };
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.clicks, 0);
+    EXPECT_EQ(newClicks, 0);
+}
+
 TEST(Ui, ASecondElementOnAnObjectReplacesTheFirst) {
     Screen s;
     ASSERT_TRUE(s.world.ui().pressHoldControl(engine::UiSystem::keyboardPointer));
