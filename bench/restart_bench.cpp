@@ -5,11 +5,11 @@
 // restart. Set ZELK_BENCH_DIR to put the save file on another disk than the temp folder's.
 
 #include "BenchFolder.h"
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "app/SettingsLoader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "frontend/headless/ScriptedServices.h"
+#include "frontend/headless/services/ScriptedServices.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"

@@ -2,9 +2,9 @@
 // give commands whose arguments fit their specs, or one error with a line inside the text.
 
 #include "engine/World.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/FrameDriver.h"
-#include "frontend/headless/ScriptReader.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "frontend/headless/console/ScriptReader.h"
 #include "game/scene/GameContext.h"
 
 #include <algorithm>

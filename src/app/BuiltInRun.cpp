@@ -6,9 +6,9 @@
 #include "app/RunChecks.h"
 #include "app/ScriptSource.h"
 #include "engine/World.h"
-#include "frontend/headless/Autoplay.h"
-#include "frontend/headless/AutoplayRun.h"
-#include "frontend/headless/Console.h"
+#include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/autoplay/AutoplayRun.h"
+#include "frontend/headless/console/Console.h"
 
 #include <charconv>
 #include <sstream>

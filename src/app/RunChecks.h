@@ -3,8 +3,8 @@
 // step, and the encrypted store that checks every save. Attached for --check-invariants and
 // for the built-in autoplay run; otherwise present but idle, so the code that runs is the same.
 
-#include "frontend/headless/InvariantChecker.h"
-#include "frontend/headless/InvariantStores.h"
+#include "frontend/headless/checks/InvariantChecker.h"
+#include "frontend/headless/checks/InvariantStores.h"
 
 #include <iosfwd>
 

@@ -1,6 +1,6 @@
 #include "app/SaveStores.h"
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "game/scene/GameContext.h"
 
 namespace zelk {

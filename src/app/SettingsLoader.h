@@ -3,7 +3,7 @@
 // Any fault throws SettingsError; its message names the file, the key (and line, when known)
 // and what was expected, ready to print. Secret values are never echoed in a message.
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -3,15 +3,15 @@
 // console as a headless launch drives it (the run commands registered, the invariant checks
 // on), at the console's default 60 frames per second and a fixed seed.
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "engine/World.h"
-#include "frontend/headless/Autoplay.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/ConsoleCommands.h"
-#include "frontend/headless/FrameDriver.h"
-#include "frontend/headless/InvariantChecker.h"
-#include "frontend/headless/InvariantStores.h"
-#include "frontend/headless/ScriptedServices.h"
+#include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/ConsoleCommands.h"
+#include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "frontend/headless/checks/InvariantChecker.h"
+#include "frontend/headless/checks/InvariantStores.h"
+#include "frontend/headless/services/ScriptedServices.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"

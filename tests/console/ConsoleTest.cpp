@@ -1,4 +1,4 @@
-#include "frontend/headless/Console.h"
+#include "frontend/headless/console/Console.h"
 
 #include "console/ConsoleWorld.h"
 

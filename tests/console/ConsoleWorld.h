@@ -3,8 +3,8 @@
 // tests load a scene built for the test into it and find its objects by name.
 
 #include "engine/World.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/FrameDriver.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/HeadlessFrameDriver.h"
 #include "game/scene/GameContext.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 

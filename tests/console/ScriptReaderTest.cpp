@@ -1,4 +1,4 @@
-#include "frontend/headless/ScriptReader.h"
+#include "frontend/headless/console/ScriptReader.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "frontend/headless/StateHash.h"
+#include "frontend/headless/dumps/StateHash.h"
 
 #include "console/ConsoleWorld.h"
 

@@ -2,9 +2,9 @@
 // The game scene with its menu screens, in a world with the scripted services and in-memory
 // stores. Steps the world with exact frame lengths.
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "engine/World.h"
-#include "frontend/headless/ScriptedServices.h"
+#include "frontend/headless/services/ScriptedServices.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"

@@ -5,12 +5,12 @@
 // failure can print the script that reproduces it with the binary.
 
 #include "app/RunChecks.h"
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "app/SettingsLoader.h"
 #include "engine/World.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/FrameDriver.h"
-#include "frontend/headless/ScriptedServices.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "frontend/headless/services/ScriptedServices.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"

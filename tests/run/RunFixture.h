@@ -3,7 +3,7 @@
 // frame lengths. Shared by the run, track, pieces, camera and scene tests.
 
 #include "engine/World.h"
-#include "frontend/headless/Autoplay.h"
+#include "frontend/headless/autoplay/Autoplay.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"

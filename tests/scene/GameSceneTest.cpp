@@ -1,4 +1,4 @@
-#include "frontend/headless/RunDumps.h"
+#include "frontend/headless/dumps/RunDumps.h"
 #include "run/RunFixture.h"
 
 #include <gtest/gtest.h>

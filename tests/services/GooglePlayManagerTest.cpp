@@ -1,7 +1,7 @@
 #include "game/services/GooglePlayManager.h"
 
 #include "engine/World.h"
-#include "frontend/headless/ScriptedGameServices.h"
+#include "frontend/headless/services/ScriptedGameServices.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/services/GPGSIds.h"
 #include "platform/stores/MemoryPreferenceStores.h"

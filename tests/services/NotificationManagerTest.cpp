@@ -1,8 +1,8 @@
 #include "game/services/NotificationManager.h"
 
 #include "engine/World.h"
-#include "frontend/headless/ScriptedClock.h"
-#include "frontend/headless/ScriptedNotifications.h"
+#include "frontend/headless/services/ScriptedClock.h"
+#include "frontend/headless/services/ScriptedNotifications.h"
 #include "game/run/PreferenceKeys.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 

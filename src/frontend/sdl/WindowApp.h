@@ -18,7 +18,7 @@
 // to world.time().targetFrameRate. The frame driver does not pace: each runFrame(dt) polls the
 // window, runs one engine frame of exactly dt, draws and presents.
 
-#include "frontend/headless/FrameDriver.h"
+#include "frontend/FrameDriver.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h" // complete, so callers can hold the device
 
 #include <filesystem>

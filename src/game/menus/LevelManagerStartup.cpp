@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/StoreLinks.h"

@@ -1,6 +1,6 @@
 #include "game/scene/GameScene.h"
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "engine/World.h"
 #include "game/camera/CameraController.h"
 #include "game/pieces/BGPlatforms.h"

@@ -1,6 +1,6 @@
 #include "game/scene/MenuScreens.h"
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "engine/World.h"
 #include "game/camera/FPSCountah.h"
 #include "game/camera/PinchZoom.h"

@@ -1,6 +1,6 @@
 #include "game/services/GPGSIds.h"
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 
 namespace zelk {
 

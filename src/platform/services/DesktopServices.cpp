@@ -1,6 +1,6 @@
 #include "platform/services/DesktopServices.h"
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "engine/World.h"
 #include "game/scene/GameContext.h"
 

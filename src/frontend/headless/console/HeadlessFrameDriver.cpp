@@ -1,4 +1,4 @@
-#include "frontend/headless/FrameDriver.h"
+#include "frontend/headless/console/HeadlessFrameDriver.h"
 
 #include "engine/World.h"
 

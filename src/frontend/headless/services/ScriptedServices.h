@@ -2,11 +2,11 @@
 // The outside services of a headless launch: scripted stand-ins that the console drives
 // (sign-ins fail and no ad is ever ready unless a script says otherwise).
 
-#include "frontend/headless/ScriptedAdNetwork.h"
-#include "frontend/headless/ScriptedClock.h"
-#include "frontend/headless/ScriptedGameServices.h"
-#include "frontend/headless/ScriptedLinks.h"
-#include "frontend/headless/ScriptedNotifications.h"
+#include "frontend/headless/services/ScriptedAdNetwork.h"
+#include "frontend/headless/services/ScriptedClock.h"
+#include "frontend/headless/services/ScriptedGameServices.h"
+#include "frontend/headless/services/ScriptedLinks.h"
+#include "frontend/headless/services/ScriptedNotifications.h"
 
 namespace engine {
 class World;

@@ -1,10 +1,10 @@
 // The run's console commands: its dumps, the trigger probe and the autoplay switch, and the
 // player's and generator's fields as parts of `dump hash`.
 
-#include "frontend/headless/Autoplay.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/ConsoleCommands.h"
-#include "frontend/headless/RunDumps.h"
+#include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/ConsoleCommands.h"
+#include "frontend/headless/dumps/RunDumps.h"
 
 namespace zelk {
 

@@ -6,10 +6,10 @@
 // a difference there shows only once it moves or draws something that is hashed.
 
 #include "engine/World.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/ConsoleCommands.h"
-#include "frontend/headless/JsonValues.h"
-#include "frontend/headless/StateHash.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/ConsoleCommands.h"
+#include "frontend/headless/dumps/JsonValues.h"
+#include "frontend/headless/dumps/StateHash.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"

@@ -1,4 +1,4 @@
-#include "frontend/headless/ScriptedGameServices.h"
+#include "frontend/headless/services/ScriptedGameServices.h"
 
 #include "engine/MainThreadQueue.h"
 

@@ -1,8 +1,8 @@
-#include "frontend/headless/Autoplay.h"
+#include "frontend/headless/autoplay/Autoplay.h"
 
 #include "engine/World.h"
-#include "frontend/headless/ConsolePointers.h"
-#include "frontend/headless/FindPlayer.h"
+#include "frontend/headless/console/ConsolePointers.h"
+#include "frontend/headless/dumps/FindPlayer.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/pieces/SpikeCycle.h"

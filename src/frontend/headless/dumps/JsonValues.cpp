@@ -1,4 +1,4 @@
-#include "frontend/headless/JsonValues.h"
+#include "frontend/headless/dumps/JsonValues.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,14 +1,14 @@
-#include "frontend/headless/AutoplayRun.h"
+#include "frontend/headless/autoplay/AutoplayRun.h"
 
 #include "engine/World.h"
-#include "frontend/headless/Autoplay.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/FindPlayer.h"
-#include "frontend/headless/FrameDriver.h"
-#include "frontend/headless/InvariantChecker.h"
-#include "frontend/headless/InvariantStores.h"
-#include "frontend/headless/ProcessMemory.h"
-#include "frontend/headless/RunDumps.h"
+#include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/dumps/FindPlayer.h"
+#include "frontend/FrameDriver.h"
+#include "frontend/headless/checks/InvariantChecker.h"
+#include "frontend/headless/checks/InvariantStores.h"
+#include "frontend/headless/autoplay/ProcessMemory.h"
+#include "frontend/headless/dumps/RunDumps.h"
 #include "game/run/PlayerController.h"
 
 #include <string>

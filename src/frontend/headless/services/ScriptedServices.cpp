@@ -1,4 +1,4 @@
-#include "frontend/headless/ScriptedServices.h"
+#include "frontend/headless/services/ScriptedServices.h"
 
 #include "engine/World.h"
 #include "game/scene/GameContext.h"

@@ -1,7 +1,7 @@
-#include "frontend/headless/InvariantChecker.h"
+#include "frontend/headless/checks/InvariantChecker.h"
 
 #include "engine/World.h"
-#include "frontend/headless/FindPlayer.h"
+#include "frontend/headless/dumps/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"

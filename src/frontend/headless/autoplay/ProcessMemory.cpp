@@ -1,4 +1,4 @@
-#include "frontend/headless/ProcessMemory.h"
+#include "frontend/headless/autoplay/ProcessMemory.h"
 
 #include <cstdio>
 #include <sys/resource.h>

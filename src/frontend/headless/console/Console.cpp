@@ -1,7 +1,7 @@
-#include "frontend/headless/Console.h"
+#include "frontend/headless/console/Console.h"
 
-#include "frontend/headless/ConsoleCommands.h"
-#include "frontend/headless/FrameDriver.h"
+#include "frontend/headless/console/ConsoleCommands.h"
+#include "frontend/FrameDriver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 // the commands before it took effect. Every store write commits as it happens, so stopping
 // early loses nothing.
 
-#include "frontend/headless/ScriptReader.h"
+#include "frontend/headless/console/ScriptReader.h"
 
 #include <cstdint>
 #include <functional>

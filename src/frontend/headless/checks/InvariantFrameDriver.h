@@ -1,8 +1,8 @@
 #pragma once
 // A frame driver that closes (so a console script stops) at the first invariant violation.
 
-#include "frontend/headless/FrameDriver.h"
-#include "frontend/headless/InvariantChecker.h"
+#include "frontend/FrameDriver.h"
+#include "frontend/headless/checks/InvariantChecker.h"
 
 namespace zelk {
 

@@ -1,6 +1,6 @@
-#include "frontend/headless/InvariantStores.h"
+#include "frontend/headless/checks/InvariantStores.h"
 
-#include "frontend/headless/InvariantChecker.h"
+#include "frontend/headless/checks/InvariantChecker.h"
 #include "game/run/PreferenceKeys.h"
 
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "frontend/headless/Console.h"
-#include "frontend/headless/ConsoleCommands.h"
-#include "frontend/headless/ConsolePointers.h"
-#include "frontend/headless/FrameDriver.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/ConsoleCommands.h"
+#include "frontend/headless/console/ConsolePointers.h"
+#include "frontend/FrameDriver.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "frontend/headless/ScriptedAdNetwork.h"
+#include "frontend/headless/services/ScriptedAdNetwork.h"
 
 #include "engine/MainThreadQueue.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/headless/ScriptedNotifications.h"
+#include "frontend/headless/services/ScriptedNotifications.h"
 
 namespace zelk {
 

@@ -2,8 +2,8 @@
 // Any key is accepted, not only the 17 of the key table, so that a script can check that the
 // two stores are separate name spaces and that unknown keys change nothing in the game.
 
-#include "frontend/headless/Console.h"
-#include "frontend/headless/ConsoleCommands.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/console/ConsoleCommands.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"

@@ -1,8 +1,8 @@
-#include "frontend/headless/RunDumps.h"
+#include "frontend/headless/dumps/RunDumps.h"
 
 #include "engine/World.h"
-#include "frontend/headless/FindPlayer.h"
-#include "frontend/headless/JsonValues.h"
+#include "frontend/headless/dumps/FindPlayer.h"
+#include "frontend/headless/dumps/JsonValues.h"
 #include "game/camera/CameraController.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"

@@ -1,4 +1,4 @@
-#include "frontend/headless/FindPlayer.h"
+#include "frontend/headless/dumps/FindPlayer.h"
 
 #include "engine/World.h"
 #include "game/pieces/PlatformTags.h"

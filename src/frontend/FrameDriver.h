@@ -1,6 +1,6 @@
 #pragma once
 // What the console needs from a front end: run one frame of the loop (and, with a window, draw
-// and present it), and take a picture of what is shown. The headless driver only runs frames.
+// and present it), and take a picture of what is shown. Both front ends implement it.
 
 #include <string>
 
@@ -23,15 +23,6 @@ public:
         error = "screenshot needs the window (run without --headless)";
         return false;
     }
-};
-
-class HeadlessFrameDriver : public FrameDriver {
-public:
-    explicit HeadlessFrameDriver(engine::World& world) : world_(world) {}
-    void runFrame(float realDeltaTime) override;
-
-private:
-    engine::World& world_;
 };
 
 } // namespace zelk
