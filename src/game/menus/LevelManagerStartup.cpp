@@ -2,6 +2,7 @@
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/StoreLinks.h"
+#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -47,7 +48,7 @@ void LevelManager::start() {
     if (!theGPManager || theGPManager->gameObject().pendingRemoval() ||
         !theGPManager->gameObject().activeInHierarchy()) {
         theGPManager = nullptr;
-        if (engine::GameObject* gp = world().findWithTag("theGP")) {
+        if (engine::GameObject* gp = world().findWithTag(tags::theGP)) {
             theGPManager = gp->behaviour<GooglePlayManager>();
         }
     }

@@ -39,8 +39,8 @@ void buildGenerator(World& world, PlatformManager& generator, GameObject& object
     generator.totalPlatformNombor = tuning.totalPlatformNomborStart;
     generator.currentLevel = 0;
     generator.nextLevel = 1;
-    generator.previousPlatform = KindPlain;
-    generator.currentPlatform = KindPlain;
+    generator.previousPlatform = PlatformKind::Plain;
+    generator.currentPlatform = PlatformKind::Plain;
     // Heading +X from the scene, so enable-time scenery on the start row already has a side.
     generator.forwardXMode = true;
     const std::int32_t basicCount = tuning.poolBasic;

@@ -6,6 +6,7 @@
 #include "game/camera/PinchZoom.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/SkinTable.h"
+#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/MenuStyle.h"
@@ -239,7 +240,7 @@ void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs,
 
     // The two launch-long managers: a copy that arrives with a reload removes itself.
     GameObject& gpObject = world.createObject("GooglePlayManager");
-    gpObject.setTag("theGP");
+    gpObject.setTag(tags::theGP);
     auto& gp = gpObject.addBehaviour<GooglePlayManager>();
     gp.client = context.gameServices;
     gp.plainStore = context.plainStore;

@@ -102,8 +102,8 @@ json dumpGenerator(engine::World& world) {
     j["ThirdHigh"] = jsonReal(g->ThirdHigh);
     j["FourthLow"] = jsonReal(g->FourthLow);
     j["FourthHigh"] = jsonReal(g->FourthHigh);
-    j["previousPlatform"] = g->previousPlatform;
-    j["currentPlatform"] = g->currentPlatform;
+    j["previousPlatform"] = static_cast<std::int32_t>(g->previousPlatform);
+    j["currentPlatform"] = static_cast<std::int32_t>(g->currentPlatform);
     j["turnDirection"] = g->turnDirection;
     j["changingDirectionBool"] = g->changingDirectionBool;
     j["currentVect"] = jsonVec3(g->currentVect);
