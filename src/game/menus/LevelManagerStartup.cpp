@@ -1,5 +1,6 @@
 #include "config/Settings.h"
 #include "engine/World.h"
+#include "game/SceneRefCheck.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/StoreLinks.h"
 #include "game/pieces/PlatformTags.h"
@@ -27,6 +28,41 @@ LevelManager::LevelManager(const Settings& settings)
     if (auto market = marketUrl(settings.packageId)) {
         rateLink_ = *market;
     }
+}
+
+void LevelManager::connect(const SceneRefs& refs) {
+    constexpr std::string_view owner = "LevelManager";
+    requireSceneRefs(owner, {
+                                {"tutCanvas", refs.tutCanvas},
+                                {"AdditionalChargingTextGO", refs.AdditionalChargingTextGO},
+                                {"additionalChargingText", refs.additionalChargingText},
+                                {"AdditionalCoinEffectTextGO", refs.AdditionalCoinEffectTextGO},
+                                {"additionalCoinEffectText", refs.additionalCoinEffectText},
+                                {"themesCoinCountText", refs.themesCoinCountText},
+                                {"notEnoughCoinsYo", refs.notEnoughCoinsYo},
+                                {"thePlayah", refs.thePlayah},
+                                {"MenuMastah", refs.MenuMastah},
+                                {"MenuMastahAnim", refs.MenuMastahAnim},
+                                {"RepeatGO", refs.RepeatGO},
+                                {"ResumeGO", refs.ResumeGO},
+                                {"PauseButton", refs.PauseButton},
+                                {"TotalThemesMastah", refs.TotalThemesMastah},
+                                {"ZelkTab", refs.ZelkTab},
+                                {"ThemesTab", refs.ThemesTab},
+                                {"ZelkMastah", refs.ZelkMastah},
+                                {"ThemeMastah", refs.ThemeMastah},
+                                {"plainStore", refs.plainStore},
+                                {"encryptedStore", refs.encryptedStore},
+                                {"ads", refs.ads},
+                                {"share", refs.share},
+                                {"links", refs.links},
+                            });
+    requireSceneRefs(owner, "CoinAmtGO", refs.CoinAmtGO);
+    requireSceneRefs(owner, "EQButt", refs.EQButt);
+    requireSceneRefs(owner, "UnlockButt", refs.UnlockButt);
+    requireSceneRefs(owner, "EQSign", refs.EQSign);
+    requireSceneRefs(owner, "EQButtText", refs.EQButtText);
+    static_cast<SceneRefs&>(*this) = refs;
 }
 
 void LevelManager::start() {

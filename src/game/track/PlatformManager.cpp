@@ -1,12 +1,32 @@
 #include "game/track/PlatformManager.h"
 
 #include "engine/World.h"
+#include "game/SceneRefCheck.h"
 #include "game/track/BandTable.h"
 #include "game/track/PlatformPooler.h"
 
 namespace zelk {
 
 PlatformManager::PlatformManager() = default;
+
+void PlatformManager::connect(const SceneRefs& refs) {
+    requireSceneRefs("PlatformManager",
+                     {
+                         {"thePlayah", refs.thePlayah},
+                         {"theBasicPlatformPooler", refs.theBasicPlatformPooler},
+                         {"theBasicPlatformTurnRightPooler", refs.theBasicPlatformTurnRightPooler},
+                         {"theBasicPlatformTurnLeftPooler", refs.theBasicPlatformTurnLeftPooler},
+                         {"theBasicPlatformJumpPooler", refs.theBasicPlatformJumpPooler},
+                         {"theBasicPlatformJumpDownPooler", refs.theBasicPlatformJumpDownPooler},
+                         {"theSpikePlatformPooler", refs.theSpikePlatformPooler},
+                         {"theBasicPlatformPUPooler", refs.theBasicPlatformPUPooler},
+                         {"theSideMovingPlatformPooler", refs.theSideMovingPlatformPooler},
+                         {"theChargingPlatformPooler", refs.theChargingPlatformPooler},
+                         {"theFakePlatformTurnRightPooler", refs.theFakePlatformTurnRightPooler},
+                         {"theFakePlatformTurnLeftPooler", refs.theFakePlatformTurnLeftPooler},
+                     });
+    static_cast<SceneRefs&>(*this) = refs;
+}
 
 std::array<const PlatformPooler*, 11> PlatformManager::pools() const {
     return {theBasicPlatformPooler,         theBasicPlatformTurnRightPooler,

@@ -45,11 +45,9 @@ enum class PlatformKind : std::int32_t {
     FakeTurnRight = 7,
 };
 
-class PlatformManager : public engine::Behaviour {
-public:
-    PlatformManager();
-
-    // Scene references.
+// What the scene hands the generator, filled in one initialiser and checked by connect(); all
+// required.
+struct PlatformManagerRefs {
     PlayerController* thePlayah = nullptr;
     BasicPlatformPooler* theBasicPlatformPooler = nullptr;
     BasicPlatformTurnRightPooler* theBasicPlatformTurnRightPooler = nullptr;
@@ -62,7 +60,18 @@ public:
     ChargingPlatformPooler* theChargingPlatformPooler = nullptr;
     FakePlatformTurnRightPooler* theFakePlatformTurnRightPooler = nullptr;
     FakePlatformTurnLeftPooler* theFakePlatformTurnLeftPooler = nullptr;
-    // The eleven pools above, in that order; null where the scene gave none.
+};
+
+class PlatformManager : public engine::Behaviour, public PlatformManagerRefs {
+public:
+    using SceneRefs = PlatformManagerRefs;
+
+    PlatformManager();
+
+    // Takes the scene's references; throws MissingSceneReference naming the first missing one.
+    void connect(const SceneRefs& refs);
+
+    // The eleven pools, in the order of the references; null where none was given.
     std::array<const PlatformPooler*, 11> pools() const;
 
     engine::GameObject* instantiatedPlatformGO = nullptr;
