@@ -1,7 +1,12 @@
+#include "config/Settings.h"
 #include "frontend/headless/dumps/RunDumps.h"
+#include "game/SceneRefCheck.h"
+#include "game/menus/LevelManager.h"
 #include "run/RunFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace zelk::testing {
 namespace {
@@ -68,6 +73,49 @@ TEST(GameScene, AJumpWindowOpensOnTheFarHalfAndTheJumpLandsMidPlatformAtEverySpe
         EXPECT_TRUE(jumped) << speed;
         EXPECT_TRUE(p.alive) << speed << ": " << p.deathCause;
     }
+}
+
+} // namespace
+} // namespace zelk::testing
+
+namespace zelk::testing {
+namespace {
+
+std::string missingReferenceOf(const std::function<void()>& connect) {
+    try {
+        connect();
+    } catch (const MissingSceneReference& e) {
+        return e.what();
+    }
+    return "nothing missing";
+}
+
+// The scene's own references pass the check; dropping one required reference names it.
+TEST(GameScene, AMissingSceneReferenceIsNamedWhenTheSceneConnects) {
+    GameWorld game;
+    PlayerController::SceneRefs playerRefs = game.player();
+    PlatformManager::SceneRefs generatorRefs = game.generator();
+    PlayerController player;
+    PlatformManager generator;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }), "nothing missing");
+    EXPECT_EQ(missingReferenceOf([&] { generator.connect(generatorRefs); }), "nothing missing");
+
+    playerRefs.theLevelManager = nullptr; // optional
+    playerRefs.rewardingAdsButton = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }), "nothing missing");
+    playerRefs.thePlatformManager = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }),
+              "PlayerController: missing scene reference 'thePlatformManager'");
+    playerRefs = game.player();
+    playerRefs.jibunMats[3] = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }),
+              "PlayerController: missing scene reference 'jibunMats[3]'");
+
+    generatorRefs.theChargingPlatformPooler = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { generator.connect(generatorRefs); }),
+              "PlatformManager: missing scene reference 'theChargingPlatformPooler'");
+    EXPECT_EQ(missingReferenceOf([&] { LevelManager({}).connect({}); }),
+              "LevelManager: missing scene reference 'tutCanvas'");
 }
 
 } // namespace
