@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace zelk {
+namespace zelk::autoplay {
 
 namespace {
 
@@ -76,7 +76,7 @@ void Autoplay::setEnabled(bool enabled) {
 }
 
 void Autoplay::press(Hold why) {
-    if (world_.ui().pressHoldControl(consoleHoldPointer)) {
+    if (world_.ui().pressHoldControl(console::holdPointer)) {
         hold_ = why;
         heldSeconds_ = 0;
         stats_.taps += why == Hold::Tap;
@@ -84,7 +84,7 @@ void Autoplay::press(Hold why) {
 }
 
 void Autoplay::release() {
-    world_.ui().releaseHoldControl(consoleHoldPointer);
+    world_.ui().releaseHoldControl(console::holdPointer);
     hold_ = Hold::None;
 }
 
@@ -234,7 +234,7 @@ void Autoplay::beforeFrame() {
         sceneLoads_ = world_.sceneLoads();
         forgetRun();
     }
-    PlayerController* player = findPlayer(world_);
+    PlayerController* player = dumps::findPlayer(world_);
     PlatformManager* generator = player ? player->thePlatformManager : nullptr;
     if (!player || !generator || !player->jibunXform || !player->beginGame || !player->alive) {
         if (hold_ != Hold::None) {
@@ -300,4 +300,4 @@ void Autoplay::beforeFrame() {
     }
 }
 
-} // namespace zelk
+} // namespace zelk::autoplay

@@ -13,9 +13,11 @@ class World;
 } // namespace engine
 
 namespace zelk {
-
 class PlayerController;
 class PlatformManager;
+} // namespace zelk
+
+namespace zelk::autoplay {
 
 class Autoplay {
 public:
@@ -52,4 +54,4 @@ private:
     Stats stats_;
 };
 
-} // namespace zelk
+} // namespace zelk::autoplay

@@ -1,21 +1,22 @@
 #include "frontend/headless/autoplay/AutoplayRun.h"
 
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/dumps/FindPlayer.h"
 #include "frontend/FrameDriver.h"
+#include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/autoplay/ProcessMemory.h"
 #include "frontend/headless/checks/InvariantChecker.h"
 #include "frontend/headless/checks/InvariantStores.h"
-#include "frontend/headless/autoplay/ProcessMemory.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/dumps/FindPlayer.h"
 #include "frontend/headless/dumps/RunDumps.h"
 #include "game/run/PlayerController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zelk {
+namespace zelk::autoplay {
 
 namespace {
 
@@ -85,8 +86,9 @@ bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool r
     return false;
 }
 
-nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
-                               const CheckedEncryptedStore& store,
+nlohmann::json playAutoplayRun(console::Console& console, Autoplay& autoplay,
+                               checks::InvariantChecker& checker,
+                               const checks::CheckedEncryptedStore& store,
                                const AutoplayRunOptions& options) {
     engine::World& world = console.world();
     autoplay.setEnabled(true);
@@ -98,14 +100,14 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
     bool overCounted = false;
     // Found once per frame, after it: nothing runs between the end of a frame and the menus'
     // clicks before the next one.
-    const PlayerController* player = findPlayer(world);
+    const PlayerController* player = dumps::findPlayer(world);
     double lastPlayed = world.time().unscaledTime;
     while (played < options.gameSeconds && checker.ok() && console.driver().open()) {
         if (goThroughMenus(world.ui(), player, options.restartAfterGameOver)) {
             overCounted = false;
         }
         console.runFrames(1);
-        player = findPlayer(world);
+        player = dumps::findPlayer(world);
         if (player && player->beginGameTime >= 0) {
             if (!started) {
                 started = true;
@@ -131,7 +133,7 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
             rssAfterMinute = residentKiB();
         }
     }
-    nlohmann::json summary = dumpRun(world);
+    nlohmann::json summary = dumps::dumpRun(world);
     const engine::Time& time = world.time();
     summary["runs"] = runs;
     summary["gamesOver"] = gamesOver;
@@ -148,4 +150,4 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
     return summary;
 }
 
-} // namespace zelk
+} // namespace zelk::autoplay

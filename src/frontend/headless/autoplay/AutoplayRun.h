@@ -11,7 +11,7 @@
 // playedSeconds, frames, fixedSteps, invariantChecks, storeWrites, peakPoolCopies (the most
 // copies each pool made in any run), rssAfterFirstMinuteKiB, rssAtEndKiB, peakRssKiB.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 
 namespace engine {
@@ -19,12 +19,19 @@ class UiSystem;
 }
 
 namespace zelk {
+class PlayerController;
+}
+namespace zelk::checks {
+class CheckedEncryptedStore;
+class InvariantChecker;
+} // namespace zelk::checks
+namespace zelk::console {
+class Console;
+}
+
+namespace zelk::autoplay {
 
 class Autoplay;
-class CheckedEncryptedStore;
-class Console;
-class InvariantChecker;
-class PlayerController;
 
 class AutoplayRunError : public std::runtime_error {
 public:
@@ -42,8 +49,9 @@ struct AutoplayRunOptions {
 // scene reloads in the next frame, and `player` with it.
 bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool restart);
 
-nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
-                               const CheckedEncryptedStore& store,
+nlohmann::json playAutoplayRun(console::Console& console, Autoplay& autoplay,
+                               checks::InvariantChecker& checker,
+                               const checks::CheckedEncryptedStore& store,
                                const AutoplayRunOptions& options);
 
-} // namespace zelk
+} // namespace zelk::autoplay

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <sstream>
 
-namespace zelk {
+namespace zelk::checks {
 
 namespace {
 
@@ -106,7 +106,7 @@ void InvariantChecker::checkObjects() {
 }
 
 void InvariantChecker::checkRun() {
-    const PlayerController* p = findPlayer(world_);
+    const PlayerController* p = dumps::findPlayer(world_);
     if (p) {
         const int headings = flagsSet(p->forwardingXMode, p->backwardingXMode, p->forwardingZMode,
                                       p->backwardingZMode);
@@ -180,4 +180,4 @@ void InvariantChecker::checkRun() {
     }
 }
 
-} // namespace zelk
+} // namespace zelk::checks

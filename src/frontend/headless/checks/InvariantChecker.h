@@ -29,8 +29,10 @@ class World;
 }
 
 namespace zelk {
-
 class EncryptedPreferenceStore;
+}
+
+namespace zelk::checks {
 
 struct InvariantViolation {
     std::string what;
@@ -90,4 +92,4 @@ private:
     std::array<std::string, 11> poolNames_;
 };
 
-} // namespace zelk
+} // namespace zelk::checks

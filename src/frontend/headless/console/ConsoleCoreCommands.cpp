@@ -2,16 +2,15 @@
 
 #include "engine/Ui.h"
 #include "engine/World.h"
+#include "frontend/FrameDriver.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/ConsoleCommands.h"
 #include "frontend/headless/console/ConsolePointers.h"
-#include "frontend/FrameDriver.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
-namespace zelk {
-
-using script::ArgSpec;
+namespace zelk::console {
 
 namespace {
 
@@ -27,12 +26,12 @@ std::string clickableList(const engine::UiSystem& ui) {
 } // namespace
 
 void addCoreCommands(Console& console) {
-    console.addCommand("frames", {ArgSpec::integer("N", 0, 1'000'000'000)},
+    console.addCommand("frames", {ArgRule::integer("N", 0, 1'000'000'000)},
                        "run N frames of the frame loop",
                        [&console](const CommandArgs& args) { console.runFrames(args.integer(0)); });
 
     console.addCommand(
-        "seconds", {ArgSpec::real("S", 0, 10'000'000)},
+        "seconds", {ArgRule::real("S", 0, 10'000'000)},
         "run frames until S seconds of real time have passed", [&console](const CommandArgs& args) {
             if (console.frameLength() <= 0 && args.real(0) > 0) {
                 throw CommandError("seconds: the frame length is 0, so no time would pass "
@@ -41,7 +40,7 @@ void addCoreCommands(Console& console) {
             console.runFor(args.real(0));
         });
 
-    console.addCommand("frame-length", {ArgSpec::real("S", 0, 10)},
+    console.addCommand("frame-length", {ArgRule::real("S", 0, 10)},
                        "real length of each following frame in seconds, e.g. 0.02 or 1/30 "
                        "(default 1/60)",
                        [&console](const CommandArgs& args) {
@@ -50,30 +49,30 @@ void addCoreCommands(Console& console) {
 
     console.addCommand("press", {}, "press the in-run hold control, through UI hit testing",
                        [&console](const CommandArgs&) {
-                           if (!console.world().ui().pressHoldControl(consoleHoldPointer)) {
+                           if (!console.world().ui().pressHoldControl(holdPointer)) {
                                throw CommandError("press: no hold control is shown and uncovered");
                            }
                        });
 
     console.addCommand("release", {}, "release the hold control", [&console](const CommandArgs&) {
-        console.world().ui().releaseHoldControl(consoleHoldPointer);
+        console.world().ui().releaseHoldControl(holdPointer);
     });
 
-    console.addCommand("click", {ArgSpec::word("NAME")},
+    console.addCommand("click", {ArgRule::word("NAME")},
                        "click the shown, uncovered button whose action is NAME (next frame)",
                        [&console](const CommandArgs& args) {
                            engine::UiSystem& ui = console.world().ui();
                            if (!ui.clickAction(args.word(0))) {
                                throw CommandError("click: no shown, uncovered button with action " +
-                                                  script::quoted(args.word(0)) +
+                                                  console::quoted(args.word(0)) +
                                                   " (clickable now: " + clickableList(ui) + ")");
                            }
                        });
 
     console.addCommand(
         "tap",
-        {ArgSpec::real("X", 0, engine::referenceWidth),
-         ArgSpec::real("Y", 0, engine::referenceHeight)},
+        {ArgRule::real("X", 0, engine::referenceWidth),
+         ArgRule::real("Y", 0, engine::referenceHeight)},
         "a pointer press and release at X Y of the 1080 x 1920 reference resolution (next frame)",
         [&console](const CommandArgs& args) {
             const auto x = static_cast<float>(args.real(0));
@@ -94,7 +93,7 @@ void addCoreCommands(Console& console) {
                        });
 
     console.addCommand(
-        "app", {ArgSpec::choice("STATE", {"pause", "resume"})},
+        "app", {ArgRule::choice("STATE", {"pause", "resume"})},
         "the app goes to the background (pause) or comes back (resume)",
         [&console](const CommandArgs& args) { console.world().appPause(args.word(0) == "pause"); });
 
@@ -103,7 +102,7 @@ void addCoreCommands(Console& console) {
                            console.print(nlohmann::json(console.world().log().takeNew()));
                        });
 
-    console.addCommand("screenshot", {ArgSpec::word("FILE")},
+    console.addCommand("screenshot", {ArgRule::word("FILE")},
                        "write a PNG of the window as drawn (needs the window)",
                        [&console](const CommandArgs& args) {
                            std::string error;
@@ -116,10 +115,10 @@ void addCoreCommands(Console& console) {
                        [&console](const CommandArgs&) { console.requestQuit(); });
 
     console.addCommand("help", {}, "list the commands", [&console](const CommandArgs&) {
-        for (const script::CommandSpec& spec : console.commands()) {
-            console.printText(spec.usage() + "  -  " + spec.help);
+        for (const CommandDef& def : console.commands()) {
+            console.printText(def.usage() + "  -  " + def.help);
         }
     });
 }
 
-} // namespace zelk
+} // namespace zelk::console

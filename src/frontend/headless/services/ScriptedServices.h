@@ -13,8 +13,10 @@ class World;
 }
 
 namespace zelk {
-
 struct GameContext;
+}
+
+namespace zelk::services {
 
 struct ScriptedServices {
     explicit ScriptedServices(engine::World& world);
@@ -27,4 +29,4 @@ struct ScriptedServices {
     ScriptedClock clock;
 };
 
-} // namespace zelk
+} // namespace zelk::services
