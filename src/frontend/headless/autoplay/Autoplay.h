@@ -37,10 +37,21 @@ private:
 
     void press(Hold why);
     void release();
+    // Spikes within the distance decided on that the cube can still stop short of.
+    struct SpikeOutlook {
+        bool ahead = false;   // there are some
+        bool safeToGo = true; // none of them is up while the cube would cross it
+        bool mustStop() const { return ahead && !safeToGo; }
+    };
+
     // `steps`: the fixed steps the coming frame will run.
     bool turnNow(const PlayerController& player, const PlatformManager& generator, int steps);
-    bool spikeAhead(const PlayerController& player, const PlatformManager& generator, int steps,
-                    bool& safeToGo) const;
+    SpikeOutlook spikeAhead(const PlayerController& player, const PlatformManager& generator,
+                            int steps) const;
+    // With a hold going: keeps it or lets go.
+    void keepOrRelease(const PlayerController& player, const PlatformManager& generator, int steps);
+    // With nothing held: taps for a jump or a turn, or holds to stop or to charge.
+    void choosePress(const PlayerController& player, const PlatformManager& generator, int steps);
     void forgetRun();
 
     engine::World& world_;

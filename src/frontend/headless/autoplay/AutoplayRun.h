@@ -9,7 +9,8 @@
 //
 // The summary is the run summary of the last run (`dump run`) plus: runs, gamesOver,
 // playedSeconds, frames, fixedSteps, invariantChecks, storeWrites, peakPoolCopies (the most
-// copies each pool made in any run), rssAfterFirstMinuteKiB, rssAtEndKiB, peakRssKiB.
+// copies each pool made in any run); and apart from these, which the same seed repeats byte for
+// byte, the process's memory under `process`: rssAfterFirstMinuteKiB, rssAtEndKiB, peakRssKiB.
 
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
