@@ -1,4 +1,6 @@
 #pragma once
+// Namespace zelk::autoplay: the built-in player, the autoplay run, the process memory figures.
+//
 // The built-in player: plays as a good player would, only through the hold control. It taps
 // at the moment of a turn window that leaves the cube on the corner, taps as soon as a jump
 // window opens, stops before spikes that would be up while the cube crosses them, and holds

@@ -1,4 +1,8 @@
 #pragma once
+// Namespace zelk::console: the script reader, the console and its own commands, the headless
+// frame driver (this folder). The other folders of the headless front end each have their own:
+// zelk::dumps, zelk::autoplay, zelk::checks, zelk::services.
+//
 // The script console: runs the game frame by frame from a script and prints its state as JSON,
 // one line per dump on the output stream. Headless runs, tests, benchmarks and bug reports all
 // drive the game through it; with a window it drives the windowed frame driver the same way.

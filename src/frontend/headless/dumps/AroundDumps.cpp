@@ -244,9 +244,7 @@ json dumpLinks(const ScriptedLinks& links) {
     return {{"opened", links.opened()}, {"shares", shares}};
 }
 
-} // namespace
-
-void addAroundCommands(Console& console, ScriptedServices& services) {
+void addDumps(Console& console, ScriptedServices& services) {
     engine::World& world = console.world();
     console.addDump("ui", [&world] { return dumpUi(world); });
     console.addDump("levelmanager", [&world] { return dumpLevelManager(world); });
@@ -255,7 +253,10 @@ void addAroundCommands(Console& console, ScriptedServices& services) {
     console.addDump("notifications",
                     [&services] { return dumpNotifications(services.notifications); });
     console.addDump("links", [&services] { return dumpLinks(services.links); });
+}
 
+// The outcomes the scripted services give from now on, and the local clock.
+void addServiceCommands(Console& console, ScriptedServices& services) {
     console.addCommand("services signin", {ArgRule::choice("OUTCOME", {"ok", "fail"})},
                        "outcome of the next game-services sign-ins",
                        [&services](const CommandArgs& args) {
@@ -284,7 +285,10 @@ void addAroundCommands(Console& console, ScriptedServices& services) {
                            }
                            services.clock.set(*time);
                        });
+}
 
+void addTouchCommand(Console& console) {
+    engine::World& world = console.world();
     auto pending = std::make_shared<PendingTouches>();
     console.addCommand(
         "touches",
@@ -315,6 +319,14 @@ void addAroundCommands(Console& console, ScriptedServices& services) {
             world.input().clearTouches();
         }
     });
+}
+
+} // namespace
+
+void addAroundCommands(Console& console, ScriptedServices& services) {
+    addDumps(console, services);
+    addServiceCommands(console, services);
+    addTouchCommand(console);
 }
 
 } // namespace zelk::dumps

@@ -1,4 +1,6 @@
 #pragma once
+// Namespace zelk::dumps: the JSON dumps of the run and around it, the state hash, JSON values.
+//
 // JSON snapshots of the run for the console's `dump` commands, and the console's way to make
 // the cube enter or leave a volume of a given tag. Every function finds the objects by tag in
 // the world it is given; with no game scene loaded the dumps are empty objects.

@@ -1,4 +1,6 @@
 #pragma once
+// Namespace zelk::services: the scripted stand-ins for the outside services.
+//
 // The outside services of a headless launch: scripted stand-ins that the console drives
 // (sign-ins fail and no ad is ever ready unless a script says otherwise).
 
