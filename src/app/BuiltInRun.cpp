@@ -11,10 +11,14 @@
 #include "frontend/headless/console/Console.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 namespace zelk {
+
+using autoplay::Autoplay;
+using console::Console;
 
 namespace {
 
@@ -48,8 +52,10 @@ int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
     if (!options.autoplay) {
         return playWithoutInput(console, seconds, err);
     }
-    const AutoplayRunOptions run{.gameSeconds = seconds, .restartAfterGameOver = options.soak};
-    console.print(playAutoplayRun(console, autoplay, checks.checker, checks.checkedStore, run));
+    const autoplay::AutoplayRunOptions run{.gameSeconds = seconds,
+                                           .restartAfterGameOver = options.soak};
+    console.print(
+        autoplay::playAutoplayRun(console, autoplay, checks.checker, checks.checkedStore, run));
     return exit_code::success;
 }
 

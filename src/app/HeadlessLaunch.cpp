@@ -5,12 +5,12 @@
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
 #include "engine/World.h"
-#include "frontend/headless/dumps/AroundDumps.h"
 #include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/checks/InvariantFrameDriver.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/ConsoleCommands.h"
-#include "frontend/headless/checks/InvariantFrameDriver.h"
 #include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "frontend/headless/dumps/AroundDumps.h"
 #include "frontend/headless/services/ScriptedServices.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
@@ -23,7 +23,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     // stores while being destroyed, so the stores may go first.
     engine::World world(engine::WorldOptions{.seed = launch.seed});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
-    ScriptedServices services(world);
+    services::ScriptedServices services(world);
     GameContext context;
     context.settings = &launch.settings;
     stores.attach(context);
@@ -33,12 +33,12 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     registerGameScene(world, context);
     world.loadScene(gameSceneName);
 
-    HeadlessFrameDriver headlessDriver(world);
-    InvariantFrameDriver driver(headlessDriver, checks.checker);
-    Console console(world, context, driver, io.out);
-    addAroundCommands(console, services);
-    Autoplay autoplay(world);
-    addRunCommands(console, autoplay);
+    console::HeadlessFrameDriver headlessDriver(world);
+    checks::InvariantFrameDriver driver(headlessDriver, checks.checker);
+    console::Console console(world, context, driver, io.out);
+    dumps::addAroundCommands(console, services);
+    autoplay::Autoplay autoplay(world);
+    console::addRunCommands(console, autoplay);
 
     return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }

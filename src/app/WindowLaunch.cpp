@@ -11,9 +11,9 @@
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/checks/InvariantFrameDriver.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/ConsoleCommands.h"
-#include "frontend/headless/checks/InvariantFrameDriver.h"
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
@@ -91,10 +91,10 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     // A script runs as fast as it can; the built-in run is for watching.
     PacedFrameDriver paced(*windowDriver);
     FrameDriver& shown = options.script ? static_cast<FrameDriver&>(*windowDriver) : paced;
-    InvariantFrameDriver driver(shown, checks.checker);
-    Console console(world, context, driver, io.out);
-    Autoplay autoplay(world);
-    addRunCommands(console, autoplay);
+    checks::InvariantFrameDriver driver(shown, checks.checker);
+    console::Console console(world, context, driver, io.out);
+    autoplay::Autoplay autoplay(world);
+    console::addRunCommands(console, autoplay);
 
     return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace zelk::testing {
@@ -17,7 +18,8 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
     PlatformManager& generator = game.generator();
     const std::int32_t row = generator.ForLoopMax;
     // The start platform, the row, and one more for the cube settling on the start platform.
-    EXPECT_EQ(dumpPlatforms(*game.world)["active"].size(), static_cast<std::size_t>(row + 2));
+    EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
+              static_cast<std::size_t>(row + 2));
     EXPECT_FALSE(game.player().beginGame);
 
     ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
@@ -28,7 +30,7 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
     game.seconds(0.5f);
     EXPECT_GT(player.jibunXform->position().x, x0 + 1.5f);
     EXPECT_TRUE(player.alive);
-    EXPECT_EQ(dumpPlayer(*game.world)["heading"], "+X");
+    EXPECT_EQ(dumps::dumpPlayer(*game.world)["heading"], "+X");
 }
 
 } // namespace
@@ -58,7 +60,7 @@ TEST(GameScene, AJumpWindowOpensOnTheFarHalfAndTheJumpLandsMidPlatformAtEverySpe
         const float levels = (speed - 4.6f) / 0.1f;
         p.JumpUpYVal = 1.5f - 0.015f * levels;
         p.JumpXZVal = 1.2f - 0.01f * levels;
-        Autoplay bot(*game.world);
+        autoplay::Autoplay bot(*game.world);
         bot.setEnabled(true);
         // Drive until the first jump has been made and landed (or the run ends).
         bool jumped = false;

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
-namespace zelk {
+namespace zelk::dumps {
 
 double jsonReal(float value) {
     if (!std::isfinite(value)) {
@@ -20,4 +21,4 @@ nlohmann::json jsonVec3(engine::Vec3 v) {
     return nlohmann::json::array({jsonReal(v.x), jsonReal(v.y), jsonReal(v.z)});
 }
 
-} // namespace zelk
+} // namespace zelk::dumps

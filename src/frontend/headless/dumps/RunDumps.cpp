@@ -10,7 +10,9 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-namespace zelk {
+#include <nlohmann/json.hpp>
+
+namespace zelk::dumps {
 
 namespace {
 
@@ -192,4 +194,4 @@ bool triggerContact(engine::World& world, std::string_view tag, bool enter) {
     return true;
 }
 
-} // namespace zelk
+} // namespace zelk::dumps

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelk {
+namespace zelk::dumps {
 
 class StateHasher {
 public:
@@ -42,4 +42,4 @@ private:
     std::uint64_t hash_ = offsetBasis;
 };
 
-} // namespace zelk
+} // namespace zelk::dumps
