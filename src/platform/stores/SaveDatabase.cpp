@@ -154,8 +154,8 @@ std::string_view Statement::columnText(int column) const {
 // --- SaveDatabase ----------------------------------------------------------------------------
 
 // What a failed open means for the file: only its own faults move it aside.
-SaveDatabase::OpenResult SaveDatabase::classify(int rc) {
-    switch (rc & 0xff) {
+SaveDatabase::OpenResult SaveDatabase::classify(int sqliteResult) {
+    switch (sqliteResult & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return OpenResult::InUse;
