@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "app/ExitCodes.h"
 #include "app/RunChecks.h"
 #include "app/ScriptSource.h"
+#include "config/ExitCodes.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
 #include "frontend/headless/autoplay/AutoplayRun.h"

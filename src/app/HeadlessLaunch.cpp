@@ -1,8 +1,8 @@
 #include "app/App.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
+#include "app/LaunchScene.h"
 #include "app/Launches.h"
-#include "app/RunChecks.h"
 #include "app/SaveStores.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
@@ -12,8 +12,6 @@
 #include "frontend/headless/console/HeadlessFrameDriver.h"
 #include "frontend/headless/dumps/AroundDumps.h"
 #include "frontend/headless/services/ScriptedServices.h"
-#include "game/scene/GameContext.h"
-#include "game/scene/GameScene.h"
 
 namespace zelk {
 
@@ -24,23 +22,16 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     engine::World world(engine::WorldOptions{.seed = launch.seed});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
     services::ScriptedServices services(world);
-    GameContext context;
-    context.settings = &launch.settings;
-    stores.attach(context);
-    services.attach(context);
-    RunChecks checks(world, context, options.checksInvariants());
-
-    registerGameScene(world, context);
-    world.loadScene(gameSceneName);
+    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants());
 
     console::HeadlessFrameDriver headlessDriver(world);
-    checks::InvariantFrameDriver driver(headlessDriver, checks.checker);
-    console::Console console(world, context, driver, io.out);
+    checks::InvariantFrameDriver driver(headlessDriver, scene.checks.checker);
+    console::Console console(world, scene.context, driver, io.out);
     dumps::addAroundCommands(console, services);
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
 
-    return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
+    return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
 }
 
 } // namespace zelk
