@@ -16,7 +16,8 @@ void Behaviour::startRoutine(Routine routine) {
 }
 
 World::World(WorldOptions options)
-    : random_(options.seed), ownAudio_(options.audio ? nullptr : new RecordingAudioDevice),
+    : launchSeed_(options.seed), sceneSeed_(options.seed), random_(options.seed),
+      ownAudio_(options.audio ? nullptr : new RecordingAudioDevice),
       audio_(options.audio ? options.audio : ownAudio_.get()), routines_(*this), physics_(*this),
       ui_(*this) {
     objects_.reserve(2048);
@@ -193,6 +194,14 @@ void World::doLoadScene(const std::string& name) {
     }
     sceneName_ = name;
     ++sceneLoads_;
+    constexpr std::uint64_t sceneStream = 0x5CE7E;
+    sceneSeed_ = nextSceneSeed_     ? *nextSceneSeed_
+                 : sceneLoads_ == 1 ? launchSeed_
+                                    : Random::streamSeed(launchSeed_, sceneStream,
+                                                         static_cast<std::uint64_t>(sceneLoads_));
+    nextSceneSeed_.reset();
+    random_.reseed(sceneSeed_);
+    drawing_ = &random_;
     const std::size_t first = beginBuild();
     it->second(*this);
     endBuild(first);

@@ -14,6 +14,10 @@
 //   7. end of frame: removals, then a requested scene load
 // Drawing is the front end's, after runFrame returns.
 //
+// Random numbers: each scene load reseeds the world's generator with the scene's seed (the
+// launch seed for the first load, a stream of it per later load, or a seed chosen for the next
+// load), so everything a scene draws follows from its seed and what happens in it.
+//
 // Templates are factories: a function that builds a fresh object tree and returns its root.
 // While a tree is being built no hook fires; when it is done, every behaviour in it gets
 // `created`, then the active ones `enabled`.
@@ -32,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -98,7 +103,27 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    Random& random() { return random_; }
+    // The generator draws come from: the scene's, or the stream a DrawingFrom has put in place.
+    Random& random() { return *drawing_; }
+    std::uint64_t launchSeed() const { return launchSeed_; }
+    // The seed the current scene's generator started from.
+    std::uint64_t sceneSeed() const { return sceneSeed_; }
+    // The next scene load starts its generator from `seed` instead of the launch's stream.
+    void setNextSceneSeed(std::uint64_t seed) { nextSceneSeed_ = seed; }
+
+    // While it lives, the world's draws come from `stream`; scopes nest.
+    class DrawingFrom {
+    public:
+        DrawingFrom(World& world, Random& stream)
+            : world_(world), previous_(std::exchange(world.drawing_, &stream)) {}
+        ~DrawingFrom() { world_.drawing_ = previous_; }
+        DrawingFrom(const DrawingFrom&) = delete;
+        DrawingFrom& operator=(const DrawingFrom&) = delete;
+
+    private:
+        World& world_;
+        Random* previous_;
+    };
     Log& log() { return log_; }
     PhysicsWorld& physics() { return physics_; }
     RoutineScheduler& routines() { return routines_; }
@@ -148,7 +173,11 @@ private:
     void removeNow(GameObject& object);
 
     Time time_;
+    std::uint64_t launchSeed_;
+    std::uint64_t sceneSeed_;
+    std::optional<std::uint64_t> nextSceneSeed_;
     Random random_;
+    Random* drawing_ = &random_;
     Log log_;
     std::unique_ptr<RecordingAudioDevice> ownAudio_;
     AudioDevice* audio_;

@@ -106,3 +106,36 @@ TEST(Scenes, ADuplicateMayRemoveItselfWhenCreatedDuringALoad) {
     ASSERT_EQ(world.objects().size(), 1u);
     EXPECT_EQ(world.objects()[0]->name(), "other");
 }
+
+// A scene's draws follow from its own seed: the first load's is the launch seed, each later
+// load has a seed of its own (so a restart does not replay the last track), the same in every
+// launch of that seed, unless a seed is chosen for the next load.
+TEST(Scenes, EachLoadDrawsFromItsOwnSeed) {
+    auto firstDraws = [](std::uint64_t chosen) {
+        engine::World world(engine::WorldOptions{.seed = 42});
+        std::vector<std::uint64_t> draws, seeds;
+        world.registerScene("Game", [&](engine::World& w) {
+            draws.push_back(w.random().next());
+            seeds.push_back(w.sceneSeed());
+        });
+        for (int load = 0; load < 3; ++load) {
+            if (load == 2 && chosen != 0) {
+                world.setNextSceneSeed(chosen);
+            }
+            world.random().next(); // whatever the last scene drew
+            world.loadScene("Game");
+        }
+        return std::pair{draws, seeds};
+    };
+    const auto [draws, seeds] = firstDraws(0);
+    EXPECT_EQ(seeds[0], 42u);
+    EXPECT_EQ(draws[0], engine::Random(42).next());
+    EXPECT_NE(seeds[1], seeds[0]);
+    EXPECT_NE(seeds[2], seeds[1]);
+    EXPECT_EQ(firstDraws(0), firstDraws(0));
+
+    const auto [chosenDraws, chosenSeeds] = firstDraws(7);
+    EXPECT_EQ(chosenSeeds[1], seeds[1]);
+    EXPECT_EQ(chosenSeeds[2], 7u);
+    EXPECT_EQ(chosenDraws[2], engine::Random(7).next());
+}

@@ -1,13 +1,15 @@
 #include "game/pieces/SpikeCycle.h"
 
 #include "engine/World.h"
+#include "game/track/TrackStreams.h"
 
 #include <cmath>
 
 namespace zelk {
 
 void SpikeCycle::enabled() {
-    cycleStart_ = world().time().now() - world().random().range(0, period());
+    cycleStart_ =
+        world().time().now() - streams::ownStream(world(), streams::spikePhase).range(0, period());
     apply(phaseAt(world().time().now()));
 }
 
