@@ -3,6 +3,7 @@
 #include "app/ClockSeed.h"
 #include "app/CommandLine.h"
 #include "app/Launches.h"
+#include "app/ReplayLaunch.h"
 #include "app/ScriptSource.h"
 #include "app/SettingsLoader.h"
 #include "config/ExitCodes.h"
@@ -25,6 +26,9 @@ public:
     int run() {
         const Settings settings =
             SettingsLoader::load(options_.config.value_or(SettingsLoader::defaultPath()));
+        if (options_.verify || (options_.replay && options_.headless)) {
+            return runReplayHeadless(options_, settings, io_);
+        }
         // A script that cannot be read stops the launch before the saves are opened.
         std::optional<ScriptSource> script;
         if (options_.script) {

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/LaunchScene.h"
 #include "app/Launches.h"
+#include "app/ReplayCommands.h"
 #include "app/SaveStores.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
@@ -12,6 +13,7 @@
 #include "frontend/headless/console/HeadlessFrameDriver.h"
 #include "frontend/headless/dumps/AroundDumps.h"
 #include "frontend/headless/services/ScriptedServices.h"
+#include "platform/stores/ReplayFiles.h"
 
 namespace zelk {
 
@@ -21,8 +23,10 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     // stores while being destroyed, so the stores may go first.
     engine::World world(engine::WorldOptions{.seed = launch.seed});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
+    platform::ReplayFiles replays(launch.dataFolder, world.log());
     services::ScriptedServices services(world);
-    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants());
+    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
+                      &replays);
 
     console::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, scene.checks.checker);
@@ -30,6 +34,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     dumps::addAroundCommands(console, services);
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
+    addReplayCommands(console, scene.recorder);
 
     return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
 }

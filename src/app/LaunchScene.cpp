@@ -5,10 +5,9 @@
 
 namespace zelk {
 
-GameContext LaunchScene::contextWithStores(const Settings& settings, SaveStores& stores) {
+GameContext LaunchScene::withSettings(const Settings& settings) {
     GameContext context;
     context.settings = &settings;
-    stores.attach(context);
     return context;
 }
 

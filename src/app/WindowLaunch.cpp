@@ -7,6 +7,7 @@
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
 #include "app/LaunchScene.h"
+#include "app/ReplayCommands.h"
 #include "app/SaveStores.h"
 #include "config/Settings.h"
 #include "engine/World.h"
@@ -18,6 +19,7 @@
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "platform/services/DesktopServices.h"
+#include "platform/stores/ReplayFiles.h"
 
 #include <ostream>
 
@@ -60,11 +62,13 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     }
     engine::World world(engine::WorldOptions{.seed = launch.seed, .audio = audio.get()});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
+    platform::ReplayFiles replays(launch.dataFolder, world.log());
     window::SdlClipboard clipboard;
     window::SdlUrlLauncher launcher;
     platform::DesktopServices services(world, stores.database(), launch.settings, clipboard,
                                        launcher, options.offline);
-    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants());
+    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
+                      &replays);
 
     window::WindowOptions windowOptions;
     windowOptions.fontPath = launch.settings.fontPath;
@@ -86,6 +90,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     console::Console console(world, scene.context, driver, io.out);
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
+    addReplayCommands(console, scene.recorder);
 
     return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
 }

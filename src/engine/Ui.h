@@ -10,6 +10,7 @@
 // releases on pointer up wherever the pointer is then. Pointer events are queued by the front
 // end and handled in the input phase of the next frame.
 
+#include "engine/InputObserver.h"
 #include "engine/Math.h"
 
 #include <array>
@@ -78,12 +79,14 @@ private:
 };
 
 struct PointerEvent {
-    enum Kind { Down, Up } kind;
+    // Operation: a recorded press, release or click played back by control, not by place.
+    enum Kind { Down, Up, Operation } kind;
     int pointer;
     float x, y; // reference coordinates
     // Set for clicks on a named control: the press only counts if that control is still the
     // one on top there when the event is handled (the screen may have changed since).
     const UiElement* target = nullptr;
+    UiOperation operation{UiOperation::Press, {}};
 };
 
 class UiSystem {
@@ -102,6 +105,10 @@ public:
     void releaseHoldControl(int pointer);
     // Queues a click on the shown, uncovered button whose action is `action`; false if none.
     bool clickAction(std::string_view action);
+    // Queues a press, release or click as a recording saw it reach its control: a press goes to
+    // the shown hold control, a release to the one last pressed so, a click to the shown button
+    // of that action (each if there is one then). The action must outlive the input phase.
+    void queueOperation(const UiOperation& operation);
 
     UiElement* hitTest(float x, float y) const;
     // Every shown element in draw order (rebuilt on demand; a front end draws from it).
@@ -152,6 +159,9 @@ private:
     };
     std::array<Capture, 8> captures_{};
     Capture& captureFor(int pointer);
+    void playOperation(const UiOperation& operation);
+    void observe(UiOperation::Kind kind, std::string_view action = {});
+    UiElement* playedHold_ = nullptr;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -202,6 +203,9 @@ void World::doLoadScene(const std::string& name) {
     nextSceneSeed_.reset();
     random_.reseed(sceneSeed_);
     drawing_ = &random_;
+    if (inputObserver_) {
+        inputObserver_->sceneLoading();
+    }
     const std::size_t first = beginBuild();
     it->second(*this);
     endBuild(first);
@@ -262,9 +266,24 @@ void World::advanceAnimators() {
 }
 
 void World::runFrame(float realDeltaTime) {
-    if (realDeltaTime < 0 || !std::isfinite(realDeltaTime)) {
+    if (!(realDeltaTime > 0) || !std::isfinite(realDeltaTime)) {
         realDeltaTime = 0;
     }
+    // What rounding leaves over goes into the next frame, so that real time adds up: thirty
+    // frames of 1/30 s are one second, not 30 x 33333 microseconds.
+    const double exact = std::min(static_cast<double>(realDeltaTime) * 1e6 + microsCarry_,
+                                  static_cast<double>(maxFrameMicros));
+    const double micros = std::max(std::round(exact), 0.0);
+    microsCarry_ = exact - micros;
+    runFrameMicros(static_cast<std::int64_t>(micros));
+}
+
+void World::runFrameMicros(std::int64_t micros) {
+    micros = std::clamp<std::int64_t>(micros, 0, maxFrameMicros);
+    if (inputObserver_) {
+        inputObserver_->frameStarting(micros, input_);
+    }
+    const auto realDeltaTime = static_cast<float>(static_cast<double>(micros) / 1e6);
     inFrame_ = true;
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDeltaTime;
@@ -290,6 +309,9 @@ void World::runFrame(float realDeltaTime) {
 
     removePending();
     inFrame_ = false;
+    if (inputObserver_) {
+        inputObserver_->frameEnded();
+    }
     if (sceneRequested_) {
         sceneRequested_ = false;
         doLoadScene(requestedScene_);
@@ -297,6 +319,9 @@ void World::runFrame(float realDeltaTime) {
 }
 
 void World::appPause(bool paused) {
+    if (inputObserver_) {
+        inputObserver_->appPaused(paused);
+    }
     forEachActiveBehaviour(false, [paused](Behaviour& b) { b.appPause(paused); });
 }
 

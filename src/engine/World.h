@@ -24,6 +24,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/InputObserver.h"
 #include "engine/LaunchStatics.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -89,14 +90,22 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     std::int64_t sceneLoads() const { return sceneLoads_; }
 
-    // The frame loop.
+    // The frame loop. Frame lengths are taken in whole microseconds, at most maxFrameMicros, so
+    // that a frame's length as recorded is the length the world ran. runFrame rounds the length
+    // it is given to whole microseconds, carrying the remainder into the next frame.
+    static constexpr std::int64_t maxFrameMicros = 10'000'000;
     void runFrame(float realDeltaTime);
+    void runFrameMicros(std::int64_t micros);
     // The app went to the background (true) or came back (false).
     void appPause(bool paused);
 
     // Called after every fixed step's physics step and contact messages, before the next step;
     // for checks that must see every step (the invariant checker). One observer; an empty
     // function removes it. It must not create or remove objects.
+    // One observer of the inputs (null: none). It must outlive the world or be removed first.
+    void setInputObserver(InputObserver* observer) { inputObserver_ = observer; }
+    InputObserver* inputObserver() const { return inputObserver_; }
+
     void setFixedStepObserver(std::function<void()> observer) {
         fixedStepObserver_ = std::move(observer);
     }
@@ -178,6 +187,8 @@ private:
     std::optional<std::uint64_t> nextSceneSeed_;
     Random random_;
     Random* drawing_ = &random_;
+    InputObserver* inputObserver_ = nullptr;
+    double microsCarry_ = 0;
     Log log_;
     std::unique_ptr<RecordingAudioDevice> ownAudio_;
     AudioDevice* audio_;
