@@ -47,6 +47,33 @@ std::string mismatch(const replay::RunResult& claimed, const replay::RunResult& 
 
 } // namespace
 
+Verification verifyReplay(std::span<const std::uint8_t> bytes, const Settings& settings) {
+    Verification outcome;
+    replay::Replay recorded;
+    try {
+        recorded = replay::decodeReplay(bytes);
+    } catch (const replay::ReplayError& e) {
+        outcome.reason = e.what();
+        return outcome;
+    }
+    outcome.seed = recorded.seed;
+    engine::World world(engine::WorldOptions{.seed = recorded.seed});
+    ReplayStores stores(recorded);
+    services::ScriptedServices services(world); // never signs in, no ad is ever ready
+    LaunchScene scene(world, settings, stores, services, false, nullptr);
+    replay::ReplayPlayer player(world, recorded);
+    while (!player.done()) {
+        player.playFrame();
+    }
+    outcome.found = replay::runResultOf(world);
+    outcome.reason = mismatch(recorded.claimed, outcome.found);
+    if (!outcome.reason.empty()) {
+        outcome.reason = "does not verify: " + outcome.reason;
+    }
+    outcome.verified = outcome.reason.empty();
+    return outcome;
+}
+
 int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo io) {
     const bool verifying = options.verify.has_value();
     const std::filesystem::path file = verifying ? *options.verify : *options.replay;
@@ -57,37 +84,44 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
         }
         return exit_code::badReplay;
     };
-    replay::Replay recorded;
+    std::vector<std::uint8_t> bytes;
     try {
-        recorded = replay::decodeReplay(platform::readReplayFile(file));
+        bytes = platform::readReplayFile(file);
     } catch (const replay::ReplayError& e) {
         return reject(e.what());
     }
 
-    engine::World world(engine::WorldOptions{.seed = recorded.seed});
-    ReplayStores stores(recorded);
-    services::ScriptedServices services(world); // never signs in, no ad is ever ready
-    LaunchScene scene(world, settings, stores, services, false, nullptr);
-    replay::ReplayPlayer player(world, recorded);
-    while (!player.done()) {
-        player.playFrame();
-    }
-    const replay::RunResult found = replay::runResultOf(world);
-
     if (verifying) {
-        if (const std::string why = mismatch(recorded.claimed, found); !why.empty()) {
-            return reject("does not verify: " + why);
+        const Verification outcome = verifyReplay(bytes, settings);
+        if (!outcome.verified) {
+            return reject(outcome.reason);
         }
+        const replay::RunResult& found = outcome.found;
         io.out << nlohmann::json{{"verified", true},
                                  {"score", found.score},
                                  {"level", found.level},
                                  {"coins", found.coins},
                                  {"gameSeconds", static_cast<double>(found.gameMillis) / 1000.0},
-                                 {"seed", recorded.seed},
+                                 {"seed", outcome.seed},
                                  {"finished", found.finished}}
                       .dump()
                << '\n';
         return exit_code::success;
+    }
+
+    replay::Replay recorded;
+    try {
+        recorded = replay::decodeReplay(bytes);
+    } catch (const replay::ReplayError& e) {
+        return reject(e.what());
+    }
+    engine::World world(engine::WorldOptions{.seed = recorded.seed});
+    ReplayStores stores(recorded);
+    services::ScriptedServices services(world);
+    LaunchScene scene(world, settings, stores, services, false, nullptr);
+    replay::ReplayPlayer player(world, recorded);
+    while (!player.done()) {
+        player.playFrame();
     }
     console::HeadlessFrameDriver driver(world);
     console::Console console(world, scene.context, driver, io.out);
