@@ -5,9 +5,10 @@
 
 namespace zelk {
 
-GameContext LaunchScene::withSettings(const Settings& settings) {
+GameContext LaunchScene::withSettings(const Settings& settings, DailyRunState& daily) {
     GameContext context;
     context.settings = &settings;
+    context.daily = &daily;
     return context;
 }
 

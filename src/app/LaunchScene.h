@@ -6,6 +6,7 @@
 
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
+#include "game/daily/DailyRun.h"
 #include "game/scene/GameContext.h"
 #include "replay/RunRecorder.h"
 
@@ -34,19 +35,20 @@ public:
     template <ContextPart Stores, ContextPart Services>
     LaunchScene(engine::World& world, const Settings& settings, Stores& stores, Services& services,
                 bool checksInvariants, replay::ReplayShelf* replays)
-        : context(attached(attached(withSettings(settings), stores), services)),
+        : context(attached(attached(withSettings(settings, daily), stores), services)),
           checks(world, context, checksInvariants), recorder(world, context, replays) {
         loadScene(world);
     }
     LaunchScene(const LaunchScene&) = delete;
     LaunchScene& operator=(const LaunchScene&) = delete;
 
+    DailyRunState daily; // first: the context holds its address
     GameContext context;
     RunChecks checks;
     replay::RunRecorder recorder;
 
 private:
-    static GameContext withSettings(const Settings& settings);
+    static GameContext withSettings(const Settings& settings, DailyRunState& daily);
     template <ContextPart Part> static GameContext attached(GameContext context, Part& part) {
         part.attach(context);
         return context;

@@ -196,11 +196,10 @@ void World::doLoadScene(const std::string& name) {
     sceneName_ = name;
     ++sceneLoads_;
     constexpr std::uint64_t sceneStream = 0x5CE7E;
-    sceneSeed_ = nextSceneSeed_     ? *nextSceneSeed_
+    sceneSeed_ = chosenSceneSeed_ ? *chosenSceneSeed_
                  : sceneLoads_ == 1 ? launchSeed_
                                     : Random::streamSeed(launchSeed_, sceneStream,
                                                          static_cast<std::uint64_t>(sceneLoads_));
-    nextSceneSeed_.reset();
     random_.reseed(sceneSeed_);
     drawing_ = &random_;
     if (inputObserver_) {

@@ -15,8 +15,8 @@
 // Drawing is the front end's, after runFrame returns.
 //
 // Random numbers: each scene load reseeds the world's generator with the scene's seed (the
-// launch seed for the first load, a stream of it per later load, or a seed chosen for the next
-// load), so everything a scene draws follows from its seed and what happens in it.
+// launch seed for the first load, a stream of it per later load, or a chosen seed), so
+// everything a scene draws follows from its seed and what happens in it.
 //
 // Templates are factories: a function that builds a fresh object tree and returns its root.
 // While a tree is being built no hook fires; when it is done, every behaviour in it gets
@@ -117,8 +117,9 @@ public:
     std::uint64_t launchSeed() const { return launchSeed_; }
     // The seed the current scene's generator started from.
     std::uint64_t sceneSeed() const { return sceneSeed_; }
-    // The next scene load starts its generator from `seed` instead of the launch's stream.
-    void setNextSceneSeed(std::uint64_t seed) { nextSceneSeed_ = seed; }
+    // Every later scene load starts its generator from `seed` (a run that must lay a given
+    // track: the day's run, a replay); none: from the launch's stream again.
+    void setSceneSeed(std::optional<std::uint64_t> seed) { chosenSceneSeed_ = seed; }
 
     // While it lives, the world's draws come from `stream`; scopes nest.
     class DrawingFrom {
@@ -184,7 +185,7 @@ private:
     Time time_;
     std::uint64_t launchSeed_;
     std::uint64_t sceneSeed_;
-    std::optional<std::uint64_t> nextSceneSeed_;
+    std::optional<std::uint64_t> chosenSceneSeed_;
     Random random_;
     Random* drawing_ = &random_;
     InputObserver* inputObserver_ = nullptr;

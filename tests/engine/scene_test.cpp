@@ -109,33 +109,38 @@ TEST(Scenes, ADuplicateMayRemoveItselfWhenCreatedDuringALoad) {
 
 // A scene's draws follow from its own seed: the first load's is the launch seed, each later
 // load has a seed of its own (so a restart does not replay the last track), the same in every
-// launch of that seed, unless a seed is chosen for the next load.
+// launch of that seed, unless a seed is chosen, which holds until it is cleared.
 TEST(Scenes, EachLoadDrawsFromItsOwnSeed) {
-    auto firstDraws = [](std::uint64_t chosen) {
+    auto loads = [](bool choose) {
         engine::World world(engine::WorldOptions{.seed = 42});
         std::vector<std::uint64_t> draws, seeds;
         world.registerScene("Game", [&](engine::World& w) {
             draws.push_back(w.random().next());
             seeds.push_back(w.sceneSeed());
         });
-        for (int load = 0; load < 3; ++load) {
-            if (load == 2 && chosen != 0) {
-                world.setNextSceneSeed(chosen);
+        for (int load = 0; load < 5; ++load) {
+            if (choose && load == 2) {
+                world.setSceneSeed(7);
+            }
+            if (choose && load == 4) {
+                world.setSceneSeed(std::nullopt);
             }
             world.random().next(); // whatever the last scene drew
             world.loadScene("Game");
         }
         return std::pair{draws, seeds};
     };
-    const auto [draws, seeds] = firstDraws(0);
+    const auto [draws, seeds] = loads(false);
     EXPECT_EQ(seeds[0], 42u);
     EXPECT_EQ(draws[0], engine::Random(42).next());
     EXPECT_NE(seeds[1], seeds[0]);
     EXPECT_NE(seeds[2], seeds[1]);
-    EXPECT_EQ(firstDraws(0), firstDraws(0));
+    EXPECT_EQ(loads(false), loads(false));
 
-    const auto [chosenDraws, chosenSeeds] = firstDraws(7);
+    const auto [chosenDraws, chosenSeeds] = loads(true);
     EXPECT_EQ(chosenSeeds[1], seeds[1]);
     EXPECT_EQ(chosenSeeds[2], 7u);
-    EXPECT_EQ(chosenDraws[2], engine::Random(7).next());
+    EXPECT_EQ(chosenSeeds[3], 7u);
+    EXPECT_EQ(chosenDraws[3], engine::Random(7).next());
+    EXPECT_EQ(chosenSeeds[4], seeds[4]) << "cleared: the launch's stream again";
 }
