@@ -1,6 +1,7 @@
 #include "replay/RunRecorder.h"
 
 #include "engine/World.h"
+#include "game/daily/DailyRun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"
@@ -129,7 +130,9 @@ void RunRecorder::frameEnded() {
     current_.claimed = runResultOf(world_, player_, generator_);
     lastFinished_ = encodeReplay(current_, *endFrame_);
     if (shelf_) {
-        shelf_->runEnded(lastFinished_, current_.claimed);
+        const DailyRunState* daily = context_.daily;
+        const bool dailyRun = daily && daily->active && current_.seed == dailySeed(daily->day);
+        shelf_->runEnded(lastFinished_, current_.claimed, dailyRun ? daily->day : 0);
     }
 }
 

@@ -23,11 +23,13 @@ class PlatformManager;
 
 namespace zelk::replay {
 
-// Where finished runs go; the launch's saves keep the best and the last.
+// Where finished runs go; the launch's saves keep the best, the last and each day's best.
 class ReplayShelf {
 public:
     virtual ~ReplayShelf() = default;
-    virtual void runEnded(const std::vector<std::uint8_t>& encoded, const RunResult& result) = 0;
+    // `dailyDay`: the day (YYYYMMDD) when the run was that day's daily run, else 0.
+    virtual void runEnded(const std::vector<std::uint8_t>& encoded, const RunResult& result,
+                          std::int32_t dailyDay) = 0;
 };
 
 class RunRecorder final : public engine::InputObserver {

@@ -1,6 +1,7 @@
 #include "platform/stores/ReplayFiles.h"
 
 #include "engine/Log.h"
+#include "game/daily/DailyRun.h"
 #include "replay/ReplayFormat.h"
 
 #include <cerrno>
@@ -60,27 +61,48 @@ std::vector<std::uint8_t> readReplayFile(const std::filesystem::path& path) {
 
 ReplayFiles::ReplayFiles(std::filesystem::path folder, engine::Log& log)
     : folder_(std::move(folder)), log_(log) {
+    if (const auto best = readKept(bestPath(), bestName)) {
+        bestScore_ = best->claimed.score;
+    }
+    if (const auto daily = readKept(dailyPath(), dailyName)) {
+        dailyBestScore_ = daily->claimed.score;
+        dailyBestSeed_ = daily->seed;
+    }
+}
+
+std::optional<replay::Replay> ReplayFiles::readKept(const std::filesystem::path& path,
+                                                    const char* name) {
     std::error_code ec;
-    if (!std::filesystem::exists(bestPath(), ec)) {
-        return;
+    if (!std::filesystem::exists(path, ec)) {
+        return std::nullopt;
     }
     try {
-        bestScore_ = replay::decodeReplay(readReplayFile(bestPath())).claimed.score;
+        return replay::decodeReplay(readReplayFile(path));
     } catch (const replay::ReplayError& e) {
-        // Kept aside, not deleted: the next best run replaces it.
-        const auto aside = folder_ / (std::string(bestName) + ".unreadable");
-        std::filesystem::rename(bestPath(), aside, ec);
-        log_.write(std::string("the best run's replay is unreadable (") + e.what() +
+        // Kept aside, not deleted: the next run of its kind replaces it.
+        const auto aside = folder_ / (std::string(name) + ".unreadable");
+        std::filesystem::rename(path, aside, ec);
+        log_.write(std::string("the kept replay ") + name + " is unreadable (" + e.what() +
                    "); moved aside to " + aside.filename().string());
+        return std::nullopt;
     }
 }
 
 void ReplayFiles::runEnded(const std::vector<std::uint8_t>& encoded,
-                           const replay::RunResult& result) {
+                           const replay::RunResult& result, std::int32_t dailyDay) {
     replaceFile(lastPath(), encoded);
     if (!bestScore_ || result.score > *bestScore_) {
         if (replaceFile(bestPath(), encoded)) {
             bestScore_ = result.score;
+        }
+    }
+    if (dailyDay != 0) {
+        const std::uint64_t seed = dailySeed(dailyDay);
+        if (!dailyBestScore_ || dailyBestSeed_ != seed || result.score > *dailyBestScore_) {
+            if (replaceFile(dailyPath(), encoded)) {
+                dailyBestScore_ = result.score;
+                dailyBestSeed_ = seed;
+            }
         }
     }
 }
