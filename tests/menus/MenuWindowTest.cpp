@@ -57,13 +57,13 @@ void expectAway(WindowFixture& f, const std::string& where) {
     }
 }
 
-void runSequence(const Sequence& sequence, float frameLength) {
+void runSequence(const Sequence& sequence, int hz) {
+    const float frameLength = 1.0f / static_cast<float>(hz);
     WindowFixture f(frameLength);
     int n = 0;
     for (const auto& [step, after] : sequence.steps) {
-        const std::string where = std::string(sequence.name) + " at " +
-                                  std::to_string(1 / frameLength) + " Hz, step " +
-                                  std::to_string(n++);
+        const std::string where = std::string(sequence.name) + " at " + std::to_string(hz) +
+                                  " Hz, step " + std::to_string(n++);
         switch (step) {
         case Step::Start:
             ASSERT_TRUE(f.press("BeginGame")) << where;
@@ -152,8 +152,8 @@ TEST(MenuWindowTest, EveryOpeningEndsInPlaceAndEveryResumeEndsAway) {
           {Step::Pause, 0.6f}}},
     };
     for (const Sequence& sequence : sequences) {
-        for (float frameLength : {1 / 60.0f, 1 / 30.0f, 1 / 144.0f}) {
-            runSequence(sequence, frameLength);
+        for (int hz : {60, 30, 144}) {
+            runSequence(sequence, hz);
         }
     }
 }
