@@ -49,7 +49,8 @@ TEST_F(EndToEnd, BadScriptLinesStopWithExitCode2NamingFileAndLine) {
          "frames: N must be a whole number from 0 to 1000000000, got 'many'"},
         {"frames 2\ndump time\npref set secure HighScore 1e3\n", 3,
          "pref set: VALUE must be a whole number from -2147483648 to 2147483647, got '1e3'"},
-        {"frames 2\ndump time\nclick NoSuchButton\n", 3, "click: no shown, uncovered button"},
+        {"frames 2\ndump time\nclick NoSuchButton\n", 3,
+         "click: no shown, uncovered, on-screen button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -141,14 +141,15 @@ TEST_F(ConsoleTest, ClickGoesThroughHitTestingInTheNextFrame) {
 
     object("Cover").setActive(true);
     EXPECT_EQ(run("click Go\n"), 2);
-    EXPECT_EQ(err.str(), "test.txt:1: click: no shown, uncovered button with action 'Go' "
-                         "(clickable now: none)\n");
+    EXPECT_EQ(err.str(),
+              "test.txt:1: click: no shown, uncovered, on-screen button with action 'Go' "
+              "(clickable now: none)\n");
 
     object("Cover").setActive(false);
     object("GoButton").setActive(false);
     err.str("");
     EXPECT_EQ(run("click Go\n"), 2);
-    EXPECT_NE(err.str().find("no shown, uncovered button"), std::string::npos);
+    EXPECT_NE(err.str().find("no shown, uncovered, on-screen button"), std::string::npos);
     err.str("");
     EXPECT_EQ(run("click Stop\n"), 2);
     EXPECT_EQ(probe.clicks, 1);

@@ -41,7 +41,7 @@ void press(Console& console, const CommandArgs&) {
 void click(Console& console, const CommandArgs& args) {
     engine::UiSystem& ui = console.world().ui();
     if (!ui.clickAction(args.word(0))) {
-        throw CommandError("click: no shown, uncovered button with action " +
+        throw CommandError("click: no shown, uncovered, on-screen button with action " +
                            console::quoted(args.word(0)) + " (clickable now: " + clickableList(ui) +
                            ")");
     }
@@ -110,7 +110,7 @@ void addCoreCommands(Console& console) {
          [](Console& c, const CommandArgs&) { c.world().ui().releaseHoldControl(holdPointer); }},
         {"click",
          {ArgRule::word("NAME")},
-         "click the shown, uncovered button whose action is NAME (next frame)",
+         "click the shown, uncovered, on-screen button whose action is NAME (next frame)",
          click},
         {"tap",
          {ArgRule::real("X", 0, engine::referenceWidth),
