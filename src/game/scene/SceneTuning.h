@@ -28,8 +28,14 @@ struct SceneTuning {
     // lands on the middle of the next platform at every level's speed and jump lengths.
     float jumpVolumeStart = 0.6f;
 
-    // The spike platform's cycle.
-    float spikeDown = 1.6f, spikeTell = 0.3f, spikeUp = 0.3f;
+    // The spike platform's cycle. The rule that keeps spikes fair: raised spikes that would
+    // catch the cube have been rising in sight for long enough that a player who presses within
+    // 0.4 s of the first sight stops short of them. The cube meets the spikes' box over 1.3
+    // units, 0.28 s at the slowest speed; so the tell lasts longer than 0.4 s of reaction, that
+    // crossing, a fixed step and a frame of a 30 Hz display (0.74 s). A cube whose stop would
+    // come too late is across before they stand, and the down phase leaves time to cross after
+    // a stop.
+    float spikeDown = 1.1f, spikeTell = 0.8f, spikeUp = 0.3f;
 
     // Copies made up front: at the top speed a platform is laid about seven times a second and
     // lives at most 12.6 s (20 s for a charging one), so a run never grows a pool.
