@@ -30,12 +30,14 @@ struct SceneTuning {
 
     // The spike platform's cycle. The rule that keeps spikes fair: raised spikes that would
     // catch the cube have been rising in sight for long enough that a player who presses within
-    // 0.4 s of the first sight stops short of them. The cube meets the spikes' box over 1.3
-    // units, 0.28 s at the slowest speed; so the tell lasts longer than 0.4 s of reaction, that
-    // crossing, a fixed step and a frame of a 30 Hz display (0.74 s). A cube whose stop would
-    // come too late is across before they stand, and the down phase leaves time to cross after
-    // a stop.
-    float spikeDown = 1.1f, spikeTell = 0.8f, spikeUp = 0.3f;
+    // 0.4 s of the first sight stops short of them, from the last place where the cube can
+    // stop: on the ground before them, or before a turn or jump window that leads onto them (a
+    // press inside the window turns or jumps). The longest way from there to past the spikes
+    // is from the start of a jump window with the jump pressed at its end, 2.4 units, 0.53 s at
+    // the slowest speed; so the tell outlasts that, the 0.4 s of reaction, a fixed step and a
+    // frame of a 30 Hz display (0.98 s). A cube whose stop would come too late is across before
+    // they stand.
+    float spikeDown = 0.91f, spikeTell = 0.99f, spikeUp = 0.3f;
 
     // Copies made up front: at the top speed a platform is laid about seven times a second and
     // lives at most 12.6 s (20 s for a charging one), so a run never grows a pool.
