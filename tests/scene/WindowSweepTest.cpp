@@ -65,8 +65,8 @@ struct SweptRun {
     float frame;
 };
 
-// Frames the built-in player drives before the first window of the kind opens: that window
-// opens during the next frame. Nothing if none opens within a minute.
+// Frames the built-in player drives before the frame in which the first window of the kind
+// opens. Nothing if none opens within a minute.
 std::optional<int> framesBeforeWindow(const SweepCase& c, Window kind) {
     SweptRun probe(c, 0);
     probe.bot.setEnabled(true);
@@ -78,7 +78,7 @@ std::optional<int> framesBeforeWindow(const SweepCase& c, Window kind) {
         probe.bot.beforeFrame();
         probe.game.world->runFrame(probe.frame);
         if (isOpen(p, kind)) {
-            return n + 1;
+            return n;
         }
     }
     return std::nullopt;
@@ -143,6 +143,9 @@ TEST(WindowSweep, APressOnEveryFrameOfATurnWindowLeavesTheCubeOnTheNewRun) {
             r.game.world->ui().releaseHoldControl(console::holdPointer);
             const engine::Vec3 heading = headingOf(p);
             if (heading.x == oldHeading.x && heading.z == oldHeading.z) {
+                if (turned == 0 && k < 2) {
+                    continue; // the window was not open yet when the press came
+                }
                 break; // the window had closed: the press was a stop
             }
             ++turned;
@@ -191,6 +194,9 @@ TEST(WindowSweep, APressOnEveryFrameOfAJumpWindowLandsOnTheNextPlatform) {
             r.run(1);
             r.game.world->ui().releaseHoldControl(console::holdPointer);
             if (!p.jumpUp && !p.jumpDown) {
+                if (jumped == 0 && k < 2) {
+                    continue; // the window was not open yet when the press came
+                }
                 break; // the window had closed: the press was a stop
             }
             ++jumped;
