@@ -6,17 +6,15 @@ namespace engine {
 
 namespace {
 
-// How far the body is drawn from where it is now.
+// How far the body is drawn from where it is now: back by the part of its latest step's move
+// that game time has not yet run through.
 Vec3 drawnOffset(const GameObject& owner, const RigidBody& body) {
     const StepPose& pose = body.lastStep();
     const Time& time = owner.world().time();
-    const Vec3 now = owner.position();
-    if (pose.step != time.fixedStepCount || !(now == pose.after)) {
+    if (pose.step != time.fixedStepCount) {
         return {0, 0, 0};
     }
-    const float t = time.stepFraction();
-    const Vec3 drawn = pose.before + (pose.after - pose.before) * t;
-    return drawn - now;
+    return (pose.before - pose.after) * (1.0f - time.stepFraction());
 }
 
 } // namespace

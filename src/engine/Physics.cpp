@@ -89,8 +89,8 @@ void PhysicsWorld::step(float dt) {
     for (RigidBody* body : bodies_) {
         moveBody(*body, dt);
     }
-    // Taken before the contact messages: a hook that places the body from one of them is a
-    // jump, and the drawing must see it as one.
+    // Taken before the contact messages: a hook that places the body from one of them moves
+    // it outside the step's motion, and the drawing shows that at once.
     for (RigidBody* body : bodies_) {
         body->lastStep_.after = body->object_->position();
         body->lastStep_.step = stepNumber;

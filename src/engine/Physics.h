@@ -56,7 +56,7 @@ enum Constraint : std::uint32_t {
     FreezeRotationZ = 1u << 5,
 };
 
-// Where the latest fixed step took a body: its world position before and after the step's move,
+// How the latest fixed step moved a body: its world position before and after the step's move,
 // and the step's number. Read only to draw the body between steps; the simulation never reads it.
 struct StepPose {
     Vec3 before{0, 0, 0};

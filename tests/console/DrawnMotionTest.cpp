@@ -68,5 +68,33 @@ TEST(DrawnMotion, EveryFrameOfASlideAt60HzMovesTheDrawnCubeForwardAndTheViewWith
     }
 }
 
+TEST(DrawnMotion, AfterATurnTheDrawnCubeDriftsOntoItsLaneWithoutAHitch) {
+    // Pressed as soon as the turn window opens, so the cube drifts across onto the turn
+    // platform's lane over several frames (the drift moves it outside the fixed steps).
+    test::ConsoleGame game(2);
+    ASSERT_EQ(game.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 1\n"), 0)
+        << game.err.str();
+    for (int n = 0; n < 300 && !game.player().canTurnLeft; ++n) {
+        ASSERT_EQ(game.run("frames 1\n"), 0) << game.err.str();
+    }
+    ASSERT_TRUE(game.player().canTurnLeft) << "the track of seed 2 turns left first";
+    ASSERT_EQ(game.run("press\nframes 2\nrelease\n"), 0) << game.err.str();
+    ASSERT_TRUE(game.player().forwardingZMode);
+    const float perFrame = game.player().speed / 60;
+
+    engine::GameObject& cube = *game.world.findWithTag(tags::Player);
+    engine::Vec3 last = engine::drawnPosition(cube);
+    int drifting = 0;
+    for (int n = 0; n < 30; ++n) {
+        ASSERT_EQ(game.run("frames 1\n"), 0) << game.err.str();
+        const engine::Vec3 drawn = engine::drawnPosition(cube);
+        EXPECT_NEAR(drawn.z - last.z, perFrame, perFrame * 0.01f) << "frame " << n;
+        drifting += drawn.x != last.x;
+        last = drawn;
+    }
+    EXPECT_GE(drifting, 5);
+    ASSERT_TRUE(game.player().alive);
+}
+
 } // namespace
 } // namespace zelk

@@ -1,5 +1,6 @@
 // Where the window draws a moving body: between its last two fixed steps, so that a 50 Hz
-// physics moves it a little on every frame at any refresh rate, and never across a jump.
+// physics moves it a little on every frame at any refresh rate; what places it outside a
+// step shows at once.
 
 #include "engine/DrawnPose.h"
 #include "engine/World.h"
@@ -61,19 +62,22 @@ TEST(DrawnPose, EveryFrameMovesTheDrawnBodyForwardByItsShareOfTheSlide) {
     }
 }
 
-TEST(DrawnPose, AJumpIsDrawnAtOnceNotGlidedAcross) {
-    // Placed between frames (a respawn, a reload's fresh pose), placed by a contact message
-    // after the step's move, and switched off during a step and back on.
+TEST(DrawnPose, APlacementShowsAtOnceAndIsNeverGlidedAcross) {
+    // Placed between frames (a respawn), placed by a contact message after the step's move,
+    // and switched off during a step and back on.
+    const float stepMove = speed * 0.02f;
     Slide slide;
     for (int i = 0; i < 30; ++i) {
         slide.world.runFrame(1.0f / 60);
     }
     slide.body->setPosition({-20, 0, 0});
-    EXPECT_EQ(engine::drawnPosition(*slide.body), slide.body->position());
-    EXPECT_EQ(engine::drawnPosition(*slide.carried), slide.carried->position());
+    // Still finishing the rest of its step's move, so within one move of the new place.
+    EXPECT_LE(slide.drawnX(), -20.0f);
+    EXPECT_GE(slide.drawnX(), -20.0f - stepMove);
+    EXPECT_EQ(engine::drawnPosition(*slide.carried).x, slide.drawnX());
     for (int i = 0; i < 3; ++i) {
         slide.world.runFrame(1.0f / 60);
-        EXPECT_GE(slide.drawnX(), -20.0f); // from the new place on, never back across the jump
+        EXPECT_GE(slide.drawnX(), -20.0f - stepMove); // never back across the placement
     }
 
     auto& wall = slide.world.createObject("wall");
@@ -85,13 +89,41 @@ TEST(DrawnPose, AJumpIsDrawnAtOnceNotGlidedAcross) {
         slide.world.runFrame(1.0f / 60);
     }
     ASSERT_EQ(slide.body->position().x, 50);
-    EXPECT_EQ(engine::drawnPosition(*slide.body), slide.body->position());
+    EXPECT_NEAR(slide.drawnX(), 50.0f, stepMove);
 
     slide.body->setActive(false);
     slide.world.runFrame(1.0f / 60);
     slide.world.runFrame(1.0f / 60);
     slide.body->setActive(true);
     EXPECT_EQ(engine::drawnPosition(*slide.body), slide.body->position());
+}
+
+// Moves its object sideways a little every frame, as the cube drifts onto a lane after a turn.
+struct NudgeAcross : engine::Behaviour {
+    float perFrame = 0.03f;
+    void update() override {
+        engine::Vec3 p = gameObject().position();
+        p.z += perFrame;
+        gameObject().setPosition(p);
+    }
+};
+
+TEST(DrawnPose, APerFrameNudgeShowsAtOnceWhileTheSlideStaysEven) {
+    Slide slide;
+    auto& nudge = slide.body->addBehaviour<NudgeAcross>();
+    const float frame = 1.0f / 60;
+    for (int i = 0; i < 10; ++i) {
+        slide.world.runFrame(frame);
+    }
+    engine::Vec3 last = engine::drawnPosition(*slide.body);
+    for (int i = 0; i < 30; ++i) {
+        slide.world.runFrame(frame);
+        const engine::Vec3 drawn = engine::drawnPosition(*slide.body);
+        EXPECT_NEAR(drawn.x - last.x, speed * frame, speed * frame * 0.01f) << "frame " << i;
+        EXPECT_NEAR(drawn.z - last.z, nudge.perFrame, 1e-5f) << "frame " << i;
+        EXPECT_EQ(drawn.z, slide.body->position().z);
+        last = drawn;
+    }
 }
 
 TEST(DrawnPose, ObjectsWithoutABodyAreDrawnWhereTheyAre) {
