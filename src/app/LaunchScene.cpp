@@ -12,9 +12,11 @@ GameContext LaunchScene::contextWithStores(const Settings& settings, SaveStores&
     return context;
 }
 
-void LaunchScene::loadScene(engine::World& world) {
+void LaunchScene::loadScene(engine::World& world, SaveStores& stores) {
     registerGameScene(world, context);
     world.loadScene(gameSceneName);
+    // The first frame runs the start steps, then this (the queue drains after them).
+    world.mainThread().post([&stores] { stores.finishStartUp(); });
 }
 
 } // namespace zelk

@@ -2,6 +2,11 @@
 // The save database of one launch and the two preference stores on it. The encrypted store is
 // initialised at once with the settings' password and salt, so the console can read and write
 // it before the scene does (the game's own initialise later is then free).
+//
+// The writes of the start-up (from here to finishStartUp) go in one transaction: the defaults a
+// first start writes cost one sync, not one each. None of them is a value the player earned,
+// and nothing relies on them before finishStartUp, which the launch calls at the end of the
+// first frame's start steps (and the destructor calls if the launch ends before).
 
 #include "platform/stores/SaveDatabase.h"
 #include "platform/stores/SodiumEncryptedStore.h"
@@ -22,13 +27,19 @@ class SaveStores {
 public:
     // The folder must exist. Never throws for what is on disk: a damaged file is moved aside.
     SaveStores(const std::filesystem::path& folder, const Settings& settings, engine::Log& log);
+    ~SaveStores();
+    SaveStores(const SaveStores&) = delete;
+    SaveStores& operator=(const SaveStores&) = delete;
     void attach(GameContext& context);
+    // Commits the start-up's writes; from then on each write is committed before it returns.
+    void finishStartUp();
     platform::SaveDatabase& database() { return db_; }
 
 private:
     platform::SaveDatabase db_;
     platform::SqlitePlainStore plain_;
     platform::SodiumEncryptedStore secure_;
+    bool startingUp_ = false;
 };
 
 } // namespace zelk

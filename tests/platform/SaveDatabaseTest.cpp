@@ -171,8 +171,15 @@ protected:
 
     // Opens the damaged folder and checks the outcome; returns true when it was moved aside.
     static bool openAndCheck(const std::filesystem::path& folder, const std::string& variant) {
+        const auto before = readBytes(folder / "saves.db");
         Launch launch(folder, CheapCost);
         const bool moved = !launch.db.movedAsidePath().empty();
+        if (!launch.db.isOpen() && launch.linesWith("made by a newer version") == 1) {
+            // A schema version above ours reads as a newer game's file: kept for it, untouched.
+            EXPECT_EQ(readBytes(folder / "saves.db"), before) << variant;
+            EXPECT_FALSE(moved) << variant;
+            return false;
+        }
         EXPECT_TRUE(launch.db.isOpen()) << variant;
         EXPECT_EQ(launch.linesWith("moved aside"), moved ? 1 : 0) << variant;
         for (std::size_t i = 0; i < keys::All.size(); ++i) {
