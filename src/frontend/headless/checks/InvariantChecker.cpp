@@ -157,7 +157,8 @@ void InvariantChecker::checkPlayer(const PlayerController& player) {
         if (stored != player.CoinCount - unsaved) {
             report("before the run the game's coin balance is " + std::to_string(player.CoinCount) +
                    " (" + std::to_string(unsaved) +
-                   " picked up in this run) but the stored balance is " + std::to_string(stored));
+                   " picked up since it was last saved) but the stored balance is " +
+                   std::to_string(stored));
             return;
         }
     }
