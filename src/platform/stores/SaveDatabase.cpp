@@ -224,12 +224,13 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
     if (const OpenResult opened = openConnection(reason); opened != OpenResult::Ok) {
         return opened;
     }
+    // Read only until the file is known to be ours.
     std::optional<Fault> fault = checkContents();
     if (!fault) {
-        fault = setUpJournal();
+        fault = checkOwner();
     }
     if (!fault) {
-        fault = checkOwner();
+        fault = setUpJournal();
     }
     if (!fault) {
         fault = createTables();
