@@ -12,7 +12,11 @@
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace engine {
 class Log;
@@ -31,12 +35,17 @@ public:
     SaveStores(const SaveStores&) = delete;
     SaveStores& operator=(const SaveStores&) = delete;
     void attach(GameContext& context);
+    // What opening the saves logged (a file moved aside, left as it is, ...), one note a line,
+    // for standard error: the log is not shown until a front end shows it.
+    void printOpeningNotes(std::ostream& err) const;
     // Commits the start-up's writes; from then on each write is committed before it returns.
     void finishStartUp();
     platform::SaveDatabase& database() { return db_; }
 
 private:
+    std::size_t firstLine_; // of the log, before opening: first, so it is set before db_ opens
     platform::SaveDatabase db_;
+    std::vector<std::string> openingNotes_; // what db_ logged while opening, before the stores
     platform::SqlitePlainStore plain_;
     platform::SodiumEncryptedStore secure_;
     bool startingUp_ = false;

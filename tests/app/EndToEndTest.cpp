@@ -228,6 +228,22 @@ TEST_F(EndToEnd, AScriptThatIsNotTextStopsWithExitCode2AtItsFirstLine) {
         << result.err;
 }
 
+// The log is not shown by a headless launch, nor by the window before it opens: what opening the
+// saves found once went unseen.
+TEST_F(EndToEnd, WhatOpeningTheSavesFoundIsOnStandardError) {
+    const auto folder = scratch.path() / "data";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink(scratch.path() / "elsewhere.db", folder / "saves.db");
+    const auto result = runScript("frames 1\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("zelk-drift: save database: cannot open " +
+                              (folder / "saves.db").string() +
+                              " (it is a symbolic link, which is not followed)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "elsewhere.db"));
+}
+
 // Two copies on one folder once overwrote each other's coins and best score.
 TEST_F(EndToEnd, ASecondLaunchOnTheSameDataFolderExitsWith1AndTouchesNothing) {
     const auto folder = scratch.path() / "data";
