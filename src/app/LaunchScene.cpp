@@ -15,8 +15,12 @@ GameContext LaunchScene::contextWithStores(const Settings& settings, SaveStores&
 void LaunchScene::loadScene(engine::World& world, SaveStores& stores) {
     registerGameScene(world, context);
     world.loadScene(gameSceneName);
-    // The first frame runs the start steps, then this (the queue drains after them).
-    world.mainThread().post([&stores] { stores.finishStartUp(); });
+    // The first frame runs the start steps, then drains the queue: the answers they asked for
+    // (a sign-in's) run in that drain, and the commit waits for the next one, at the start of
+    // the second frame.
+    world.mainThread().post([&world, &stores] {
+        world.mainThread().post([&stores] { stores.finishStartUp(); });
+    });
 }
 
 } // namespace zelk
