@@ -54,11 +54,15 @@ std::string kindOf(mode_t mode) {
     return "not a regular file";
 }
 
-// A regular file must open for reading and writing, as SQLite will need it.
+// A regular file must open for reading and writing, as SQLite will need it. What is wrong, with
+// "can only be read" when only permissions (or a read-only file system) stand in the way.
 std::optional<std::string> cannotWrite(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return std::string(std::strerror(errno));
+        const int error = errno;
+        const bool readOnly = error == EACCES || error == EPERM || error == EROFS;
+        return (readOnly ? "can only be read: " : "cannot be opened: ") +
+               std::string(std::strerror(error));
     }
     ::close(fd);
     return std::nullopt;
@@ -76,7 +80,7 @@ std::optional<SaveFileProblem> checkSaveFiles(const std::filesystem::path& datab
             return SaveFileProblem{true, kindOf(info.st_mode)};
         }
         if (const auto error = cannotWrite(database)) {
-            return SaveFileProblem{false, "the file can only be read: " + *error};
+            return SaveFileProblem{false, "the file " + *error};
         }
     } else if (errno != ENOENT) {
         return SaveFileProblem{false, std::strerror(errno)};
@@ -97,7 +101,7 @@ std::optional<SaveFileProblem> checkSaveFiles(const std::filesystem::path& datab
             return SaveFileProblem{false, name + " is " + kindOf(info.st_mode)};
         }
         if (const auto error = cannotWrite(side)) {
-            return SaveFileProblem{false, name + " cannot be written: " + *error};
+            return SaveFileProblem{false, name + " " + *error};
         }
     }
     return std::nullopt;
