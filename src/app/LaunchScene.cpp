@@ -12,9 +12,15 @@ GameContext LaunchScene::contextWithStores(const Settings& settings, SaveStores&
     return context;
 }
 
-void LaunchScene::loadScene(engine::World& world) {
+void LaunchScene::loadScene(engine::World& world, SaveStores& stores) {
     registerGameScene(world, context);
     world.loadScene(gameSceneName);
+    // The first frame runs the start steps, then drains the queue: the answers they asked for
+    // (a sign-in's) run in that drain, and the commit waits for the next one, at the start of
+    // the second frame.
+    world.mainThread().post([&world, &stores] {
+        world.mainThread().post([&stores] { stores.finishStartUp(); });
+    });
 }
 
 } // namespace zelk

@@ -2,7 +2,8 @@
 // The one set-up sequence every launch goes through once its world, save stores and outside
 // services exist: the context from the settings, the stores and the services; the run checks
 // (before the scene, as they may put the checked encrypted store in the context); then the game
-// scene registered and loaded. Both front ends build one; it does not pick a front end.
+// scene registered and loaded, and the stores' start-up committed after the first frame's start
+// steps. Both front ends build one; it does not pick a front end.
 
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
@@ -33,7 +34,7 @@ public:
                 Services& services, bool checksInvariants)
         : context(attached(contextWithStores(settings, stores), services)),
           checks(world, context, checksInvariants) {
-        loadScene(world);
+        loadScene(world, stores);
     }
     LaunchScene(const LaunchScene&) = delete;
     LaunchScene& operator=(const LaunchScene&) = delete;
@@ -48,7 +49,7 @@ private:
         services.attach(context);
         return context;
     }
-    void loadScene(engine::World& world);
+    void loadScene(engine::World& world, SaveStores& stores);
 };
 
 } // namespace zelk

@@ -60,6 +60,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     }
     engine::World world(engine::WorldOptions{.seed = launch.seed, .audio = audio.get()});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
+    stores.printOpeningNotes(io.err);
     window::SdlClipboard clipboard;
     window::SdlUrlLauncher launcher;
     platform::DesktopServices services(world, stores.database(), launch.settings, clipboard,
