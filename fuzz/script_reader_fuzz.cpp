@@ -1,9 +1,12 @@
 // Fuzzes the console's script reader with the console's real command table: any bytes must
 // give commands whose arguments fit their rules, or one error with a line inside the text.
+// The same bytes read as a stream, line by line under a small limit, must give lines within
+// it and end.
 
 #include "engine/World.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "frontend/headless/console/ScriptLines.h"
 #include "frontend/headless/console/ScriptReader.h"
 #include "game/scene/GameContext.h"
 
@@ -78,6 +81,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (script.error) {
         check(script.error->line > previous && script.error->line <= lines);
         check(!script.error->message.empty());
+    }
+
+    constexpr std::size_t limit = 64;
+    std::istringstream stream{std::string(text)};
+    std::string line;
+    int read = 0;
+    for (zelk::console::LineRead result;
+         (result = zelk::console::readScriptLine(stream, line, limit)) !=
+         zelk::console::LineRead::End;) {
+        check(result != zelk::console::LineRead::Failed && line.size() <= limit);
+        check(++read <= lines);
+        if (result == zelk::console::LineRead::TooLong) {
+            check(line.size() == limit);
+            break;
+        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/SettingsLoader.h"
 #include "config/ExitCodes.h"
 #include "platform/DataFolder.h"
+#include "platform/DataFolderLock.h"
 
 #include <exception>
 #include <filesystem>
@@ -34,7 +35,14 @@ public:
         if (options_.script) {
             script.emplace(*options_.script, io_.in);
         }
-        const LaunchBasics launch{options_, settings, openDataFolder(), chooseSeed(),
+        const std::filesystem::path folder = openDataFolder();
+        // Held until the launch returns: a second copy on the same folder stops here.
+        const platform::DataFolderLock lock(folder);
+        if (!lock.problem().empty()) {
+            io_.err << "zelk-drift: " << lock.problem()
+                    << "; another copy of the game could change the saves at the same time\n";
+        }
+        const LaunchBasics launch{options_, settings, folder, chooseSeed(),
                                   script ? &*script : nullptr};
         if (!options_.headless) {
             if (windowAvailable()) {
@@ -47,8 +55,15 @@ public:
 
 private:
     // A folder given with --data-dir that cannot be used is a bad argument; the default one
-    // failing is the machine's problem.
+    // failing is the machine's problem. A script without --data-dir never touches the player's
+    // saves: it gets a fresh folder of its own, removed when the launch ends.
     std::filesystem::path openDataFolder() {
+        if (options_.script && !options_.dataDir) {
+            temporaryFolder_.emplace();
+            io_.err << "zelk-drift: no --data-dir: this script uses a fresh temporary store, "
+                       "removed at exit\n";
+            return temporaryFolder_->path();
+        }
         try {
             return platform::prepareDataFolder(options_.dataDir);
         } catch (const platform::DataFolderError& error) {
@@ -70,6 +85,7 @@ private:
 
     const AppOptions& options_;
     AppIo io_;
+    std::optional<platform::TemporaryDataFolder> temporaryFolder_;
 };
 
 } // namespace
@@ -95,6 +111,9 @@ int runApp(std::span<const std::string_view> args, AppIo io) {
     } catch (const SettingsError& error) {
         io.err << error.what() << '\n';
         return exit_code::badInput;
+    } catch (const platform::SavesInUseError& error) {
+        io.err << "zelk-drift: " << error.what() << '\n';
+        return exit_code::failure;
     } catch (const platform::DataFolderError& error) {
         io.err << "zelk-drift: " << error.what() << '\n';
         return exit_code::failure;

@@ -23,6 +23,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     // stores while being destroyed, so the stores may go first.
     engine::World world(engine::WorldOptions{.seed = launch.seed});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
+    stores.printOpeningNotes(io.err);
     platform::ReplayFiles replays(launch.dataFolder, world.log());
     services::ScriptedServices services(world);
     LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),

@@ -2,7 +2,8 @@
 // The one set-up sequence every launch goes through once its world, save stores and outside
 // services exist: the context from the settings, the stores and the services; the run checks
 // (before the scene, as they may put the checked encrypted store in the context); then the game
-// scene registered and loaded. Both front ends build one; it does not pick a front end.
+// scene registered and loaded, and the stores' start-up committed after the first frame's start
+// steps. Both front ends build one; it does not pick a front end.
 
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
@@ -11,6 +12,7 @@
 #include "replay/RunRecorder.h"
 
 #include <concepts>
+#include <type_traits>
 
 namespace engine {
 class World;
@@ -38,6 +40,9 @@ public:
         : context(attached(attached(withSettings(settings, daily), stores), services)),
           checks(world, context, checksInvariants), recorder(world, context, replays) {
         loadScene(world);
+        if constexpr (std::is_same_v<Stores, SaveStores>) {
+            commitStartUpLater(world, stores);
+        }
     }
     LaunchScene(const LaunchScene&) = delete;
     LaunchScene& operator=(const LaunchScene&) = delete;
@@ -54,6 +59,9 @@ private:
         return context;
     }
     void loadScene(engine::World& world);
+    // The start-up's writes to the saves are committed in one go, at the start of the second
+    // frame.
+    static void commitStartUpLater(engine::World& world, SaveStores& stores);
 };
 
 } // namespace zelk

@@ -2,12 +2,21 @@
 // The save database of one launch and the two preference stores on it. The encrypted store is
 // initialised at once with the settings' password and salt, so the console can read and write
 // it before the scene does (the game's own initialise later is then free).
+//
+// The writes of the start-up (from here to finishStartUp) go in one transaction: the defaults a
+// first start writes cost one sync, not one each. None of them is a value the player earned,
+// and nothing relies on them before finishStartUp, which the launch calls at the end of the
+// first frame's start steps (and the destructor calls if the launch ends before).
 
 #include "platform/stores/SaveDatabase.h"
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace engine {
 class Log;
@@ -22,13 +31,24 @@ class SaveStores {
 public:
     // The folder must exist. Never throws for what is on disk: a damaged file is moved aside.
     SaveStores(const std::filesystem::path& folder, const Settings& settings, engine::Log& log);
+    ~SaveStores();
+    SaveStores(const SaveStores&) = delete;
+    SaveStores& operator=(const SaveStores&) = delete;
     void attach(GameContext& context);
+    // What opening the saves logged (a file moved aside, left as it is, ...), one note a line,
+    // for standard error: the log is not shown until a front end shows it.
+    void printOpeningNotes(std::ostream& err) const;
+    // Commits the start-up's writes; from then on each write is committed before it returns.
+    void finishStartUp();
     platform::SaveDatabase& database() { return db_; }
 
 private:
+    std::size_t firstLine_; // of the log, before opening: first, so it is set before db_ opens
     platform::SaveDatabase db_;
+    std::vector<std::string> openingNotes_; // what db_ logged while opening, before the stores
     platform::SqlitePlainStore plain_;
     platform::SodiumEncryptedStore secure_;
+    bool startingUp_ = false;
 };
 
 } // namespace zelk

@@ -3,15 +3,31 @@
 #include "game/menus/StoreLinks.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <toml++/toml.h>
+#include <unistd.h>
 
 namespace zelk {
 
 namespace {
+
+// Closes the descriptor it was given when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { ::close(fd_); }
+
+private:
+    int fd_;
+};
 
 constexpr const char* DefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -149,15 +165,54 @@ Settings SettingsLoader::parse(std::string_view text, const std::filesystem::pat
 }
 
 Settings SettingsLoader::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(file, ec)) {
-        throw SettingsError(file.string() + ": cannot read the settings file (missing or not "
-                                            "readable)");
+    return parse(readSettingsFile(file), file);
+}
+
+std::string SettingsLoader::readSettingsFile(const std::filesystem::path& file) {
+    const auto cannotRead = [&](const std::string& why) {
+        return SettingsError(file.string() + ": cannot read the settings file (" + why + ")");
+    };
+    // Non-blocking, so that opening a FIFO with no writer does not wait; what is not a regular
+    // file is refused before a byte is read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        throw cannotRead(errno == ENOENT ? "missing" : std::strerror(errno));
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return parse(content.str(), file);
+    const FileDescriptor owned(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throw cannotRead(std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw cannotRead(S_ISDIR(info.st_mode) ? "it is a folder" : "not a regular file");
+    }
+    const auto tooLarge = [&] {
+        return cannotRead("larger than " + std::to_string(MaxFileBytes) + " bytes");
+    };
+    if (info.st_size > static_cast<off_t>(MaxFileBytes)) {
+        throw tooLarge();
+    }
+    // Read one byte past the limit, in case the file grew since fstat.
+    std::string content(MaxFileBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw cannotRead(std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > MaxFileBytes) {
+        throw tooLarge();
+    }
+    content.resize(filled);
+    return content;
 }
 
 std::filesystem::path SettingsLoader::defaultPath() {

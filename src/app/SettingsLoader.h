@@ -5,8 +5,10 @@
 
 #include "config/Settings.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace zelk {
@@ -18,7 +20,13 @@ public:
 
 class SettingsLoader {
 public:
+    // Larger files are refused: settings are a few hundred bytes.
+    static constexpr std::size_t MaxFileBytes = 1024 * 1024;
+
     static Settings load(const std::filesystem::path& file);
+    // The bytes of a settings file: a regular file of at most MaxFileBytes. Anything else (a
+    // folder, a FIFO, a device such as /dev/zero) throws SettingsError without waiting on it.
+    static std::string readSettingsFile(const std::filesystem::path& file);
     // The same from text; `sourceName` stands for the file in messages, and relative paths in
     // the text are taken from its folder.
     static Settings parse(std::string_view text, const std::filesystem::path& sourceName);

@@ -62,6 +62,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     }
     engine::World world(engine::WorldOptions{.seed = launch.seed, .audio = audio.get()});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
+    stores.printOpeningNotes(io.err);
     platform::ReplayFiles replays(launch.dataFolder, world.log());
     window::SdlClipboard clipboard;
     window::SdlUrlLauncher launcher;

@@ -82,8 +82,18 @@ void PhysicsWorld::gatherColliders() {
 
 void PhysicsWorld::step(float dt) {
     gatherColliders();
+    const std::int64_t stepNumber = world_.time().fixedStepCount;
+    for (RigidBody* body : bodies_) {
+        body->lastStep_.before = body->object_->position();
+    }
     for (RigidBody* body : bodies_) {
         moveBody(*body, dt);
+    }
+    // Taken before the contact messages: a hook that places the body from one of them moves
+    // it outside the step's motion, and the drawing shows that at once.
+    for (RigidBody* body : bodies_) {
+        body->lastStep_.after = body->object_->position();
+        body->lastStep_.step = stepNumber;
     }
     findContacts();
 }

@@ -56,6 +56,14 @@ enum Constraint : std::uint32_t {
     FreezeRotationZ = 1u << 5,
 };
 
+// How the latest fixed step moved a body: its world position before and after the step's move,
+// and the step's number. Read only to draw the body between steps; the simulation never reads it.
+struct StepPose {
+    Vec3 before{0, 0, 0};
+    Vec3 after{0, 0, 0};
+    std::int64_t step = -1; // Time::fixedStepCount of that step; -1: never stepped
+};
+
 class RigidBody {
 public:
     Vec3 velocity{0, 0, 0};
@@ -72,11 +80,13 @@ public:
     }
 
     GameObject& gameObject() const { return *object_; }
+    const StepPose& lastStep() const { return lastStep_; }
 
 private:
     friend class GameObject;
     friend class PhysicsWorld;
     GameObject* object_ = nullptr;
+    StepPose lastStep_;
     Vec3 moveTarget_{};
     bool hasMoveTarget_ = false;
 };

@@ -62,6 +62,10 @@ struct Camera {
     float nearClip = 0.3f;
     float farClip = 200;
     Colour background{0.1f, 0.1f, 0.15f, 1};
+    // Where the window draws the view from, relative to the camera's object. A camera that
+    // follows a moving body sets it so that the drawn view follows the body's drawn pose
+    // (DrawnPose.h). Presentation only.
+    Vec3 drawnOffset{0, 0, 0};
 };
 
 } // namespace engine

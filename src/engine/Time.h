@@ -23,6 +23,15 @@ struct Time {
     bool inFixedStep = false;
 
     double now() const { return inFixedStep ? fixedTime : time; }
+    // How far game time has run past the last fixed step, in steps (0 up to 1): the share of
+    // the way from the last step's start pose to its end pose that a drawing shows.
+    float stepFraction() const {
+        if (fixedDeltaTime <= 0) {
+            return 1;
+        }
+        const double fraction = (time - fixedTime) / static_cast<double>(fixedDeltaTime);
+        return fraction < 0 ? 0.0f : (fraction > 1 ? 1.0f : static_cast<float>(fraction));
+    }
     float frameLength() const { return inFixedStep ? fixedDeltaTime : deltaTime; }
 };
 

@@ -128,13 +128,20 @@ const std::vector<UiElement*>& UiSystem::drawList() const {
 }
 
 UiElement* UiSystem::topmostIn(const std::vector<UiElement*>& list, float x, float y) {
+    if (!UiRect{0, 0, referenceWidth, referenceHeight}.contains(x, y)) {
+        return nullptr; // no finger presses outside the view
+    }
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         UiElement* e = *it;
-        if (e->kind == UiKind::Canvas || !e->raycastTarget) {
+        if (e->kind == UiKind::Canvas) {
             continue;
         }
-        if (e->absoluteRect().contains(x, y)) {
+        const bool inside = e->absoluteRect().contains(x, y);
+        if (inside && e->raycastTarget) {
             return e;
+        }
+        if (e->modal && !inside) {
+            return nullptr; // its children come later in draw order: they were tried already
         }
     }
     return nullptr;

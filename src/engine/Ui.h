@@ -2,9 +2,9 @@
 // The UI model: rectangles in a fixed portrait reference resolution, owned by scene objects.
 // An element is shown while its object is active in the hierarchy. Draw order is canvas sort
 // order, then depth-first creation order within a canvas; later elements cover earlier ones.
-// Hit testing finds the topmost shown element that takes pointer input at a point, so a
-// hidden or covered button cannot be clicked, whether the pointer is a mouse, a finger or the
-// headless console.
+// Hit testing finds the topmost shown element that takes pointer input at a point inside the
+// view, so a hidden, covered or off-screen button cannot be clicked, whether the pointer is a
+// mouse, a finger or the headless console; a shown modal window takes the presses outside it.
 //
 // Buttons click on release over the same button. The hold control presses on pointer down and
 // releases on pointer up wherever the pointer is then. Pointer events are queued by the front
@@ -43,7 +43,10 @@ public:
     UiRect rect;
     Colour colour{1, 1, 1, 1}; // panel/image tint, text colour, button face
     bool raycastTarget = true; // takes pointer input (and so covers what lies beneath)
-    int sortOrder = 0;         // canvases only
+    // A window that, while shown, takes every press outside it too: nothing drawn beneath it
+    // can be pressed (what is drawn over it still can).
+    bool modal = false;
+    int sortOrder = 0; // canvases only
 
     // Images and buttons: the picture drawn (a name the front end knows; empty: a plain rect).
     std::string_view sprite;
@@ -103,7 +106,8 @@ public:
     // hold control is shown and uncovered.
     bool pressHoldControl(int pointer);
     void releaseHoldControl(int pointer);
-    // Queues a click on the shown, uncovered button whose action is `action`; false if none.
+    // Queues a click on the shown, uncovered, on-screen button whose action is `action`; false
+    // if none.
     bool clickAction(std::string_view action);
     // Queues a press, release or click as a recording saw it reach its control: a press goes to
     // the shown hold control, a release to the one last pressed so, a click to the shown button

@@ -177,7 +177,7 @@ void World::unloadScene() {
     materials_.clear();
     ui_.clear();
     physics_.clear();
-    pendingStarts_.clear();
+    // The removal took the pending starts of what went; a kept object's start still comes.
 }
 
 void World::doLoadScene(const std::string& name) {
@@ -239,18 +239,38 @@ void World::runPendingStarts() {
 void World::fixedSteps() {
     const double stepLength = static_cast<double>(time_.fixedDeltaTime);
     while (time_.fixedTime + stepLength <= time_.time) {
+        const float scaleBefore = time_.timeScale;
         time_.inFixedStep = true;
         time_.fixedTime += stepLength;
         ++time_.fixedStepCount;
         forEachActiveBehaviour(true, [](Behaviour& b) { b.fixedUpdate(); });
         physics_.step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
+        if (time_.timeScale != scaleBefore) {
+            rescaleRestOfFrame(scaleBefore);
+        }
         if (fixedStepObserver_) {
             fixedStepObserver_();
         }
         runPendingStarts();
     }
     time_.inFixedStep = false;
+}
+
+void World::rescaleRestOfFrame(float scaleBefore) {
+    // The frame's game time after this step was reckoned at the old scale; the real time it
+    // stands for passes at the new one. Without this, a game over in a step would let the rest
+    // of the frame run at full speed, and a wait begun in that step (counted from the step's
+    // clock) would already be over when the frame's routines run.
+    const double frameStart = time_.time - static_cast<double>(time_.deltaTime);
+    double rest = time_.time - time_.fixedTime;
+    if (scaleBefore > 0) {
+        rest *= static_cast<double>(time_.timeScale) / static_cast<double>(scaleBefore);
+    }
+    double end = time_.fixedTime + std::max(rest, 0.0);
+    end = std::min(end, frameStart + static_cast<double>(time_.maximumDeltaTime));
+    time_.time = std::max(end, time_.fixedTime);
+    time_.deltaTime = static_cast<float>(time_.time - frameStart);
 }
 
 void World::advanceAnimators() {
@@ -314,6 +334,12 @@ void World::runFrameMicros(std::int64_t micros) {
     if (sceneRequested_) {
         sceneRequested_ = false;
         doLoadScene(requestedScene_);
+        // The front end draws once this returns: the new scene is never drawn as built, only
+        // as its first-frame hooks leave it.
+        inFrame_ = true;
+        runPendingStarts();
+        removePending();
+        inFrame_ = false; // a load a start hook asks for waits for the end of the next frame
     }
 }
 

@@ -6,12 +6,15 @@
 //   1. pending first-frame hooks (start) and the main-thread queue
 //   2. fixed steps, while a whole step of game time is due: fixedUpdate hooks, the physics
 //      step, contact messages, the fixed-step observer; then pending starts of objects
-//      enabled during the steps
+//      enabled during the steps. A time scale set in a step applies from that step on: the
+//      frame's game time still ahead of it is reckoned again at the new scale
 //   3. input: queued pointer events (press, release, clicks)
 //   4. update hooks
 //   5. routines whose waits are due; animators advance
 //   6. lateUpdate hooks
-//   7. end of frame: removals, then a requested scene load
+//   7. end of frame: removals, then a requested scene load and the new scene's first-frame
+//      hooks, so no front end ever draws a loaded scene as built. A kept object whose start
+//      had not come yet still gets it after the load.
 // Drawing is the front end's, after runFrame returns.
 //
 // Random numbers: each scene load reseeds the world's generator with the scene's seed (the
@@ -175,6 +178,7 @@ private:
     void endBuild(std::size_t firstNewObject);
     void runPendingStarts();
     void fixedSteps();
+    void rescaleRestOfFrame(float scaleBefore);
     void advanceAnimators();
     void flagForRemoval(GameObject& object);
     void removePending();

@@ -1,6 +1,9 @@
 #include "platform/DataFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 namespace zelk::platform {
@@ -18,6 +21,25 @@ std::filesystem::path defaultDataFolder(const char* xdgDataHome, const char* hom
     }
     throw DataFolderError("cannot find a data folder: neither XDG_DATA_HOME nor HOME is set; "
                           "pass --data-dir");
+}
+
+TemporaryDataFolder::TemporaryDataFolder() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        throw DataFolderError("cannot find the temporary folder: " + ec.message());
+    }
+    std::string pattern = (base / "zelk-drift-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw DataFolderError("cannot make a temporary data folder: " +
+                              std::string(std::strerror(errno)));
+    }
+    path_ = pattern;
+}
+
+TemporaryDataFolder::~TemporaryDataFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
 }
 
 std::filesystem::path

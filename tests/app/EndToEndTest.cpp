@@ -1,11 +1,14 @@
 // The binary as a user runs it: scripts in, JSON out, exit codes and messages for bad input.
 
+#include "platform/DataFolderLock.h"
 #include "support/RunProcess.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <stdlib.h>
 
 namespace zelk {
 namespace {
@@ -49,7 +52,8 @@ TEST_F(EndToEnd, BadScriptLinesStopWithExitCode2NamingFileAndLine) {
          "frames: N must be a whole number from 0 to 1000000000, got 'many'"},
         {"frames 2\ndump time\npref set secure HighScore 1e3\n", 3,
          "pref set: VALUE must be a whole number from -2147483648 to 2147483647, got '1e3'"},
-        {"frames 2\ndump time\nclick NoSuchButton\n", 3, "click: no shown, uncovered button"},
+        {"frames 2\ndump time\nclick NoSuchButton\n", 3,
+         "click: no shown, uncovered, on-screen button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -207,6 +211,101 @@ TEST_F(EndToEnd, BadSettingsStopWithExitCode2NamingFileAndKey) {
     const auto result = runScript("frames 1\n", {"--config", missing});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
+    const auto device = runScript("frames 1\n", {"--config", "/dev/zero"});
+    EXPECT_EQ(device.exitCode, 2);
+    EXPECT_NE(device.err.find("/dev/zero: cannot read the settings file (not a regular file)"),
+              std::string::npos)
+        << device.err;
+}
+
+// getline on a script of NUL bytes once ran out of memory and the launch exited 0.
+TEST_F(EndToEnd, AScriptThatIsNotTextStopsWithExitCode2AtItsFirstLine) {
+    const auto result = runZelk({"--headless", "--seed", "1", "--data-dir",
+                                 (scratch.path() / "data").string(), "--script", "/dev/zero"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("/dev/zero:1: the line is longer than 65536 bytes (it begins "
+                              "'\\x00\\x00"),
+              std::string::npos)
+        << result.err;
+}
+
+// The log is not shown by a headless launch, nor by the window before it opens: what opening the
+// saves found once went unseen.
+TEST_F(EndToEnd, WhatOpeningTheSavesFoundIsOnStandardError) {
+    const auto folder = scratch.path() / "data";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink(scratch.path() / "elsewhere.db", folder / "saves.db");
+    const auto result = runScript("frames 1\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("zelk-drift: save database: cannot open " +
+                              (folder / "saves.db").string() +
+                              " (it is a symbolic link, which is not followed)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "elsewhere.db"));
+}
+
+// Two copies on one folder once overwrote each other's coins and best score.
+TEST_F(EndToEnd, ASecondLaunchOnTheSameDataFolderExitsWith1AndTouchesNothing) {
+    const auto folder = scratch.path() / "data";
+    std::filesystem::create_directory(folder);
+    {
+        const platform::DataFolderLock running(folder);
+        const auto second = runScript("pref set plain FPS30 1\n");
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_NE(second.err.find("the saves in " + folder.string() +
+                                  " are in use by another running copy of the game"),
+                  std::string::npos)
+            << second.err;
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
+    EXPECT_EQ(runScript("pref set plain FPS30 1\n").exitCode, 0);
+}
+
+// An environment variable set for one test, then as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A script without --data-dir once used (and changed) the player's own saves.
+TEST_F(EndToEnd, AScriptWithoutADataFolderUsesAFreshTemporaryStoreRemovedAtExit) {
+    const auto home = scratch.path() / "home";
+    const auto temporary = scratch.path() / "tmp";
+    std::filesystem::create_directories(temporary);
+    const ScopedVariable homeVariable("HOME", home.string());
+    const ScopedVariable dataVariable("XDG_DATA_HOME", (home / "data").string());
+    const ScopedVariable temporaryVariable("TMPDIR", temporary.string());
+    const std::string script =
+        scratch.write("temp.txt", "pref get plain FPS30\npref set plain FPS30 1\n").string();
+    for (int launch = 0; launch < 2; ++launch) {
+        const auto result = runZelk({"--headless", "--seed", "1", "--script", script});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.jsonLines().at(0)["present"], false) << "launch " << launch;
+        EXPECT_NE(result.err.find("this script uses a fresh temporary store, removed at exit"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    }
+    EXPECT_FALSE(std::filesystem::exists(home));
 }
 
 TEST_F(EndToEnd, ADataFolderThatCannotBeMadeIsABadArgument) {

@@ -122,10 +122,72 @@ TEST_F(ConsoleTest, ABadLineStopsTheScriptAfterTheLinesBeforeItTookEffect) {
     EXPECT_EQ(err.str(), "test.txt:4: unknown command 'fly' (try 'help')\n");
 }
 
-TEST_F(ConsoleTest, ZeroFrameLengthCannotRunSeconds) {
-    EXPECT_EQ(run("frame-length 0\nframes 2\nseconds 1\n"), 2);
+// Frame lengths from 0.0001 s to 1 s, and no `seconds` of more frames than `frames` allows:
+// a length of 1e-30 once made `seconds 1` run no frame through an undefined conversion.
+TEST_F(ConsoleTest, FrameLengthAndSecondsTakeOnlyValuesThatMakeSense) {
+    struct Case {
+        std::string script;
+        int code;
+        std::int64_t frames;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"frame-length 0\nframes 2\n", 2, 0,
+         "test.txt:1: frame-length: S must be a number from "
+         "0.0001 to 1, got '0'"},
+        {"frame-length 1e-30\nseconds 1\n", 2, 0, "test.txt:1: frame-length: S must be"},
+        {"frame-length 2\n", 2, 0, "test.txt:1: frame-length: S must be"},
+        {"frame-length 0.0001\nseconds 1000000\n", 2, 0,
+         "test.txt:2: seconds: 1e+06 s at a frame length of 0.0001 s is more than 1000000000 "
+         "frames"},
+        {"frame-length 1\nseconds 3\n", 0, 3, ""},
+        {"frame-length 0.0001\nseconds 0.001\n", 0, 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::int64_t before = world.time().frameCount;
+        err.str("");
+        EXPECT_EQ(run(c.script), c.code);
+        EXPECT_EQ(world.time().frameCount - before, c.frames);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
+// A line is at most 64 KiB: a script of NUL bytes (or /dev/zero) once grew one line until memory
+// ran out, and exited 0.
+TEST_F(ConsoleTest, AnOverlongLineStopsTheScriptWithItsLineAndAShortPrefix) {
+    EXPECT_EQ(run("frames 2\n" + std::string(200'000, '\0') + "\nframes 5\n"), 2);
     EXPECT_EQ(world.time().frameCount, 2);
-    EXPECT_NE(err.str().find("test.txt:3: seconds: the frame length is 0"), std::string::npos);
+    std::string prefix;
+    for (int i = 0; i < 32; ++i) {
+        prefix += "\\x00";
+    }
+    EXPECT_EQ(err.str(),
+              "test.txt:2: the line is longer than 65536 bytes (it begins '" + prefix + "'...)\n");
+    err.str("");
+    EXPECT_EQ(run(std::string(65536, '#') + "\nframes 1\n"), 0) << err.str(); // at the limit
+}
+
+// A stream buffer that fails, as a file's does on an I/O error: after `good` bytes it throws.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string good) : good_(std::move(good)) {
+        setg(good_.data(), good_.data(), good_.data() + good_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string good_;
+};
+
+TEST_F(ConsoleTest, AScriptThatCannotBeReadToItsEndFailsWithExitCode2) {
+    FailingBuffer buffer("frames 2\nfra");
+    std::istream in(&buffer);
+    EXPECT_EQ(console.run(in, "test.txt", err), 2);
+    EXPECT_EQ(world.time().frameCount, 2);
+    EXPECT_EQ(err.str(), "test.txt:2: cannot read the script to its end (a read error)\n");
 }
 
 TEST_F(ConsoleTest, QuitStopsTheScript) {
@@ -141,14 +203,15 @@ TEST_F(ConsoleTest, ClickGoesThroughHitTestingInTheNextFrame) {
 
     object("Cover").setActive(true);
     EXPECT_EQ(run("click Go\n"), 2);
-    EXPECT_EQ(err.str(), "test.txt:1: click: no shown, uncovered button with action 'Go' "
-                         "(clickable now: none)\n");
+    EXPECT_EQ(err.str(),
+              "test.txt:1: click: no shown, uncovered, on-screen button with action 'Go' "
+              "(clickable now: none)\n");
 
     object("Cover").setActive(false);
     object("GoButton").setActive(false);
     err.str("");
     EXPECT_EQ(run("click Go\n"), 2);
-    EXPECT_NE(err.str().find("no shown, uncovered button"), std::string::npos);
+    EXPECT_NE(err.str().find("no shown, uncovered, on-screen button"), std::string::npos);
     err.str("");
     EXPECT_EQ(run("click Stop\n"), 2);
     EXPECT_EQ(probe.clicks, 1);

@@ -95,3 +95,46 @@ TEST(Time, AnAnimatorPlaysAtTheRateOfItsSpeedParameter) {
         EXPECT_EQ(object.animationOffset.x, step.clipTime) << step.speedParameter;
     }
 }
+
+namespace {
+// Lowers the time scale in a fixed step, as the game over does from its death contact, and
+// starts a wait there.
+struct SlowsDownInAStep : engine::Behaviour {
+    engine::WaitForSeconds wait{0.00005f};
+    int steps = 0;
+    bool slowed = false, waitOver = false;
+    void fixedUpdate() override {
+        ++steps;
+        if (steps == 3) {
+            world().time().timeScale = 0.0001f;
+            slowed = true;
+            startRoutine(waitThenMark());
+        }
+    }
+    engine::Routine waitThenMark() {
+        co_await wait;
+        waitOver = true;
+    }
+};
+} // namespace
+
+TEST(Time, AScaleSetInAFixedStepAppliesToTheRestOfThatFrame) {
+    // 0.1 s frames take five steps each; the third step of the first frame slows the game down.
+    engine::World world;
+    auto& slow = world.createObject("slow").addBehaviour<SlowsDownInAStep>();
+    world.runFrame(0.1f);
+    ASSERT_TRUE(slow.slowed);
+    EXPECT_EQ(slow.steps, 3); // the frame's last two steps would have run at full speed
+    EXPECT_NEAR(world.time().deltaTime, 0.06 + 0.04 * 0.0001, 1e-6);
+    // The wait is 0.00005 s of game time: half a second of real time at this scale from the
+    // step (0.04 s of real time before the frame's end), not over already because the frame's
+    // clock ran ahead of the step's.
+    EXPECT_FALSE(slow.waitOver);
+    int frames = 0;
+    while (!slow.waitOver && frames < 100) {
+        world.runFrame(0.01f);
+        ++frames;
+    }
+    EXPECT_NEAR(0.04 + frames * 0.01, 0.5, 0.011);
+    EXPECT_EQ(slow.steps, 3);
+}

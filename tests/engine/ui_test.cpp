@@ -181,3 +181,38 @@ TEST(Ui, ASecondElementOnAnObjectReplacesTheFirst) {
     s.world.runFrame(0.02f);
     EXPECT_EQ(s.clicks, 1);
 }
+
+TEST(Ui, AModalWindowTakesThePressesOutsideIt) {
+    Screen s;
+    engine::GameObject& window = s.cover({240, 400, 600, 400});
+    window.ui()->modal = true;
+    auto& ok =
+        s.world.createObject("ok", &window).addUi(engine::UiKind::Button, {200, 250, 200, 100});
+    ok.action = "Ok";
+    int oks = 0;
+    ok.onClick = [&oks] { ++oks; };
+    // Beneath it, outside it: the hold control and the start button get nothing.
+    EXPECT_EQ(s.world.ui().hitTest(10, 10), nullptr);
+    EXPECT_FALSE(s.world.ui().clickAction("BeginGame"));
+    EXPECT_FALSE(s.world.ui().pressHoldControl(0));
+    // Its own controls work; what is drawn over it still can be pressed.
+    EXPECT_TRUE(s.world.ui().clickAction("Ok"));
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(oks, 1);
+    engine::GameObject& over = s.cover({0, 1800, 1080, 120});
+    EXPECT_EQ(s.world.ui().hitTest(10, 1850), over.ui());
+    window.ui()->modal = false;
+    EXPECT_TRUE(s.world.ui().clickAction("BeginGame"));
+}
+
+TEST(Ui, OnlyTheOnScreenPartOfAButtonCanBeClicked) {
+    Screen s;
+    auto& b = s.button->ui()->rect;
+    b = {440, -150, 200, 100}; // above the top of the view
+    EXPECT_FALSE(s.world.ui().clickAction("BeginGame"));
+    EXPECT_EQ(s.world.ui().hitTest(500, -100), nullptr);
+    b = {440, -50, 200, 100}; // half in view
+    ASSERT_TRUE(s.world.ui().clickAction("BeginGame"));
+    s.world.runFrame(0.02f);
+    EXPECT_EQ(s.clicks, 1);
+}

@@ -2,7 +2,10 @@
 #include "game/services/NotificationManager.h"
 #include "menus/MenuFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace zelk {
 namespace {
@@ -127,6 +130,52 @@ TEST(RestartTest, StartsAtFullSpeedWithFreshMenusAndTheSameManagers) {
         managers += object->behaviour<NotificationManager>() != nullptr;
     }
     EXPECT_EQ(managers, 2);
+}
+
+// The names of the elements a front end would draw now, in draw order.
+std::vector<std::string> drawnNow(engine::World& world) {
+    std::vector<std::string> names;
+    for (const engine::UiElement* e : world.ui().drawList()) {
+        names.push_back(e->gameObject().name());
+    }
+    return names;
+}
+
+TEST(RestartTest, TheFirstFrameDrawnAfterARestartIsTheStartScreenAsStartUpLeavesIt) {
+    PauseFixture f;
+    f.plain.values["BasicZelkEQ4"] = 1; // a skin with a bonus label
+    ASSERT_TRUE(f.click("BeginGame"));
+    f.lm().OpenMenuMastahRestarto();
+    f.frames(30);
+    ASSERT_TRUE(f.click("RestartGame")); // the frame that loads the scene, then its drawing
+    const std::vector<std::string> firstDrawn = drawnNow(f.world);
+    auto count = [&](std::initializer_list<std::string_view> names) {
+        int n = 0;
+        for (const std::string& drawn : firstDrawn) {
+            n += std::find(names.begin(), names.end(), drawn) != names.end();
+        }
+        return n;
+    };
+    EXPECT_EQ(count({"TutorialCover"}), 0);
+    EXPECT_EQ(count({"SoundOnImg", "SoundOffImg"}), 1);
+    EXPECT_EQ(count({"AdditionalChargingTextGO", "AdditionalCoinEffectTextGO"}), 1);
+    EXPECT_EQ(count({"StartButton"}), 1);
+    f.frame();
+    EXPECT_EQ(drawnNow(f.world), firstDrawn);
+}
+
+TEST(RestartTest, AReloadBeforeTheFirstFrameStillSignsIn) {
+    // The launch-long game-services manager has not had its first frame when the scene
+    // reloads: its start-up sign-in must still come, once.
+    testing::MenuFixture f;
+    f.plain.values["TutieDone"] = 1;
+    f.world.loadScene("Game");
+    f.world.loadScene("Game");
+    f.frames(3);
+    EXPECT_EQ(f.services.gameServices.silentSignIns(), 1);
+    f.world.loadScene("Game");
+    f.frames(3);
+    EXPECT_EQ(f.services.gameServices.silentSignIns(), 1); // once per launch, not per load
 }
 
 TEST(RestartTest, ReloadsBeforeAFrameLeaveOneOfEachLaunchLongManager) {

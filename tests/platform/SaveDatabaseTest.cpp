@@ -169,10 +169,27 @@ protected:
         std::filesystem::copy_file(live / "saves.db", into / "saves.db");
     }
 
-    // Opens the damaged folder and checks the outcome; returns true when it was moved aside.
-    static bool openAndCheck(const std::filesystem::path& folder, const std::string& variant) {
+    struct Outcome {
+        bool moved = false;
+        bool noted = false; // not moved, but a loss was logged (an empty file, a dropped journal)
+    };
+
+    // Opens the damaged folder and checks the outcome.
+    static Outcome openAndCheck(const std::filesystem::path& folder, const std::string& variant) {
+        const auto before = readBytes(folder / "saves.db");
         Launch launch(folder, CheapCost);
         const bool moved = !launch.db.movedAsidePath().empty();
+        if (!launch.db.isOpen() && launch.linesWith("made by a newer version") == 1) {
+            // A schema version above ours reads as a newer game's file: kept for it, untouched.
+            EXPECT_EQ(readBytes(folder / "saves.db"), before) << variant;
+            EXPECT_FALSE(moved) << variant;
+            return {};
+        }
+        const bool noted =
+            launch.linesWith("was empty (0 bytes)") + launch.linesWith("journal") > 0;
+        if (variant == "saves.db truncated to 0") {
+            EXPECT_TRUE(noted) << variant; // what the file held is gone: said so
+        }
         EXPECT_TRUE(launch.db.isOpen()) << variant;
         EXPECT_EQ(launch.linesWith("moved aside"), moved ? 1 : 0) << variant;
         for (std::size_t i = 0; i < keys::All.size(); ++i) {
@@ -200,12 +217,13 @@ protected:
         launch.encrypted.SetInt(keys::CoinCountPP, 5);
         EXPECT_EQ(launch.plain.GetInt(keys::TutieDone), 1) << variant;
         EXPECT_EQ(launch.encrypted.GetInt(keys::CoinCountPP), 5) << variant;
-        return moved;
+        return {moved, noted && !moved};
     }
 
     struct Tally {
         int variants = 0;
         int moved = 0;
+        int noted = 0;
     };
 
     // Truncations at page edges and elsewhere, then byte flips spread over the whole file.
@@ -245,7 +263,9 @@ protected:
             }
             writeBytes(work / name, bytes);
             ++tally.variants;
-            tally.moved += openAndCheck(work.path(), name + " " + what) ? 1 : 0;
+            const Outcome outcome = openAndCheck(work.path(), name + " " + what);
+            tally.moved += outcome.moved ? 1 : 0;
+            tally.noted += outcome.noted ? 1 : 0;
         }
         return tally;
     }
@@ -257,7 +277,8 @@ TEST_F(DamagedSaves, DamagedMainFilesNeverCrashAndReadConsistentlyOrStartFresh) 
     const Tally tally = damageEach(save.path(), "saves.db");
     EXPECT_GT(tally.variants, 250);
     EXPECT_GT(tally.moved, 0);
-    std::printf("%d damaged main files, %d moved aside\n", tally.variants, tally.moved);
+    std::printf("%d damaged main files, %d moved aside, %d with a loss noted\n", tally.variants,
+                tally.moved, tally.noted);
 }
 
 TEST_F(DamagedSaves, DamagedWalFilesNeverCrashAndReadConsistentlyOrStartFresh) {
@@ -265,7 +286,10 @@ TEST_F(DamagedSaves, DamagedWalFilesNeverCrashAndReadConsistentlyOrStartFresh) {
     makeSave(save.path(), /*checkpointed=*/false);
     const Tally tally = damageEach(save.path(), "saves.db-wal");
     EXPECT_GT(tally.variants, 250);
-    std::printf("%d damaged WAL files, %d moved aside\n", tally.variants, tally.moved);
+    // SQLite drops the frames that do not check; the log says so for many of them.
+    EXPECT_GT(tally.noted, 100);
+    std::printf("%d damaged WAL files, %d moved aside, %d with a loss noted\n", tally.variants,
+                tally.moved, tally.noted);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ TEST(ResumeRamp, TheTimeScaleNeverGoesAboveOneOnTheWayBack) {
         ASSERT_TRUE(f.click("BeginGame"));
         f.frames(60);
         ASSERT_TRUE(f.click("OpenMenuMastah"));
+        f.frames(25); // the window slides in before its resume can be pressed
         for (int r = 0; r < c.resumes; ++r) {
             ASSERT_TRUE(f.click("CloseMenuMastah"));
         }

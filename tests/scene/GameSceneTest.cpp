@@ -2,6 +2,7 @@
 #include "frontend/headless/dumps/RunDumps.h"
 #include "game/SceneRefCheck.h"
 #include "game/menus/LevelManager.h"
+#include "game/track/PlatformPooler.h"
 #include "run/RunFixture.h"
 
 #include <functional>
@@ -17,12 +18,16 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
     game.seconds(1.2f);
     PlatformManager& generator = game.generator();
     const std::int32_t row = generator.ForLoopMax;
-    // The start platform, the row, and one more for the cube settling on the start platform.
+    // The start platform and the row: the cube has touched nothing yet.
     EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
-              static_cast<std::size_t>(row + 2));
+              static_cast<std::size_t>(row + 1));
     EXPECT_FALSE(game.player().beginGame);
 
     ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    game.frames(2);
+    // One more, laid for the cube's first touch of the start platform.
+    EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
+              static_cast<std::size_t>(row + 2));
     game.seconds(1.1f);
     PlayerController& player = game.player();
     EXPECT_TRUE(player.beginGame);
@@ -118,6 +123,77 @@ TEST(GameScene, AMissingSceneReferenceIsNamedWhenTheSceneConnects) {
               "PlatformManager: missing scene reference 'theChargingPlatformPooler'");
     EXPECT_EQ(missingReferenceOf([&] { LevelManager({}).connect({}); }),
               "LevelManager: missing scene reference 'tutCanvas'");
+}
+
+} // namespace
+} // namespace zelk::testing
+
+namespace zelk::testing {
+namespace {
+
+// The start platform, at the origin.
+engine::GameObject* startPlatform(GameWorld& game) {
+    for (const engine::GameObject* copy : game.generator().theBasicPlatformPooler->pooledObjects) {
+        if (copy->activeInHierarchy() && copy->position() == engine::Vec3{0, 0, 0}) {
+            return const_cast<engine::GameObject*>(copy);
+        }
+    }
+    return nullptr;
+}
+
+// The coin of a platform, shown or not.
+engine::GameObject* coinOf(engine::GameObject& platform) {
+    engine::GameObject* spot = platform.child(0);
+    return spot ? spot->child(0) : nullptr;
+}
+
+// A player reads the start screen for 20 s: the start platform stands, its coin stays where it
+// is, and nothing is laid; the run then begins as on any other start.
+TEST(GameScene, TheStartScreenLeftAloneTwentySecondsSinksNothingAndHandsOutNoCoin) {
+    // A seed whose start platform shows its coin.
+    std::uint64_t seed = 1;
+    for (; seed <= 20; ++seed) {
+        GameWorld probe(seed);
+        probe.seconds(1.2f);
+        engine::GameObject* platform = startPlatform(probe);
+        ASSERT_NE(platform, nullptr);
+        if (coinOf(*platform) && coinOf(*platform)->activeSelf()) {
+            break;
+        }
+    }
+    ASSERT_LE(seed, 20u);
+    GameWorld game(seed);
+    game.seconds(20);
+    PlayerController& p = game.player();
+    PlatformManager& g = game.generator();
+    engine::GameObject* platform = startPlatform(game);
+    ASSERT_NE(platform, nullptr) << "the start platform is gone";
+    EXPECT_EQ(platform->tag(), tags::BasicPlatform);
+    EXPECT_TRUE(coinOf(*platform)->activeSelf());
+    EXPECT_EQ(p.CoinCount, 0);
+    EXPECT_EQ(g.totalPlatformNombor, g.ForLoopMax);
+    EXPECT_EQ(p.lastTrackTag, tags::BasicPlatform);
+
+    autoplay::Autoplay bot(*game.world);
+    bot.setEnabled(true);
+    ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    game.frames(2);
+    // The start is the cube's first touch: the coin is taken and the next platform laid.
+    EXPECT_EQ(p.CoinCount, 1);
+    EXPECT_EQ(g.totalPlatformNombor, g.ForLoopMax);
+    EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
+              static_cast<std::size_t>(g.ForLoopMax + 2));
+    auto play = [&](float seconds) {
+        for (int n = 0; n < static_cast<int>(seconds * 60) && p.alive; ++n) {
+            bot.beforeFrame();
+            game.world->runFrame(frame60);
+        }
+    };
+    play(8.7f);
+    EXPECT_EQ(platform->tag(), tags::DeathZone); // sinking 8.5 s after the touch at the start
+    play(11.3f);
+    EXPECT_TRUE(p.alive) << p.deathCause;
+    EXPECT_GT(p.jibunXform->position().x + p.jibunXform->position().z, 40.0f);
 }
 
 } // namespace

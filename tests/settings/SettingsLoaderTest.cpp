@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zelk::testing {
 namespace {
@@ -132,6 +133,34 @@ TEST(SettingsLoader, AMissingFileOrBrokenTomlNamesTheFile) {
         EXPECT_TRUE(std::string(error.what()).starts_with((dir / "broken.toml").string() + ":8:"))
             << error.what();
     }
+}
+
+// A settings file is a few hundred bytes of a regular file: /dev/zero once grew a buffer until
+// memory ran out, a FIFO without a writer waited for ever.
+TEST(SettingsLoader, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.toml").c_str(), 0600), 0);
+    writeText(dir / "big.toml", GoodFile + "# " + std::string(SettingsLoader::MaxFileBytes, 'x'));
+    std::filesystem::create_directory(dir / "folder.toml");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {"/dev/zero", "cannot read the settings file (not a regular file)"},
+        {dir / "fifo.toml", "cannot read the settings file (not a regular file)"},
+        {dir / "folder.toml", "cannot read the settings file (it is a folder)"},
+        {dir / "big.toml", "cannot read the settings file (larger than 1048576 bytes)"},
+    };
+    for (const auto& [file, problem] : cases) {
+        SCOPED_TRACE(file.string());
+        try {
+            SettingsLoader::load(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(std::string(error.what()), file.string() + ": " + problem);
+        }
+    }
+    writeText(dir / "limit.toml",
+              GoodFile + "#" +
+                  std::string(SettingsLoader::MaxFileBytes - GoodFile.size() - 1, 'x'));
+    EXPECT_EQ(SettingsLoader::load(dir / "limit.toml").storeSalt, "abc123DEF456");
 }
 
 } // namespace

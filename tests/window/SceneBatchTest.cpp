@@ -5,6 +5,7 @@
 #include "frontend/sdl/render/SceneBatch.h"
 
 #include "DemoScene.h"
+#include "engine/DrawnPose.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -190,4 +191,28 @@ TEST(SceneBatch, TheBlobShadowLiesOnTheTopOfThePlatformUnderTheCube) {
     scene.player->setPosition({500, 0.75f, 0});
     batch.build(world, 1);
     EXPECT_FALSE(batch.shadow().visible);
+}
+
+TEST(SceneBatch, AMovingBodyAndTheCameraAreDrawnWhereTheirDrawnPosesAre) {
+    engine::World world;
+    engine::GameObject& cube = world.createObject("cube");
+    cube.addRenderer().material = &world.createMaterial("cube", {1, 1, 1, 1});
+    cube.addCollider({1, 1, 1});
+    engine::RigidBody& body = cube.addRigidBody();
+    body.useGravity = false;
+    body.velocity = {4.6f, 0, 0};
+    engine::GameObject& camera = world.createObject("camera");
+    camera.setPosition({-6, 6, -7});
+    camera.addCamera().drawnOffset = {0.25f, 0, 0};
+    SceneBatch batch;
+    for (int n = 0; n < 12; ++n) {
+        world.runFrame(1.0f / 60);
+        batch.build(world, 1);
+        ASSERT_EQ(batch.shape(MeshShape::Cube).size(), 1u);
+        const MeshInstance& drawn = batch.shape(MeshShape::Cube)[0];
+        const engine::Vec3 expected = engine::drawnPosition(cube);
+        EXPECT_FLOAT_EQ(drawn.position[0], expected.x) << "frame " << n;
+        EXPECT_FLOAT_EQ(batch.view().cameraPosition.x, -5.75f);
+    }
+    EXPECT_LT(engine::drawnPosition(cube).x, cube.position().x) << "drawn a step behind";
 }

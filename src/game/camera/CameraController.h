@@ -1,7 +1,8 @@
 #pragma once
 // Follows the cube from behind and above: after every frame's updates the camera closes a
 // frame-rate independent fraction of the distance to the cube less a fixed offset, with one
-// rate for x and z and another for height. The camera is never turned.
+// rate for x and z and another for height. The camera is never turned. Its lens is drawn
+// following the cube's drawn pose the same way (presentation only).
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
@@ -25,6 +26,8 @@ public:
     float t2() const { return t2_; }
 
 private:
+    void followDrawnCube();
+
     engine::Vec3 tempoVect{0, 0, 0};
     engine::Vec3 ultimateDiffVect{6.7f, -6, 7};
     float lerpXVal = 0, lerpYVal = 0, lerpZVal = 0;

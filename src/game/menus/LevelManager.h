@@ -155,6 +155,9 @@ private:
     std::string rateLink_; // empty when the package identifier setting is not usable
     // Counts openings of the menu window, so a resume ramp that an opening has overtaken stops.
     std::int32_t menuOpenings_ = 0;
+    // Counts resumes, so an opening's stop of the window's animation that a resume (or a later
+    // opening) has overtaken leaves the animation alone.
+    std::int32_t menuClosings_ = 0;
 };
 
 } // namespace zelk

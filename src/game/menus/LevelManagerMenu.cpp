@@ -9,10 +9,18 @@ namespace {
 
 constexpr float menuTimeScale = 0.0001f;
 
+// While the window is open it takes the presses outside it: the run beneath gets none.
+void setTakesOutsidePresses(engine::GameObject* window, bool takes) {
+    if (window && window->ui()) {
+        window->ui()->modal = takes;
+    }
+}
+
 void openWindow(engine::GameObject* window, engine::Animator* anim) {
     if (window) {
         window->setActive(true);
     }
+    setTakesOutsidePresses(window, true);
     if (anim) {
         anim->setFloat("SPEEDO", 1);
         anim->enabled = true;
@@ -51,13 +59,19 @@ void LevelManager::OpenMenuMastahRestarto() {
 }
 
 engine::Routine LevelManager::DisablingMenuMastahAnimCO() {
+    const std::int32_t openingsAtStart = menuOpenings_;
+    const std::int32_t closingsAtStart = menuClosings_;
     co_await resumingDelay2;
-    if (MenuMastahAnim) {
+    // A resume since plays the window out and a later opening plays it in: stopping either
+    // halfway would leave the window frozen part on screen.
+    if (MenuMastahAnim && menuOpenings_ == openingsAtStart && menuClosings_ == closingsAtStart) {
         MenuMastahAnim->enabled = false;
     }
 }
 
 void LevelManager::CloseMenuMastah() {
+    ++menuClosings_;
+    setTakesOutsidePresses(MenuMastah, false); // the run goes on while the window slides out
     world().time().timeScale = 0.1f;
     setMusic(thePlayah, 1);
     if (MenuMastahAnim) {

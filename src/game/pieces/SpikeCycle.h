@@ -1,9 +1,9 @@
 #pragma once
 // The spike platform's hazard. The spikes cycle on their own clock: down (harmless, hidden in
-// the platform), a tell (tips poke out glowing red; still harmless), then up (a solid volume
-// tagged "DeathZone": touching it ends the run). A player can always see them coming and wait
-// for the next down phase, which is what a stop is for. Each lay starts the cycle at a random
-// point so that neighbouring spikes do not move in step.
+// the platform), a tell (the tips come out glowing and rise steadily; still harmless), then up
+// (a solid volume tagged "DeathZone": touching it ends the run). A player sees them coming and
+// waits for the next down phase, which is what a stop is for. Each lay starts the cycle at a
+// random point so that neighbouring spikes do not move in step.
 
 #include "engine/Behaviour.h"
 
@@ -22,7 +22,10 @@ public:
     float downSeconds = 1.0f;
     float tellSeconds = 0.3f;
     float upSeconds = 0.5f;
-    float raisedHeight = 0.0f; // renderer offset when up; the tell shows a fraction of it
+    float raisedHeight = 0.0f; // renderer offset when up
+    // Through the tell the offset rises from the first to the second fraction of raisedHeight.
+    float tellRiseFrom = 0.06f;
+    float tellRiseTo = 0.7f;
     engine::BoxCollider* hazard = nullptr;
     engine::MeshRenderer* spikes = nullptr;
     const engine::Material* upMaterial = nullptr;
@@ -37,7 +40,9 @@ public:
     bool harmlessBetween(double from, double to) const;
 
 private:
-    void apply(Phase phase);
+    // How far into its cycle `time` is, in seconds.
+    double intoCycle(double time) const;
+    void apply(double time);
     double cycleStart_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // by leaving the volume, so a later step of an earlier one can undo a newer one.
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/track/PlatformManager.h"
@@ -17,9 +18,11 @@ void PlayerController::triggerEnter(engine::GameObject& other) {
         startRoutine(CoinCO());
     } else if (tag == tags::BasicPlatformTurnRight || tag == tags::FakePlatformTurnRight) {
         lastTrackTag = other.tag();
+        noteTurnLane(other);
         startRoutine(TurnWindowCO(true));
     } else if (tag == tags::BasicPlatformTurnLeft || tag == tags::FakePlatformTurnLeft) {
         lastTrackTag = other.tag();
+        noteTurnLane(other);
         startRoutine(TurnWindowCO(false));
     } else if (tag == tags::BasicPlatformJump) {
         lastTrackTag = other.tag();
@@ -31,6 +34,14 @@ void PlayerController::triggerEnter(engine::GameObject& other) {
         lastTrackTag = other.tag();
         chargingStation = true;
     }
+}
+
+// The window opens while the cube is still short of the turn platform's centre line and closes
+// after it, so the cube's own position at the press may round to the lane beside the new run;
+// the platform itself says which lane the new run takes.
+void PlayerController::noteTurnLane(const engine::GameObject& volume) {
+    turnLaneKnown = volume.behaviour<BasicPlatformJibun>() != nullptr;
+    turnLanePosition = volume.position();
 }
 
 void PlayerController::triggerExit(engine::GameObject& other) {

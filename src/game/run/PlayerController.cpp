@@ -70,6 +70,7 @@ void PlayerController::connect(const SceneRefs& refs) {
                                 {"DeathZoneBelow", refs.DeathZoneBelow},
                                 {"jibunRB", refs.jibunRB},
                                 {"jibunXform", refs.jibunXform},
+                                {"jibunCollider", refs.jibunCollider},
                                 {"BeginGameCanvas", refs.BeginGameCanvas},
                                 {"PlayingCanvas", refs.PlayingCanvas},
                                 {"BGM", refs.BGM},
@@ -124,6 +125,9 @@ void PlayerController::BeginGame() {
     if (jibunRB) {
         jibunRB->useGravity = true;
         jibunRB->constraints = engine::FreezeRotationY | engine::FreezeRotationZ;
+    }
+    if (jibunCollider) {
+        jibunCollider->enabled = true; // the first touch of the track and of what is on it
     }
     tempoDeathZone.y = -10;
     beginGameTime = world().time().now();

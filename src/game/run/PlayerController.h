@@ -22,6 +22,7 @@
 
 namespace engine {
 class AudioSource;
+class BoxCollider;
 class GameObject;
 struct Material;
 class MeshRenderer;
@@ -53,6 +54,10 @@ struct PlayerControllerRefs {
     engine::GameObject* DeathZoneBelow = nullptr;
     engine::RigidBody* jibunRB = nullptr;
     engine::GameObject* jibunXform = nullptr;
+    // The cube's box. The scene builds it switched off and the start button switches it on, so
+    // that the start platform rising under the resting cube, and a coin on it, are touched at
+    // the start of the run and not while the start screen is read.
+    engine::BoxCollider* jibunCollider = nullptr;
     float speed = 0;
     engine::GameObject* BeginGameCanvas = nullptr;
     engine::GameObject* PlayingCanvas = nullptr;
@@ -66,7 +71,7 @@ struct PlayerControllerRefs {
     EncryptedPreferenceStore* encryptedStore = nullptr;
     std::string_view storePassword;
     std::string_view storeSalt;
-    // How fast the cube drifts onto the whole-number lane after a turn, in units per second.
+    // How fast the cube drifts onto the new run's lane after a turn, in units per second.
     float laneAlignSpeed = 0;
     // The rewarded video (optional, all four: only the menus make its button): the ad network,
     // its game identifier from the settings, the button and its amount label.
@@ -132,8 +137,12 @@ public:
     float GlobalFixedDeltaTime = 0;
     engine::Vec3 tempoDeathZone{0, 0, 0};
 
-    // Lane alignment after a turn: the whole-number lane across the new heading.
+    // Lane alignment after a turn: the lane across the new heading, that of the turn platform
+    // whose window is open (its position is known from the window's entry), or the nearest
+    // whole-number one when the window came from no platform.
     float tempofloat = 0;
+    bool turnLaneKnown = false;
+    engine::Vec3 turnLanePosition{0, 0, 0};
     bool runningCO = false;
     std::uint32_t laneAlignTicket = 0; // the newest alignment; older ones end
 
@@ -198,6 +207,7 @@ private:
 
     void levelUp();
     void applyHeadingConstraints();
+    void noteTurnLane(const engine::GameObject& volume);
     void beginLaneAlignment(bool turnedAwayFromX);
     bool alignLaneStep(bool crossIsZ);
 };

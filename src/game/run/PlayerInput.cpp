@@ -98,16 +98,16 @@ void PlayerController::applyHeadingConstraints() {
                                : engine::FreezeRotationY | engine::FreezeRotationZ;
 }
 
-// Platforms sit on whole-number lanes, so after a turn the cube drifts across onto the lane of
-// the turn platform instead of keeping whatever offset the moment of the press gave it: a
-// press anywhere inside the turn window leaves the cube centred on the new run. A newer turn
-// takes over from an alignment still running.
+// After a turn the cube drifts across onto the lane of the turn platform (the new run's lane)
+// instead of keeping whatever offset the moment of the press gave it: a press anywhere inside
+// the turn window leaves the cube on the new run. A turn moves nothing at once, so the drift
+// starts in the frame after the press. A newer turn takes over from an alignment still running.
 void PlayerController::beginLaneAlignment(bool turnedAwayFromX) {
     if (!jibunXform || laneAlignSpeed <= 0) {
         return;
     }
-    const engine::Vec3 p = jibunXform->localPosition();
-    tempofloat = static_cast<float>(engine::roundToInt(turnedAwayFromX ? p.x : p.z));
+    const engine::Vec3 lane = turnLaneKnown ? turnLanePosition : jibunXform->localPosition();
+    tempofloat = static_cast<float>(engine::roundToInt(turnedAwayFromX ? lane.x : lane.z));
     ++laneAlignTicket;
     runningCO = true;
     startRoutine(turnedAwayFromX ? StartZCO() : StartXCO());
@@ -127,6 +127,7 @@ bool PlayerController::alignLaneStep(bool crossIsZ) {
 engine::Routine PlayerController::StartXCO() {
     // Heading along X: the cross coordinate is z.
     const std::uint32_t mine = laneAlignTicket;
+    co_await engine::nextFrame();
     while (runningCO && laneAlignTicket == mine) {
         if (alignLaneStep(true)) {
             runningCO = false;
@@ -138,6 +139,7 @@ engine::Routine PlayerController::StartXCO() {
 engine::Routine PlayerController::StartZCO() {
     // Heading along Z: the cross coordinate is x.
     const std::uint32_t mine = laneAlignTicket;
+    co_await engine::nextFrame();
     while (runningCO && laneAlignTicket == mine) {
         if (alignLaneStep(false)) {
             runningCO = false;

@@ -126,10 +126,12 @@ struct Cube {
     GameObject& object;
     engine::MeshRenderer& look;
     engine::RigidBody& body;
+    engine::BoxCollider& box;
 };
 
-// The cube floats where the start platform will rise under it; its gravity stays off until
-// the start button, so nothing falls before the track is there.
+// The cube floats where the start platform will rise under it; its gravity and its box stay
+// off until the start button, so nothing falls before the track is there and nothing on the
+// track counts a touch (which starts a platform's sinking, or picks up a coin) before the run.
 Cube buildCube(World& world, const Palette& palette, const SceneTuning& tuning) {
     GameObject& cube = world.createObject("Player");
     cube.setTag(tags::Player);
@@ -138,11 +140,13 @@ Cube buildCube(World& world, const Palette& palette, const SceneTuning& tuning) 
     engine::MeshRenderer& look = cube.addRenderer();
     look.size = {tuning.cubeSize, tuning.cubeSize, tuning.cubeSize};
     look.material = palette.skins[0];
-    cube.addCollider({tuning.cubeSize, tuning.cubeSize, tuning.cubeSize});
+    engine::BoxCollider& box =
+        cube.addCollider({tuning.cubeSize, tuning.cubeSize, tuning.cubeSize});
+    box.enabled = false;
     engine::RigidBody& body = cube.addRigidBody();
     body.useGravity = false;
     body.constraints = engine::FreezeRotationX | engine::FreezeRotationY | engine::FreezeRotationZ;
-    return {cube, look, body};
+    return {cube, look, body, box};
 }
 
 // The launch pad and the death zone below; returns the death zone.
@@ -263,6 +267,7 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
         .DeathZoneBelow = &deathZone,
         .jibunRB = &cube.body,
         .jibunXform = &cube.object,
+        .jibunCollider = &cube.box,
         .speed = tuning.startSpeed,
         .BeginGameCanvas = screens.beginGameCanvas,
         .PlayingCanvas = screens.playingCanvas,

@@ -30,9 +30,11 @@ using engine::GameObject;
 using engine::UiElement;
 using engine::UiKind;
 
-// The menu window slides down into place; "SPEEDO" plays it forwards or back.
+// The menu window slides down into place; "SPEEDO" plays it forwards or back. Shorter than the
+// half second after which an opening stops the controller, so the window is always all the way
+// in by then (a frame's rounding or an opening in mid-frame never leaves it short).
 const engine::AnimationClip menuWindowClip{
-    0.5f, false, engine::easeBetween, {0, -1500, 0}, {0, 0, 0}};
+    0.4f, false, engine::easeBetween, {0, -1500, 0}, {0, 0, 0}};
 
 GameObject& buildTutorial(Builder& b, LevelManager& lm) {
     GameObject& tut = b.canvas("TutorialCanvas", style::tutorialSortOrder);

@@ -28,8 +28,16 @@ struct SceneTuning {
     // lands on the middle of the next platform at every level's speed and jump lengths.
     float jumpVolumeStart = 0.6f;
 
-    // The spike platform's cycle.
-    float spikeDown = 1.6f, spikeTell = 0.3f, spikeUp = 0.3f;
+    // The spike platform's cycle. The rule that keeps spikes fair: raised spikes that would
+    // catch the cube have been rising in sight for long enough that a player who presses within
+    // 0.4 s of the first sight stops short of them, from the last place where the cube can
+    // stop: on the ground before them, or before a turn or jump window that leads onto them (a
+    // press inside the window turns or jumps). The longest way from there to past the spikes
+    // is from the start of a jump window with the jump pressed at its end, 2.4 units, 0.53 s at
+    // the slowest speed; so the tell outlasts that, the 0.4 s of reaction, a fixed step and a
+    // frame of a 30 Hz display (0.98 s). A cube whose stop would come too late is across before
+    // they stand.
+    float spikeDown = 0.91f, spikeTell = 0.99f, spikeUp = 0.3f;
 
     // Copies made up front: at the top speed a platform is laid about seven times a second and
     // lives at most 12.6 s (20 s for a charging one), so a run never grows a pool.

@@ -10,6 +10,9 @@ namespace zelk::platform::schema {
 
 // WITHOUT ROWID: the primary key is the table itself, so SQLite's integrity check covers every
 // byte of every record (there is no separate index that could disagree with the table).
+inline constexpr std::string_view PlainTable = "plain_preferences";
+inline constexpr std::string_view EncryptedTable = "encrypted_preferences";
+
 inline constexpr std::string_view CreatePlain =
     "CREATE TABLE IF NOT EXISTS plain_preferences ("
     "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";

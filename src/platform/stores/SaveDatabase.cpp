@@ -2,13 +2,16 @@
 
 #include "engine/Log.h"
 #include "platform/stores/PreferenceSchema.h"
+#include "platform/stores/SaveFileChecks.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace zelk::platform {
 
@@ -210,10 +213,22 @@ void SaveDatabase::closeFile() {
 }
 
 SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
+    if (const auto problem = checkSaveFiles(path_)) {
+        reason = problem->reason;
+        return problem->damaged ? OpenResult::Damaged : OpenResult::Unavailable;
+    }
+    std::error_code ec;
+    const bool emptyFile =
+        std::filesystem::exists(path_, ec) && std::filesystem::file_size(path_, ec) == 0 && !ec;
+    const WalFrames wal = readWalFrames(path_.string() + "-wal");
     if (const OpenResult opened = openConnection(reason); opened != OpenResult::Ok) {
         return opened;
     }
-    std::optional<std::string> fault = checkContents();
+    // Read only until the file is known to be ours.
+    std::optional<Fault> fault = checkContents();
+    if (!fault) {
+        fault = checkOwner();
+    }
     if (!fault) {
         fault = setUpJournal();
     }
@@ -221,23 +236,25 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
         fault = createTables();
     }
     if (!fault) {
+        if (emptyFile && wal.committedFrames == 0) {
+            log_.write("save database: " + path_.string() +
+                       " was empty (0 bytes): anything it held is gone; the stores start empty");
+        }
+        logDroppedJournal(wal.bytes, wal.headerValid, wal.committedFrames);
         return OpenResult::Ok;
     }
-    reason = std::move(*fault);
+    reason = std::move(fault->reason);
     const int code = sqlite3_extended_errcode(db_);
+    rollBackIfOpen();
     // Leave the files as found for whoever looks at them: no checkpoint into a bad file.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     closeFile();
-    return classify(code);
+    return fault->result.value_or(classify(code));
 }
 
 SaveDatabase::OpenResult SaveDatabase::openConnection(std::string& reason) {
-    std::error_code ec;
-    if (std::filesystem::exists(path_, ec) && !std::filesystem::is_regular_file(path_, ec)) {
-        reason = "not a regular file";
-        return OpenResult::Damaged;
-    }
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // Never through a link: checkSaveFiles refused one, and this closes the gap after it.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -254,43 +271,128 @@ SaveDatabase::OpenResult SaveDatabase::openConnection(std::string& reason) {
     return OpenResult::Ok;
 }
 
-std::optional<std::string> SaveDatabase::checkContents() {
+std::optional<SaveDatabase::Fault> SaveDatabase::checkContents() {
     std::string result;
     if (!singleValue(db_, "PRAGMA cell_size_check = ON", result)) {
-        return sqlite3_errmsg(db_);
+        return Fault{sqlite3_errmsg(db_), std::nullopt};
     }
     if (!singleValue(db_, "PRAGMA integrity_check", result) || result != "ok") {
-        return result.empty() || result == "ok" ? std::string(sqlite3_errmsg(db_))
-                                                : "integrity check: " + result;
+        return Fault{result.empty() || result == "ok" ? std::string(sqlite3_errmsg(db_))
+                                                      : "integrity check: " + result,
+                     std::nullopt};
     }
-    // A file SQLite only reads (an unknown format version, or no write permission) would drop
-    // every save of this launch.
+    // checkSaveFiles found the file writable, so SQLite only reads it for its contents (an
+    // unknown format version), which would drop every save of this launch.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        return "the file can only be read";
+        return Fault{"SQLite can only read the file (an unknown format)", OpenResult::Damaged};
     }
     return std::nullopt;
 }
 
-std::optional<std::string> SaveDatabase::setUpJournal() {
+// The writes of opening (the journal mode of a new file, the tables, the marks) are not synced:
+// until a later commit syncs the journal they can only be lost whole, and the next opening makes
+// them again. What a file already held is never written without a sync: the main file is only
+// written by checkpoints, which sync the journal first, and an existing file in another journal
+// mode switches to WAL with its sync on.
+std::optional<SaveDatabase::Fault> SaveDatabase::setUpJournal() {
+    std::string pages;
+    if (!singleValue(db_, "PRAGMA page_count", pages)) {
+        return Fault{sqlite3_errmsg(db_), std::nullopt};
+    }
     std::string result;
-    if (!singleValue(db_, "PRAGMA journal_mode = WAL", result) || result != "wal") {
-        return "cannot use a WAL journal: " + std::string(sqlite3_errmsg(db_));
+    const char* sync = pages == "0" ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL";
+    if (!singleValue(db_, sync, result)) {
+        return Fault{sqlite3_errmsg(db_), std::nullopt};
     }
-    if (!singleValue(db_, "PRAGMA synchronous = FULL", result)) {
-        return sqlite3_errmsg(db_);
+    if (!singleValue(db_, "PRAGMA journal_mode = WAL", result) || result != "wal") {
+        return Fault{"cannot use a WAL journal: " + std::string(sqlite3_errmsg(db_)), std::nullopt};
     }
     return std::nullopt;
 }
 
-std::optional<std::string> SaveDatabase::createTables() {
-    for (std::string_view create : schema::Tables) {
+// Ours: our application_id, or none and either no tables (a new file) or ours (a file made
+// before the marks). Anything else is another application's file, which is never written into.
+std::optional<SaveDatabase::Fault> SaveDatabase::checkOwner() {
+    std::string id;
+    std::string version;
+    if (!singleValue(db_, "PRAGMA application_id", id) ||
+        !singleValue(db_, "PRAGMA user_version", version)) {
+        return Fault{sqlite3_errmsg(db_), std::nullopt};
+    }
+    if (id != "0" && id != std::to_string(ApplicationId)) {
+        return Fault{"it belongs to another application (application_id " + id + ")",
+                     OpenResult::Damaged};
+    }
+    const long long schemaVersion = std::strtoll(version.c_str(), nullptr, 10);
+    if (id != "0" && schemaVersion > SchemaVersion) {
+        // Saves of a newer game are kept for it, not rewritten by this one.
+        return Fault{"it was made by a newer version of the game (schema version " + version + ")",
+                     OpenResult::Unavailable};
+    }
+    if (id != "0" && schemaVersion < 0) {
+        return Fault{"an unknown schema version " + version, OpenResult::Damaged};
+    }
+    std::vector<std::string> tables;
+    bool ours = false;
+    sqlite3_stmt* stmt = nullptr;
+    const char* list = "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+                       "'sqlite\\_%' ESCAPE '\\' ORDER BY name";
+    if (sqlite3_prepare_v2(db_, list, -1, &stmt, nullptr) != SQLITE_OK) {
+        return Fault{sqlite3_errmsg(db_), std::nullopt};
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string table = name ? name : "";
+        ours = ours || table == schema::PlainTable || table == schema::EncryptedTable;
+        tables.push_back(table);
+    }
+    sqlite3_finalize(stmt);
+    if (id == "0" && !tables.empty() && !ours) {
+        std::string names;
+        for (std::size_t i = 0; i < tables.size() && i < 3; ++i) {
+            names += (i ? ", " : "") + tables[i];
+        }
+        return Fault{"it holds another application's tables (" + names +
+                         (tables.size() > 3 ? ", ..." : "") + ")",
+                     OpenResult::Damaged};
+    }
+    if (id != "0" && !ours) {
+        log_.write("save database: " + path_.string() +
+                   " is the game's but its tables are gone: the stores start empty");
+    }
+    return std::nullopt;
+}
+
+// Tables and marks in one transaction, not synced (see setUpJournal); every later commit is.
+std::optional<SaveDatabase::Fault> SaveDatabase::createTables() {
+    const auto run = [&](const std::string& sql) -> std::optional<std::string> {
         char* message = nullptr;
-        const std::string sql(create);
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             std::string why = message ? message : sqlite3_errmsg(db_);
             sqlite3_free(message);
-            return "cannot create tables: " + why;
+            return why;
         }
+        return std::nullopt;
+    };
+    if (const auto why = run("PRAGMA synchronous = OFF; BEGIN IMMEDIATE")) {
+        return Fault{"cannot write: " + *why, std::nullopt};
+    }
+    for (std::string_view create : schema::Tables) {
+        if (const auto why = run(std::string(create))) {
+            return Fault{"cannot create tables: " + *why, std::nullopt};
+        }
+    }
+    std::string id;
+    singleValue(db_, "PRAGMA application_id", id);
+    if (id == "0") {
+        const std::string mark = "PRAGMA application_id = " + std::to_string(ApplicationId) +
+                                 "; PRAGMA user_version = " + std::to_string(SchemaVersion);
+        if (const auto why = run(mark)) {
+            return Fault{"cannot mark the file: " + *why, std::nullopt};
+        }
+    }
+    if (const auto why = run("COMMIT; PRAGMA synchronous = FULL")) {
+        return Fault{"cannot write: " + *why, std::nullopt};
     }
     // Tables that were already there must take every statement the stores use.
     for (std::string_view sql : schema::Statements) {
@@ -299,10 +401,59 @@ std::optional<std::string> SaveDatabase::createTables() {
             sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
         sqlite3_finalize(stmt);
         if (prepared != SQLITE_OK) {
-            return "tables of another shape: " + std::string(sqlite3_errmsg(db_));
+            return Fault{"tables of another shape: " + std::string(sqlite3_errmsg(db_)),
+                         std::nullopt};
         }
     }
     return std::nullopt;
+}
+
+// SQLite recovers from a journal only the frames whose checksums hold, and says nothing of the
+// others; the frame headers read before opening say how many were committed.
+void SaveDatabase::logDroppedJournal(std::uintmax_t walBytes, bool walHeaderValid,
+                                     std::uint32_t walCommittedFrames) {
+    const std::string wal = path_.filename().string() + "-wal";
+    if (!walHeaderValid && walBytes > 32) {
+        log_.write("save database: the journal " + wal +
+                   " is damaged (its header does not check) and was discarded: saves made since "
+                   "it was last merged into " +
+                   path_.filename().string() + " are lost");
+        return;
+    }
+    if (walCommittedFrames == 0) {
+        return;
+    }
+    int logFrames = 0;
+    int merged = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &merged) !=
+        SQLITE_OK) {
+        return;
+    }
+    if (logFrames >= 0 && static_cast<std::uint32_t>(logFrames) < walCommittedFrames) {
+        log_.write("save database: " + std::to_string(walCommittedFrames - logFrames) + " of " +
+                   std::to_string(walCommittedFrames) + " committed frames of the journal " + wal +
+                   " do not check (damaged, or cut off while being written) and were dropped: "
+                   "the saves they held are lost");
+    }
+}
+
+bool SaveDatabase::beginTransaction() {
+    if (!db_ || inTransaction_) {
+        return false;
+    }
+    inTransaction_ = execute("BEGIN IMMEDIATE");
+    return inTransaction_;
+}
+
+bool SaveDatabase::commitTransaction() {
+    if (!inTransaction_) {
+        return false;
+    }
+    inTransaction_ = false;
+    if (!db_ || sqlite3_get_autocommit(db_)) {
+        return false; // rolled back by a failed write, which was logged
+    }
+    return execute("COMMIT");
 }
 
 bool SaveDatabase::moveAside(const std::string& reason) {
@@ -355,6 +506,10 @@ void SaveDatabase::logFailure(std::string_view what, std::string_view sql) {
 void SaveDatabase::rollBackIfOpen() {
     if (db_ && !sqlite3_get_autocommit(db_)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (std::exchange(inTransaction_, false)) {
+            log_.write("save database: the writes made since the transaction began were rolled "
+                       "back with the failed one; later writes are committed one by one");
+        }
     }
 }
 

@@ -2,13 +2,19 @@
 // The game's one SQLite save file, `saves.db` in the data folder, and a small safe way to use it.
 //
 // Opening never fails towards the caller: a file that is not a database, fails SQLite's
-// integrity check, has tables of the wrong shape or can only be read is moved aside under a
-// timestamped name (with its -wal and -shm files), a fresh database is made in its place and
-// that is logged. A file that cannot be opened for a reason outside it (held by another
-// process, a full disk, an I/O or permission error) is left as it is: that is logged, and the
-// launch keeps nothing.
+// integrity check, has tables of the wrong shape, SQLite can only read (an unknown format) or
+// belongs to another application (another application_id, or only tables that are not ours) is
+// moved aside under a timestamped name (with its -wal and -shm files), a fresh database is made
+// in its place and that is logged. A file that cannot be opened for a reason outside it (held by
+// another process, a full disk, an I/O error, no permission to write it, a symbolic link, which
+// is never followed, a companion -wal or -shm that cannot be used, a newer schema) is left as it
+// is: that is logged, and the launch keeps nothing. An empty (0-byte) file, or a journal whose
+// committed frames SQLite drops, is logged.
+// Our files carry SQLite's application_id ApplicationId and user_version SchemaVersion; a file
+// without them that has our tables (made before the marks) is marked at opening.
 // Every write made through it is committed before the call returns (WAL journal,
-// synchronous=FULL, autocommit).
+// synchronous=FULL, autocommit), except inside beginTransaction/commitTransaction, where the
+// writes are committed together by commitTransaction.
 //
 // SQL is only ever fixed text written in code; values go through bound parameters of a
 // Statement. It does not cache anything, retry failed writes or run on more than one thread.
@@ -76,6 +82,9 @@ private:
 class SaveDatabase {
 public:
     static constexpr std::string_view FileName = "saves.db";
+    // "ZELK": marks the file as the game's.
+    static constexpr std::int32_t ApplicationId = 0x5a454c4b;
+    static constexpr std::int32_t SchemaVersion = 1;
 
     // Opens or creates `folder/saves.db`. The folder must exist (DataFolder makes it).
     SaveDatabase(const std::filesystem::path& folder, engine::Log& log);
@@ -98,6 +107,14 @@ public:
     // The single text value of a one-row pragma or query ("" when it fails).
     std::string queryText(std::string_view sql);
 
+    // Groups the writes that follow into one transaction (one sync), until commitTransaction.
+    // For a burst of writes the game does not rely on one by one, such as those of a start-up.
+    // False (logged) when it cannot begin; the writes are then committed one by one.
+    bool beginTransaction();
+    // Commits the writes since beginTransaction; false (logged) when they were not kept. Does
+    // nothing when no transaction is open (a failed write has already rolled it back).
+    bool commitTransaction();
+
     engine::Log& log() { return log_; }
 
 private:
@@ -105,13 +122,22 @@ private:
     // Damaged: the file's bytes are at fault. InUse and Unavailable: the file may be sound.
     enum class OpenResult { Ok, Damaged, InUse, Unavailable };
 
+    // What is wrong with a file; without a result, SQLite's last error code says what it means.
+    struct Fault {
+        std::string reason;
+        std::optional<OpenResult> result;
+    };
+
     static OpenResult classify(int sqliteResult);
     OpenResult openFile(std::string& reason);
     // The steps of openFile. Each check returns what is wrong, or nothing.
     OpenResult openConnection(std::string& reason);
-    std::optional<std::string> checkContents();
-    std::optional<std::string> setUpJournal();
-    std::optional<std::string> createTables();
+    std::optional<Fault> checkContents();
+    std::optional<Fault> setUpJournal();
+    std::optional<Fault> checkOwner();
+    std::optional<Fault> createTables();
+    void logDroppedJournal(std::uintmax_t walBytes, bool walHeaderValid,
+                           std::uint32_t walCommittedFrames);
     void closeFile();
     bool moveAside(const std::string& reason);
     void logFailure(std::string_view what, std::string_view sql);
@@ -121,6 +147,7 @@ private:
     std::filesystem::path movedAside_;
     engine::Log& log_;
     sqlite3* db_ = nullptr;
+    bool inTransaction_ = false;
 };
 
 } // namespace zelk::platform

@@ -51,6 +51,13 @@ void InvariantChecker::attach() {
     attached_ = true;
 }
 
+void InvariantChecker::storedBalanceChanged() {
+    storedBalance_.reset();
+    const PlayerController* player = dumps::findPlayer(world_);
+    pickedUpWhenSaved_ = player ? player->coinsPickedUp : 0;
+    sceneWhenSaved_ = world_.sceneLoads();
+}
+
 void InvariantChecker::report(std::string what) {
     if (violation_) {
         return;
@@ -142,13 +149,16 @@ void InvariantChecker::checkPlayer(const PlayerController& player) {
             storedBalance_ = balanceStore_->GetInt(keys::CoinCountPP); // 0 when absent
         }
         const std::int32_t stored = *storedBalance_;
-        // A coin on the start platform may be picked up before the start; it is saved
-        // with the rest of the run's coins at the game over.
-        const std::int32_t unsaved = player.additionalCoinCountEffect;
+        // A coin on the start platform may be picked up before the start; it is saved with the
+        // rest of the run's coins at the game over, or earlier with the whole balance.
+        const std::int32_t unsaved =
+            player.coinsPickedUp -
+            (sceneWhenSaved_ == world_.sceneLoads() ? pickedUpWhenSaved_ : 0);
         if (stored != player.CoinCount - unsaved) {
             report("before the run the game's coin balance is " + std::to_string(player.CoinCount) +
                    " (" + std::to_string(unsaved) +
-                   " picked up in this run) but the stored balance is " + std::to_string(stored));
+                   " picked up since it was last saved) but the stored balance is " +
+                   std::to_string(stored));
             return;
         }
     }

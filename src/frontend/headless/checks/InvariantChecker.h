@@ -11,9 +11,11 @@
 //   - the time scale 1, the menus' 0.0001, or on the resume ramp from 0.1 up to 1
 //   - every pool's copies within a bound (pools reuse copies; an endless growth is a leak)
 //   - the coin balance never negative, and before a run begins (the start screen, the shop,
-//     a rewarded video) equal to the stored balance plus the coins picked up in this run:
-//     everything else that changes it there saves at once. (It assumes only the game writes
-//     the stores: a script's own `pref set` of the balance or a lower best score is reported.)
+//     a rewarded video) equal to the stored balance plus the coins picked up since the game
+//     last saved the balance in this scene (a coin on the start platform is saved at the
+//     game over, or with the whole balance by a purchase or a rewarded payout): everything
+//     else that changes it there saves at once. (It assumes only the game writes the stores:
+//     a script's own `pref set` of the balance or a lower best score is reported.)
 // The checked stores (InvariantStores.h) add the save rules: the stored best score never
 // falls, no negative balance is saved, and what the game saved is what the store reads back.
 //
@@ -64,10 +66,11 @@ public:
     // opened again), so every write of the balance must go through the checked store.
     void compareBalanceWith(EncryptedPreferenceStore* store) {
         balanceStore_ = store;
-        storedBalance_.reset();
+        storedBalanceChanged();
     }
     // For the checked store: the stored balance may have changed; read it again when needed.
-    void storedBalanceChanged() { storedBalance_.reset(); }
+    // The coins picked up until now are in it.
+    void storedBalanceChanged();
     // One check of the world as it is now; after a violation, further checks do nothing.
     void check();
     // For the checked stores and other observers: records a violation found elsewhere.
@@ -90,6 +93,10 @@ private:
     InvariantLimits limits_;
     EncryptedPreferenceStore* balanceStore_ = nullptr;
     std::optional<std::int32_t> storedBalance_; // the balance store's, once read
+    // The player's coinsPickedUp when the balance was last saved, and the scene load it was
+    // saved in (a new scene's player starts counting from 0).
+    std::int32_t pickedUpWhenSaved_ = 0;
+    std::int64_t sceneWhenSaved_ = -1;
     bool attached_ = false;
     std::optional<InvariantViolation> violation_;
     std::int64_t checks_ = 0;

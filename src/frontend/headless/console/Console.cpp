@@ -2,6 +2,7 @@
 
 #include "frontend/FrameDriver.h"
 #include "frontend/headless/console/ConsoleCommands.h"
+#include "frontend/headless/console/ScriptLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +62,21 @@ void Console::addBeforeFrame(std::function<void()> hook) {
 int Console::run(std::istream& script, std::string_view name, std::ostream& err) {
     std::string text;
     int line = 0;
-    while (!quit_ && std::getline(script, text)) {
+    while (!quit_) {
+        const LineRead read = readScriptLine(script, text);
+        if (read == LineRead::End) {
+            break;
+        }
         ++line;
+        if (read == LineRead::TooLong) {
+            err << name << ':' << line << ": the line is longer than " << maxScriptLineBytes
+                << " bytes (it begins " << quoted(std::string_view(text).substr(0, 32)) << "...)\n";
+            return 2;
+        }
+        if (read == LineRead::Failed) {
+            err << name << ':' << line << ": cannot read the script to its end (a read error)\n";
+            return 2;
+        }
         LineResult result = parseLine(table_, text, line);
         if (const auto* error = std::get_if<ScriptError>(&result)) {
             err << name << ':' << error->line << ": " << error->message << '\n';
@@ -110,10 +124,15 @@ void Console::runFor(double realSeconds) {
 }
 
 std::int64_t framesFor(double seconds, float frameLength) {
-    if (seconds <= 0 || frameLength <= 0) {
+    if (!(seconds > 0) || !(frameLength > 0)) {
         return 0;
     }
     const double ratio = seconds / static_cast<double>(frameLength);
+    // Beyond this the conversion to an integer would be undefined.
+    constexpr double largest = 9.0e18;
+    if (!(ratio < largest)) {
+        return static_cast<std::int64_t>(largest);
+    }
     const double whole = std::round(ratio);
     if (std::abs(ratio - whole) <= 1e-6 * std::max(1.0, ratio)) {
         return static_cast<std::int64_t>(whole);

@@ -118,8 +118,16 @@ private:
     bool quit_ = false;
 };
 
+// The most frames one `frames` or `seconds` command runs.
+inline constexpr std::int64_t maxFramesPerCommand = 1'000'000'000;
+// The frame lengths a script may set, in seconds: shorter ones would make `seconds` run
+// nothing but frames, longer ones are no frame any platform shows.
+inline constexpr double minFrameLength = 0.0001;
+inline constexpr double maxFrameLength = 1;
+
 // Frames needed for `seconds` of real time at `frameLength` each: the exact count when the
 // ratio is whole up to float rounding (1 s at 1/60 is 60 frames, not 61), else rounded up.
+// 0 for a length or time that is not above 0; saturates at the largest count it can hold.
 std::int64_t framesFor(double seconds, float frameLength);
 
 } // namespace zelk::console

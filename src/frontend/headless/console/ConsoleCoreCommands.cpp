@@ -7,6 +7,7 @@
 #include "frontend/headless/console/ConsoleCommands.h"
 #include "frontend/headless/console/ConsolePointers.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 namespace zelk::console {
 
 namespace {
+
+// Up to six significant digits: enough to recognise the number the script gave.
+std::string formatNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
 
 std::string clickableList(const engine::UiSystem& ui) {
     std::string list;
@@ -25,11 +33,14 @@ std::string clickableList(const engine::UiSystem& ui) {
 }
 
 void runSeconds(Console& console, const CommandArgs& args) {
-    if (console.frameLength() <= 0 && args.real(0) > 0) {
-        throw CommandError("seconds: the frame length is 0, so no time would pass "
-                           "(set one with frame-length)");
+    const std::int64_t frames = framesFor(args.real(0), console.frameLength());
+    if (frames > maxFramesPerCommand) {
+        throw CommandError("seconds: " + formatNumber(args.real(0)) + " s at a frame length of " +
+                           formatNumber(console.frameLength()) + " s is more than " +
+                           std::to_string(maxFramesPerCommand) +
+                           " frames (use a longer frame-length or fewer seconds)");
     }
-    console.runFor(args.real(0));
+    console.runFrames(frames);
 }
 
 void press(Console& console, const CommandArgs&) {
@@ -41,7 +52,7 @@ void press(Console& console, const CommandArgs&) {
 void click(Console& console, const CommandArgs& args) {
     engine::UiSystem& ui = console.world().ui();
     if (!ui.clickAction(args.word(0))) {
-        throw CommandError("click: no shown, uncovered button with action " +
+        throw CommandError("click: no shown, uncovered, on-screen button with action " +
                            console::quoted(args.word(0)) + " (clickable now: " + clickableList(ui) +
                            ")");
     }
@@ -90,7 +101,7 @@ struct CoreCommand {
 void addCoreCommands(Console& console) {
     const CoreCommand commands[] = {
         {"frames",
-         {ArgRule::integer("N", 0, 1'000'000'000)},
+         {ArgRule::integer("N", 0, maxFramesPerCommand)},
          "run N frames of the frame loop",
          [](Console& c, const CommandArgs& args) { c.runFrames(args.integer(0)); }},
         {"seconds",
@@ -98,7 +109,7 @@ void addCoreCommands(Console& console) {
          "run frames until S seconds of real time have passed",
          runSeconds},
         {"frame-length",
-         {ArgRule::real("S", 0, 10)},
+         {ArgRule::real("S", minFrameLength, maxFrameLength)},
          "real length of each following frame in seconds, e.g. 0.02 or 1/30 (default 1/60)",
          [](Console& c, const CommandArgs& args) {
              c.setFrameLength(static_cast<float>(args.real(0)));
@@ -110,7 +121,7 @@ void addCoreCommands(Console& console) {
          [](Console& c, const CommandArgs&) { c.world().ui().releaseHoldControl(holdPointer); }},
         {"click",
          {ArgRule::word("NAME")},
-         "click the shown, uncovered button whose action is NAME (next frame)",
+         "click the shown, uncovered, on-screen button whose action is NAME (next frame)",
          click},
         {"tap",
          {ArgRule::real("X", 0, engine::referenceWidth),

@@ -17,7 +17,7 @@ void addRunCommands(Console& console, autoplay::Autoplay& autoplay) {
     console.addDump("platforms", [&world] { return dumps::dumpPlatforms(world); });
     console.addDump("camera", [&world] { return dumps::dumpCamera(world); });
     console.addDump("run", [&world] { return dumps::dumpRun(world); });
-    console.addHashPart("player", [&world] { return dumps::dumpPlayer(world); });
+    console.addHashPart("player", [&world] { return dumps::dumpPlayerState(world); });
     console.addHashPart("generator", [&world] { return dumps::dumpGenerator(world); });
 
     console.addCommand(

@@ -66,13 +66,14 @@ std::string argUsage(const ArgRule& arg) {
 }
 
 // A bound as a message shows it: whole numbers in full (10000000, not 1e+07), others as the
-// shortest decimal that reads back the same.
+// shortest decimal that reads back the same, without an exponent for small ones (0.0001, not
+// 1e-04).
 std::string formatReal(double value) {
     char buffer[32];
     const bool whole = std::abs(value) < 1e15 && value == std::trunc(value);
     const auto result =
         whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
-              : std::to_chars(buffer, buffer + sizeof buffer, value);
+              : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
     return std::string(buffer, result.ptr);
 }
 

@@ -51,7 +51,11 @@ template <class B> B* findBehaviour(engine::World& world) {
 }
 
 json elementJson(const engine::UiElement& ui) {
-    json j = {{"shown", ui.gameObject().activeInHierarchy()}};
+    // Where it is on screen now, with its parents' layout and every animation offset: a test
+    // tells from it whether a window slid fully into place.
+    const engine::UiRect r = ui.absoluteRect();
+    json j = {{"shown", ui.gameObject().activeInHierarchy()},
+              {"rect", json::array({jsonReal(r.x), jsonReal(r.y), jsonReal(r.w), jsonReal(r.h)})}};
     switch (ui.kind) {
     case engine::UiKind::Text:
         j["text"] = ui.text;

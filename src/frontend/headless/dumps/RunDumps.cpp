@@ -1,5 +1,6 @@
 #include "frontend/headless/dumps/RunDumps.h"
 
+#include "engine/DrawnPose.h"
 #include "engine/World.h"
 #include "frontend/headless/dumps/FindPlayer.h"
 #include "frontend/headless/dumps/JsonValues.h"
@@ -39,7 +40,7 @@ json poolCopies(const PlatformManager& generator) {
 
 } // namespace
 
-json dumpPlayer(engine::World& world) {
+json dumpPlayerState(engine::World& world) {
     const PlayerController* p = findPlayer(world);
     if (!p) {
         return json::object();
@@ -84,6 +85,15 @@ json dumpPlayer(engine::World& world) {
     j["position"] = p->jibunXform ? jsonVec3(p->jibunXform->position()) : json();
     j["velocity"] = p->jibunRB ? jsonVec3(p->jibunRB->velocity) : json();
     j["alive"] = p->alive;
+    return j;
+}
+
+json dumpPlayer(engine::World& world) {
+    json j = dumpPlayerState(world);
+    const PlayerController* p = findPlayer(world);
+    if (p && p->jibunXform) {
+        j["drawnPosition"] = jsonVec3(engine::drawnPosition(*p->jibunXform));
+    }
     return j;
 }
 

@@ -14,6 +14,10 @@ class World;
 
 namespace zelk::dumps {
 
+// The player's state, as `dump hash` takes it.
+nlohmann::json dumpPlayerState(engine::World& world);
+// The state and `drawnPosition`, where the window draws the cube this frame (presentation,
+// so it stays out of the hash).
 nlohmann::json dumpPlayer(engine::World& world);
 nlohmann::json dumpGenerator(engine::World& world);
 nlohmann::json dumpPlatforms(engine::World& world);

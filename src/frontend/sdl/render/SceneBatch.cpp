@@ -1,5 +1,6 @@
 #include "frontend/sdl/render/SceneBatch.h"
 
+#include "engine/DrawnPose.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -113,7 +114,8 @@ void SceneBatch::addRenderer(const engine::GameObject& object, double time) {
         angles.y += static_cast<float>(std::fmod(time * coinSpinDegreesPerSecond, 360.0));
     }
     const glm::mat3 rotation = rotationFromEuler(angles);
-    const glm::vec3 position = toGlm(object.position()) + rotation * toGlm(r.offset);
+    // Moving bodies are drawn between their last two fixed steps.
+    const glm::vec3 position = toGlm(engine::drawnPosition(object)) + rotation * toGlm(r.offset);
     const engine::Material& m = *r.material;
     shapes_[static_cast<std::size_t>(r.shape)].push_back(
         makeInstance(position, toGlm(r.size), rotation, m.colour, m.ambientColour, m.emission));
@@ -124,7 +126,7 @@ void SceneBatch::addParticles(const engine::GameObject& object, const engine::Pa
     if (ps.lifetime <= 0 || ps.rate <= 0 || particles_.size() >= maxParticles) {
         return;
     }
-    const glm::vec3 origin = toGlm(object.position());
+    const glm::vec3 origin = toGlm(engine::drawnPosition(object));
     // Seeded by the object's place in the world, so the same scene lays its particles out the
     // same way on every run (and in every screenshot of it).
     const std::uint32_t seed = mix(static_cast<std::uint32_t>(index) + 0x9e3779b9U);
@@ -180,7 +182,7 @@ void SceneBatch::findShadow() {
     if (!player_ || !player_->renderer() || !player_->renderer()->visible) {
         return;
     }
-    const glm::vec3 p = toGlm(player_->position());
+    const glm::vec3 p = toGlm(engine::drawnPosition(*player_));
     const glm::vec3 size = toGlm(player_->renderer()->size);
     const float bottom = p.y - size.y * 0.5f;
     // The highest box top below the cube whose footprint holds the cube's centre.
@@ -235,7 +237,7 @@ void SceneBatch::setCamera(engine::World& world, float aspect) {
     glm::mat3 rotation = rotationFromEuler({45, 0, 0});
     if (cameraObject) {
         camera = *cameraObject->camera();
-        eye = toGlm(cameraObject->position());
+        eye = toGlm(engine::drawnPosition(*cameraObject));
         rotation = rotationFromEuler(cameraObject->eulerAngles());
     }
     // The scene's axes are left-handed (the camera looks along its +Z); GL's are right-handed
@@ -258,7 +260,7 @@ void SceneBatch::setCamera(engine::World& world, float aspect) {
     view_.background = {camera.background.r, camera.background.g, camera.background.b};
     // Fog begins a little beyond the cube, so the track ahead stays clear and the far
     // platforms and background cubes fade into the sky.
-    const float focus = player_ ? glm::length(toGlm(player_->position()) - eye) : 20.0f;
+    const float focus = player_ ? glm::length(toGlm(engine::drawnPosition(*player_)) - eye) : 20.0f;
     const float depthScale =
         camera.orthographic ? 1.0f : std::max(1.0f, 60.0f / std::max(camera.fieldOfView, 1.0f));
     view_.fogStart = focus + 12.0f * depthScale;
