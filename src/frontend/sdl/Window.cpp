@@ -1,7 +1,11 @@
 #include "frontend/sdl/Window.h"
 
+#include "frontend/sdl/system/AppIcon.h"
+
 #include <SDL.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelk::window {
 
@@ -60,6 +64,7 @@ bool Window::open(const WindowConfig& config, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    setIcon();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("cannot create an OpenGL ES 3.0 context (") + SDL_GetError() +
@@ -68,6 +73,17 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     return true;
+}
+
+void Window::setIcon() {
+    constexpr int size = 64; // what window managers show; they scale it for other places
+    std::vector<std::uint8_t> pixels = drawAppIcon(size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (icon) { // without one the window keeps the system's default icon
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 void Window::drawableSize(int& width, int& height) const {

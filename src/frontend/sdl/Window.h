@@ -35,6 +35,8 @@ public:
     void present();
 
 private:
+    void setIcon();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
