@@ -54,6 +54,8 @@ void GameWindow::pollEvents(bool scripted) {
     if (!scripted) {
         input_.publishTouches();
     }
+    // Every frame, not on window events only: SDL reports no move it made itself.
+    window_.noteGeometry();
 }
 
 void GameWindow::draw() {
