@@ -49,6 +49,9 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     // A phone turns touches into mouse events too; the pointer code reads touches itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Android's back key reaches the game as SDLK_AC_BACK instead of closing the activity: the
+    // input mapper decides (pause during a run, leave from the start screen).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display available (") + SDL_GetError() +
                 "); run with --headless to play through the console instead";
