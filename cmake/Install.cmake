@@ -7,7 +7,9 @@ install(TARGETS zelk-drift RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/config/zelk-drift.toml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zelk-drift)
 
-if(TARGET zelk_sdl)
+# The icon is drawn at build time by a program of this build, so a cross build (whose programs
+# do not run here) installs no desktop files.
+if(TARGET zelk_sdl AND NOT CMAKE_CROSSCOMPILING)
   set(zelk_app_id com.zelkdrift.game)
   set(zelk_icon_sizes 16 22 24 32 48 64 128 256 512)
   # The icon is drawn by the same code the window sets as its icon.

@@ -62,6 +62,9 @@ protected:
 } // namespace
 
 TEST_F(Installed, TheDesktopEntryIconsAndAppStreamRecordAreThereAndValid) {
+#ifndef ZELK_HAS_WINDOW
+    GTEST_SKIP() << "a build without the window installs no desktop entry, icon or record";
+#endif
     const std::string id = "com.zelkdrift.game";
     const auto desktop = prefix / "share/applications" / (id + ".desktop");
     const auto metainfo = prefix / "share/metainfo" / (id + ".metainfo.xml");
