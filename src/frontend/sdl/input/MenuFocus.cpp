@@ -9,7 +9,7 @@ namespace zelk::window {
 namespace {
 
 constexpr std::size_t longestAction = 64;
-constexpr std::size_t mostButtons = 256;
+constexpr std::size_t mostButtons = 1024; // the draw list's elements, of which buttons are a part
 
 struct Centre {
     float x, y;
