@@ -162,6 +162,9 @@ TEST_F(Gamepad, AAndTheRightTriggerHoldInARunStartPausesAndAResumes) {
     tap(SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(shown("MenuMastah"));
     EXPECT_FLOAT_EQ(game.world.time().timeScale, 0.0001f);
+    for (int n = 0; n < 30; ++n) { // the window slides in; its buttons count once on screen
+        game.frame();
+    }
     EXPECT_EQ(focused(), "CloseMenuMastah");
     EXPECT_FALSE(tap(SDL_CONTROLLER_BUTTON_B)) << "back never leaves a paused run";
     EXPECT_TRUE(shown("MenuMastah")) << "nor resumes it";
