@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds, tests and plays with, and those that
-# bench/perf_report.sh needs (python3 reads the benchmark results).
+# Installs the Debian packages the project builds, tests and plays with (the install test
+# validates the desktop entry and AppStream record with desktop-file-utils and appstream), and
+# those that bench/perf_report.sh needs (python3 reads the benchmark results).
 # Only what is missing is installed; nothing is downloaded from anywhere else.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3
+  desktop-file-utils appstream
 )
 
 missing=()

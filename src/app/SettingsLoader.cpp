@@ -1,6 +1,7 @@
 #include "app/SettingsLoader.h"
 
 #include "game/menus/StoreLinks.h"
+#include "platform/ExecutableFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -215,13 +216,35 @@ std::string SettingsLoader::readSettingsFile(const std::filesystem::path& file) 
     return content;
 }
 
-std::filesystem::path SettingsLoader::defaultPath() {
-    std::filesystem::path inSource = ZELK_SOURCE_DIR "/config/zelk-drift.toml";
-    std::error_code ec;
-    if (std::filesystem::exists(inSource, ec)) {
-        return inSource;
+std::vector<std::filesystem::path>
+SettingsLoader::searchPath(const std::optional<std::filesystem::path>& programFolder) {
+    const std::filesystem::path fileName = "zelk-drift.toml";
+    std::vector<std::filesystem::path> candidates;
+    if (programFolder) {
+        candidates.push_back(
+            (*programFolder / ".." / "share" / "zelk-drift" / fileName).lexically_normal());
+        candidates.push_back(*programFolder / "config" / fileName);
     }
-    return "/etc/zelk-drift/zelk-drift.toml";
+    candidates.push_back(std::filesystem::path("/etc/zelk-drift") / fileName);
+    return candidates;
+}
+
+std::filesystem::path
+SettingsLoader::firstExisting(const std::vector<std::filesystem::path>& candidates) {
+    std::string looked;
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            return candidate;
+        }
+        looked += (looked.empty() ? "" : ", ") + candidate.string();
+    }
+    throw SettingsError("no settings file found (looked for " + looked +
+                        "); give one with --config FILE");
+}
+
+std::filesystem::path SettingsLoader::defaultPath() {
+    return firstExisting(searchPath(platform::executableFolder()));
 }
 
 } // namespace zelk

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelk {
 
@@ -30,8 +32,17 @@ public:
     // The same from text; `sourceName` stands for the file in messages, and relative paths in
     // the text are taken from its folder.
     static Settings parse(std::string_view text, const std::filesystem::path& sourceName);
-    // The settings file used when none is given: the source tree's config/zelk-drift.toml when
-    // it exists, else /etc/zelk-drift/zelk-drift.toml.
+    // Where a launch without --config looks for the settings file, in order: beside the
+    // installed program (<its folder>/../share/zelk-drift/), a build tree's link to the source
+    // tree's config/ (<its folder>/config/, made by CMake), then /etc/zelk-drift/. No path of
+    // the source tree is built into the program.
+    static std::vector<std::filesystem::path>
+    searchPath(const std::optional<std::filesystem::path>& programFolder);
+    // The first of `candidates` that is a file; SettingsError naming every place looked at when
+    // none is.
+    static std::filesystem::path
+    firstExisting(const std::vector<std::filesystem::path>& candidates);
+    // firstExisting(searchPath(the running program's folder)).
     static std::filesystem::path defaultPath();
 };
 

@@ -75,6 +75,9 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     windowOptions.fontPath = launch.settings.fontPath;
     windowOptions.audio = audio.get();
     if (!options.script && !options.autoplay && !options.seconds) {
+        // Played by hand, the window comes back as it was left; scripted and watched runs
+        // always open at the default size, so their pictures do not depend on the last launch.
+        windowOptions.placementStore = scene.context.plainStore;
         return scene.checks.finish(window::runWindowedGame(world, windowOptions, io.err), io.err);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Deployment settings, read from config/zelk-drift.toml (or --config) at start.
+// Deployment settings, read at start from zelk-drift.toml (found as SettingsLoader::defaultPath
+// says) or the file given with --config.
 // Nothing secret is a literal in code: every value below comes from the file.
 
 #include <filesystem>

@@ -58,12 +58,52 @@ TEST(SettingsLoader, TheFontHasADefault) {
     EXPECT_EQ(settings.fontPath, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 }
 
-TEST(SettingsLoader, TheShippedFileIsValidAndIsTheDefault) {
-    const auto path = SettingsLoader::defaultPath();
-    EXPECT_EQ(path, std::filesystem::path(ZELK_SOURCE_DIR) / "config/zelk-drift.toml");
-    const Settings settings = SettingsLoader::load(path);
+TEST(SettingsLoader, TheShippedFileIsValid) {
+    const Settings settings =
+        SettingsLoader::load(std::filesystem::path(ZELK_SOURCE_DIR) / "config/zelk-drift.toml");
     EXPECT_EQ(settings.storePassword.size(), 10u);
     EXPECT_EQ(settings.storeSalt.size(), 12u);
+}
+
+TEST(SettingsLoader, TheDefaultIsBesideTheProgramThenInABuildTreeThenInEtc) {
+    const TempDir dir;
+    const auto bin = dir / "prefix/bin";
+    const auto installed = dir / "prefix/share/zelk-drift/zelk-drift.toml";
+    const auto buildTree = bin / "config/zelk-drift.toml";
+    const auto candidates = SettingsLoader::searchPath(bin);
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0], installed);
+    EXPECT_EQ(candidates[1], buildTree);
+    EXPECT_EQ(candidates[2], std::filesystem::path("/etc/zelk-drift/zelk-drift.toml"));
+    EXPECT_EQ(SettingsLoader::searchPath(std::nullopt),
+              std::vector<std::filesystem::path>{candidates[2]})
+        << "a program that cannot find its own folder still finds the system's settings";
+
+    // Only files count, and the first one there wins.
+    std::filesystem::create_directories(buildTree); // a folder where the file should be
+    std::filesystem::create_directories(installed.parent_path());
+    const std::vector<std::filesystem::path> local{candidates[0], candidates[1]};
+    try {
+        SettingsLoader::firstExisting(local);
+        ADD_FAILURE() << "no settings file is there yet";
+    } catch (const SettingsError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(installed.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(buildTree.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("--config"), std::string::npos) << message;
+    }
+    std::filesystem::remove(buildTree);
+    dir.write("prefix/bin/config/zelk-drift.toml", GoodFile);
+    EXPECT_EQ(SettingsLoader::firstExisting(local), buildTree);
+    dir.write("prefix/share/zelk-drift/zelk-drift.toml", GoodFile);
+    EXPECT_EQ(SettingsLoader::firstExisting(local), installed);
+}
+
+TEST(SettingsLoader, TheGameBuiltHereFindsTheTreesSettingsThroughItsConfigLink) {
+    const auto link = std::filesystem::path(ZELK_BINARY).parent_path() / "config";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(link, std::filesystem::path(ZELK_SOURCE_DIR) / "config"));
 }
 
 struct BadCase {

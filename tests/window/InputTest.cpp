@@ -118,28 +118,41 @@ TEST_F(InputTest, SpaceDoesNothingWithoutAShownHoldControl) {
     EXPECT_EQ(scene.holdPresses + scene.holdReleases, 0);
 }
 
-TEST_F(InputTest, EscapeAndBackPressThePauseButtonOnlyWhileItIsShown) {
-    send(key(SDL_KEYDOWN, SDLK_ESCAPE));
+TEST_F(InputTest, BackLeavesTheGameFromTheStartScreenAndPausesARun) {
+    EXPECT_EQ(input.handle(key(SDL_KEYDOWN, SDLK_ESCAPE), size), WindowRequest::Quit);
+    EXPECT_EQ(input.handle(key(SDL_KEYDOWN, SDLK_AC_BACK), size), WindowRequest::Quit);
     frame();
     EXPECT_EQ(scene.pauseClicks, 0) << "no run, no pause button";
     startRun();
-    send(key(SDL_KEYDOWN, SDLK_AC_BACK));
+    EXPECT_EQ(input.handle(key(SDL_KEYDOWN, SDLK_AC_BACK), size), WindowRequest::None);
     frame();
     EXPECT_EQ(scene.pauseClicks, 1);
     EXPECT_TRUE(scene.pauseWindow->activeSelf());
+    EXPECT_EQ(input.handle(key(SDL_KEYDOWN, SDLK_ESCAPE), size), WindowRequest::None)
+        << "a paused run is not left";
 }
 
-TEST_F(InputTest, LosingFocusPausesTheAppOnceAndOpensThePauseMenuDuringARun) {
+TEST_F(InputTest, SwitchingWindowsPausesTheRunButOnlyMinimisingGoesToTheBackground) {
     startRun();
     send(key(SDL_KEYDOWN, SDLK_SPACE));
     frame();
     send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-    send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     frame();
-    EXPECT_EQ(scene.appPauses, 1);
     EXPECT_EQ(scene.pauseClicks, 1);
     EXPECT_EQ(scene.holdReleases, 1) << "a key held while leaving is let go";
+    EXPECT_EQ(scene.appPauses, 0) << "another window took the focus: no trip to the background";
+    EXPECT_FALSE(input.inBackground());
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    frame();
+    EXPECT_EQ(scene.appResumes, 0);
+
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    send(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    frame();
+    EXPECT_EQ(scene.appPauses, 1) << "minimised (and so hidden): once to the background";
     EXPECT_TRUE(input.inBackground());
+    send(windowEvent(SDL_WINDOWEVENT_SHOWN));
     send(windowEvent(SDL_WINDOWEVENT_RESTORED));
     send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     frame();

@@ -22,6 +22,7 @@ bool GameWindow::open(const WindowConfig& config, const std::filesystem::path& f
     if (!window_.open(config, error)) {
         return false;
     }
+    input_.startGamepads(); // without it the game plays on without pads
     return sceneRenderer_.init(error) && uiRenderer_.init(error);
 }
 
@@ -53,6 +54,8 @@ void GameWindow::pollEvents(bool scripted) {
     if (!scripted) {
         input_.publishTouches();
     }
+    // Every frame, not on window events only: SDL reports no move it made itself.
+    window_.noteGeometry();
 }
 
 void GameWindow::draw() {
@@ -63,7 +66,11 @@ void GameWindow::draw() {
     }
     sceneBatch_.build(world_, static_cast<float>(width) / static_cast<float>(height));
     stats_.drawCalls = sceneRenderer_.draw(sceneBatch_, width, height);
-    uiBatch_.build(world_.ui().drawList(), Letterbox::fit(width, height));
+    const Letterbox box = Letterbox::fit(width, height);
+    uiBatch_.build(world_.ui().drawList(), box);
+    if (const engine::UiElement* focused = input_.focusedButton()) {
+        uiBatch_.focusRing(focused->absoluteRect(), box);
+    }
     stats_.drawCalls += uiRenderer_.draw(uiBatch_, atlas_.image(), width, height);
     stats_.meshInstances = 0;
     for (std::size_t s = 0; s < meshShapeCount; ++s) {

@@ -1,9 +1,36 @@
 #include "frontend/sdl/Window.h"
 
+#include "frontend/sdl/system/AppIcon.h"
+
 #include <SDL.h>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelk::window {
+
+namespace {
+
+// A kept position is used only when enough of the window's top lands on a screen of today's
+// desktop to grab it (a screen may have been unplugged since).
+bool onSomeScreen(int x, int y, int width) {
+    constexpr int grabbable = 48;
+    const int screens = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < screens; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) {
+            continue;
+        }
+        const int left = std::max(x, bounds.x), right = std::min(x + width, bounds.x + bounds.w);
+        if (right - left >= grabbable && y >= bounds.y && y + grabbable <= bounds.y + bounds.h) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 Window::~Window() {
     if (context_) {
@@ -22,6 +49,9 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     // A phone turns touches into mouse events too; the pointer code reads touches itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Android's back key reaches the game as SDLK_AC_BACK instead of closing the activity: the
+    // input mapper decides (pause during a run, leave from the start screen).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display available (") + SDL_GetError() +
                 "); run with --headless to play through the console instead";
@@ -52,14 +82,20 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     if (config.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               config.width, config.height, flags);
+    const bool placed = config.positioned && onSomeScreen(config.x, config.y, config.width);
+    window_ = SDL_CreateWindow(config.title.c_str(), placed ? config.x : SDL_WINDOWPOS_CENTERED,
+                               placed ? config.y : SDL_WINDOWPOS_CENTERED, config.width,
+                               config.height, flags);
     if (!window_) {
         error = std::string("cannot open a window (") + SDL_GetError() +
                 "); run with --headless to play through the console instead";
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 180, 320);
+    SDL_SetWindowMinimumSize(window_, smallestWidth, smallestHeight);
+    setIcon();
+    windowed_ = {0, 0, config.width, config.height, false};
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    noteGeometry();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("cannot create an OpenGL ES 3.0 context (") + SDL_GetError() +
@@ -68,6 +104,17 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     return true;
+}
+
+void Window::setIcon() {
+    constexpr int size = 64; // what window managers show; they scale it for other places
+    std::vector<std::uint8_t> pixels = drawAppIcon(size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (icon) { // without one the window keeps the system's default icon
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 void Window::drawableSize(int& width, int& height) const {
@@ -81,6 +128,21 @@ void Window::windowSize(int& width, int& height) const {
 void Window::toggleFullscreen() {
     const bool isFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, isFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::noteGeometry() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+WindowPlacement Window::placement() const {
+    WindowPlacement p = windowed_;
+    p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return p;
 }
 
 bool Window::setVsync(bool on) {

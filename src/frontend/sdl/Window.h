@@ -2,6 +2,8 @@
 // The SDL window and its OpenGL ES 3.0 context: portrait, resizable, high-DPI aware. Owns SDL's
 // video subsystem for its lifetime.
 
+#include "frontend/sdl/system/WindowPlacement.h"
+
 #include <string>
 
 struct SDL_Window;
@@ -13,6 +15,9 @@ struct WindowConfig {
     int height = 960;
     bool fullscreen = false;
     bool hidden = false; // benchmarks and tests may not want to show it
+    // Where to open: a kept position, used when it is on one of today's screens; else centred.
+    bool positioned = false;
+    int x = 0, y = 0;
     std::string title = "Zelk Drift";
 };
 
@@ -30,12 +35,20 @@ public:
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
     void toggleFullscreen();
+    // Call once a frame: remembers the size and position while not fullscreen, minimised or
+    // maximised, for placement(). Reads what SDL already knows; asks the system nothing.
+    void noteGeometry();
+    // What to keep for the next launch.
+    WindowPlacement placement() const;
     // Vsync when asked and the driver can; false when it cannot.
     bool setVsync(bool on);
     void present();
 
 private:
+    void setIcon();
+
     SDL_Window* window_ = nullptr;
+    WindowPlacement windowed_;
     void* context_ = nullptr;
     bool videoStarted_ = false;
 };

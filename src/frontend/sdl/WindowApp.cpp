@@ -5,6 +5,7 @@
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h"
+#include "frontend/sdl/system/WindowPlacement.h"
 
 #include <SDL.h>
 #include <ostream>
@@ -21,6 +22,16 @@ std::unique_ptr<GameWindow> openGameWindow(engine::World& world, const WindowOpt
     config.height = options.height;
     config.fullscreen = options.fullscreen;
     config.hidden = options.hidden;
+    if (options.placementStore) {
+        if (const auto kept = loadWindowPlacement(*options.placementStore)) {
+            config.width = kept->width;
+            config.height = kept->height;
+            config.fullscreen = kept->fullscreen;
+            config.positioned = true;
+            config.x = kept->x;
+            config.y = kept->y;
+        }
+    }
     const std::filesystem::path font =
         options.fontPath.empty() ? defaultFontPath : options.fontPath;
     if (!window->open(config, font, error)) {
@@ -96,6 +107,9 @@ int runWindowedGame(engine::World& world, const WindowOptions& options, std::ost
             paced = vsync.paced(window->window(), rate);
         }
         pacer.endFrame(rate, paced);
+    }
+    if (options.placementStore) {
+        saveWindowPlacement(*options.placementStore, window->window().placement());
     }
     return exit_code::success;
 }

@@ -37,6 +37,10 @@ namespace engine {
 class World;
 }
 
+namespace zelk {
+class PlainPreferenceStore;
+}
+
 namespace zelk::window {
 
 class GameWindow;
@@ -52,6 +56,10 @@ struct WindowOptions {
     bool hidden = false;               // no visible window (benchmarks)
     std::filesystem::path fontPath;    // empty: defaultFontPath
     MixerAudioDevice* audio = nullptr; // the device the world was made with; null: silent
+    // Set: the window opens where, as large and as fullscreen as it was left, and is kept
+    // there when it closes (window/WindowPlacement.h). The size and fullscreen above are the
+    // first launch's.
+    PlainPreferenceStore* placementStore = nullptr;
 };
 
 // An audio device for the world: SDL2_mixer with the game's synthesised sounds. Never null;

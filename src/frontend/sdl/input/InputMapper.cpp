@@ -3,12 +3,38 @@
 #include "engine/World.h"
 
 #include <SDL.h>
+#include <array>
+#include <string_view>
 
 namespace zelk::window {
 
 namespace {
+
 constexpr unsigned spaceKey = 1, enterKey = 2;
+unsigned padButtonBit(int slot) {
+    return 4u << (2 * slot);
 }
+unsigned padTriggerBit(int slot) {
+    return 8u << (2 * slot);
+}
+unsigned padBits(int slot) {
+    return padButtonBit(slot) | padTriggerBit(slot);
+}
+static_assert(Gamepads::maxPads * 2 + 2 <= 32, "every pad's hold bits fit");
+
+// The right trigger holds once pressed past half way and lets go below a quarter, so a trigger
+// resting near a threshold does not flicker.
+constexpr int triggerPressed = 16384, triggerReleased = 8192;
+
+// Below this game time scale a menu has stopped the game (it sets 0.0001; resuming starts at
+// 0.1 and a run plays on through the ramp).
+constexpr float pausedTimeScale = 0.01f;
+
+// The close buttons back presses, whichever of them can be clicked (a covered one cannot).
+constexpr std::array<std::string_view, 4> closeActions = {
+    "CloseNotEnoughCoinsYo", "CloseGameServicesScreen", "CloseTotalThemeMastah", "CloseTut"};
+
+} // namespace
 
 int InputMapper::fingerSlot(std::int64_t fingerId, bool claim) {
     for (std::size_t i = 0; i < fingers_.size(); ++i) {
@@ -59,18 +85,55 @@ void InputMapper::releaseEverything() {
     }
 }
 
+void InputMapper::pauseRun() {
+    releaseEverything();
+    world_.ui().clickAction(pauseButtonAction); // only there during a run
+}
+
 void InputMapper::setBackground(bool background) {
     if (background == background_) {
         return;
     }
     background_ = background;
     if (background) {
-        releaseEverything();
+        pauseRun();
         world_.appPause(true);
-        world_.ui().clickAction(pauseButtonAction); // only there during a run
     } else {
         world_.appPause(false);
     }
+}
+
+WindowRequest InputMapper::back() {
+    engine::UiSystem& ui = world_.ui();
+    for (std::string_view close : closeActions) {
+        if (ui.clickAction(close)) {
+            return WindowRequest::None;
+        }
+    }
+    if (ui.clickAction(pauseButtonAction)) {
+        return WindowRequest::None;
+    }
+    return ui.findShownButton(startButtonAction) ? WindowRequest::Quit : WindowRequest::None;
+}
+
+bool InputMapper::runOnScreen() const {
+    // The pause and game-over menus all but stop the game from the moment they open, while
+    // their window is still sliding in (a press beside it still reaches the hold control).
+    if (world_.time().timeScale < pausedTimeScale) {
+        return false;
+    }
+    // Otherwise the hold control covers the screen during a run, and any other screen (shop,
+    // tutorial, an overlay) covers its middle.
+    const engine::UiElement* middle =
+        world_.ui().hitTest(engine::referenceWidth / 2, engine::referenceHeight / 2);
+    return middle && middle->kind == engine::UiKind::HoldControl;
+}
+
+const engine::UiElement* InputMapper::focusedButton() {
+    if (!gamepadInUse_ || runOnScreen()) {
+        return nullptr;
+    }
+    return focus_.focused(world_.ui());
 }
 
 WindowRequest InputMapper::handle(const SDL_Event& event, const SurfaceSize& size) {
@@ -98,6 +161,16 @@ WindowRequest InputMapper::handle(const SDL_Event& event, const SurfaceSize& siz
     case SDL_FINGERMOTION:
         handleFinger(event, size);
         break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        handleGamepadPlug(event);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return handleGamepadButton(event);
+    case SDL_CONTROLLERAXISMOTION:
+        handleGamepadAxis(event);
+        break;
     default:
         break;
     }
@@ -107,12 +180,15 @@ WindowRequest InputMapper::handle(const SDL_Event& event, const SurfaceSize& siz
 void InputMapper::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        pauseRun(); // switching windows pauses, but is not going to the background
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
         setBackground(true);
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED: // a maximised window comes back from the dock maximised
         setBackground(false);
         break;
     default:
@@ -136,7 +212,7 @@ WindowRequest InputMapper::handleKey(const SDL_Event& event) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         if (down) {
-            world_.ui().clickAction(pauseButtonAction);
+            return back();
         }
         break;
     case SDLK_F11:
@@ -150,9 +226,90 @@ WindowRequest InputMapper::handleKey(const SDL_Event& event) {
     return WindowRequest::None;
 }
 
+void InputMapper::handleGamepadPlug(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        gamepads_.open(event.cdevice.which);
+        return;
+    }
+    const int slot = gamepads_.close(event.cdevice.which);
+    if (slot >= 0 && (holdKeys_ & padBits(slot)) != 0) {
+        // Pulled out while holding: let go, as if its buttons came up.
+        holdKey(padBits(slot), false);
+    }
+}
+
+WindowRequest InputMapper::handleGamepadButton(const SDL_Event& event) {
+    const int slot = gamepads_.slotOf(event.cbutton.which);
+    if (slot < 0) {
+        return WindowRequest::None;
+    }
+    const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+    if (down) {
+        gamepadInUse_ = true;
+    }
+    engine::UiSystem& ui = world_.ui();
+    const bool inRun = runOnScreen();
+    switch (event.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        if (!down) {
+            holdKey(padButtonBit(slot), false);
+        } else if (inRun) {
+            holdKey(padButtonBit(slot), true);
+        } else {
+            focus_.activate(ui); // in a menu A clicks; its release holds nothing
+        }
+        break;
+    case SDL_CONTROLLER_BUTTON_B:
+        if (down) {
+            return back();
+        }
+        break;
+    case SDL_CONTROLLER_BUTTON_START:
+        if (down) {
+            ui.clickAction(pauseButtonAction);
+        }
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        if (down && !inRun) {
+            const auto b = event.cbutton.button;
+            focus_.move(ui, b == SDL_CONTROLLER_BUTTON_DPAD_UP     ? FocusMove::Up
+                            : b == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? FocusMove::Down
+                            : b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? FocusMove::Left
+                                                                   : FocusMove::Right);
+        }
+        break;
+    default:
+        break;
+    }
+    return WindowRequest::None;
+}
+
+void InputMapper::handleGamepadAxis(const SDL_Event& event) {
+    if (event.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+        return;
+    }
+    const int slot = gamepads_.slotOf(event.caxis.which);
+    if (slot < 0) {
+        return;
+    }
+    const bool held = (holdKeys_ & padTriggerBit(slot)) != 0;
+    if (!held && event.caxis.value >= triggerPressed && runOnScreen()) {
+        gamepadInUse_ = true;
+        holdKey(padTriggerBit(slot), true);
+    } else if (held && event.caxis.value < triggerReleased) {
+        holdKey(padTriggerBit(slot), false);
+    }
+}
+
 void InputMapper::handleMouseButton(const SDL_Event& event, const SurfaceSize& size) {
     if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
         return; // touches arrive as finger events too
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        gamepadInUse_ = false; // the focus is for pads; a mouse player sees none
     }
     const Point drawn = windowToDrawable(
         static_cast<float>(event.button.x), static_cast<float>(event.button.y), size.windowWidth,
@@ -178,6 +335,7 @@ void InputMapper::handleFinger(const SDL_Event& event, const SurfaceSize& size) 
     const float py = event.tfinger.y * static_cast<float>(size.drawableHeight);
     const Point ref = Letterbox::fit(size.drawableWidth, size.drawableHeight).toReference(px, py);
     if (event.type == SDL_FINGERDOWN) {
+        gamepadInUse_ = false;
         f.x = f.lastX = px;
         f.y = f.lastY = py;
         f.pressed = true;

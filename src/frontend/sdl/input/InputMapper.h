@@ -1,15 +1,26 @@
 #pragma once
 // Turns SDL events into the game's input: the left mouse button and touches are UI pointers
 // (in reference coordinates, through the same letterbox the UI is drawn with), Space or Enter
-// is the hold control, Escape or the Android back key presses the pause button when it is
-// shown, two fingers feed the touch list that pinch zoom reads. Everything is queued in the
-// world and handled in the next frame's input phase, before its update hooks.
+// is the hold control, two fingers feed the touch list that pinch zoom reads. Everything is
+// queued in the world and handled in the next frame's input phase, before its update hooks.
 //
-// It also reports the app's lifecycle: losing focus or being minimised calls the engine's
-// pause hook once and opens the pause menu when a run shows the pause button; coming back
-// calls the hook with false.
+// Game controllers (SDL_GameController, plugged in at any time): A and the right trigger are the
+// hold control during a run; in a menu (anything covering the run or the start screen) the
+// D-pad moves a visible focus between the buttons and A clicks the focused one; Start presses
+// the pause button; B is back.
+//
+// Back (Escape, the Android back key, B) closes the screen on top when it has a close button
+// (tutorial, shop, its pop-up, the game-services screens), presses the pause button during a
+// run, and on the start screen asks to leave the game. It never resumes a paused run.
+//
+// The app's lifecycle: losing focus lets go of everything held and opens the pause menu when
+// a run shows the pause button. Only being minimised or hidden (or the system sending the app
+// to the background) counts as going to the background: that calls the engine's pause hook
+// once, which the reminder listens to; coming back calls it with false.
 
 #include "engine/Input.h"
+#include "frontend/sdl/input/Gamepads.h"
+#include "frontend/sdl/input/MenuFocus.h"
 #include "frontend/sdl/ui/Letterbox.h"
 
 #include <array>
@@ -19,13 +30,16 @@
 union SDL_Event;
 
 namespace engine {
+class UiElement;
 class World;
-}
+} // namespace engine
 
 namespace zelk::window {
 
 // The scene's action of the in-run pause button, the one Escape, back and losing focus press.
 inline constexpr std::string_view pauseButtonAction = "OpenMenuMastah";
+// The start screen's play button: while it can be clicked, back leaves the game.
+inline constexpr std::string_view startButtonAction = "BeginGame";
 
 struct SurfaceSize {
     int windowWidth = 0, windowHeight = 0;     // what mouse events use
@@ -50,10 +64,24 @@ public:
     void setBackground(bool background);
     bool inBackground() const { return background_; }
 
+    // Starts SDL's game controllers (the window does; tests may start SDL themselves).
+    bool startGamepads() { return gamepads_.start(); }
+    const Gamepads& gamepads() const { return gamepads_; }
+    // The button to draw the focus on: while a gamepad is in use and a menu, not a run, is on
+    // screen; else null.
+    const engine::UiElement* focusedButton();
+
 private:
     // One per group of events; each takes the whole event, as SDL's event types are one union.
     void handleWindowEvent(const SDL_Event& event);
     WindowRequest handleKey(const SDL_Event& event);
+    WindowRequest handleGamepadButton(const SDL_Event& event);
+    void handleGamepadAxis(const SDL_Event& event);
+    void handleGamepadPlug(const SDL_Event& event);
+    WindowRequest back();
+    void pauseRun();
+    // A run is being played: no menu covers it.
+    bool runOnScreen() const;
     void handleMouseButton(const SDL_Event& event, const SurfaceSize& size);
     void handleFinger(const SDL_Event& event, const SurfaceSize& size);
     void holdKey(unsigned bit, bool down);
@@ -61,6 +89,10 @@ private:
     int fingerSlot(std::int64_t fingerId, bool claim);
 
     engine::World& world_;
+    Gamepads gamepads_;
+    MenuFocus focus_;
+    bool gamepadInUse_ = false; // since the last mouse or touch press
+    // What holds the control, one bit each: Space, Enter, and per pad A and the right trigger.
     unsigned holdKeys_ = 0;
     bool holdPressed_ = false;
     bool mouseDown_ = false;

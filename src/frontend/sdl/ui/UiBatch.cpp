@@ -50,6 +50,23 @@ void UiBatch::build(const std::vector<engine::UiElement*>& drawList, const Lette
     }
 }
 
+void UiBatch::focusRing(const engine::UiRect& rect, const Letterbox& box) {
+    // A bright band with a dark edge, so it shows on light and dark faces alike.
+    constexpr float gap = 10, band = 12, edge = 5; // reference units
+    constexpr engine::Colour bright{1.0f, 0.86f, 0.25f, 1}, dark{0.05f, 0.05f, 0.1f, 0.85f};
+    const auto ring = [&](float out, float width, engine::Colour c) {
+        const Point p0 = box.toPixels(rect.x - out, rect.y - out);
+        const Point p1 = box.toPixels(rect.x + rect.w + out, rect.y + rect.h + out);
+        const float t = std::max(1.0f, width * box.scale);
+        quad(p0.x, p0.y, p1.x, p0.y + t, atlas_.solid(), c);
+        quad(p0.x, p1.y - t, p1.x, p1.y, atlas_.solid(), c);
+        quad(p0.x, p0.y + t, p0.x + t, p1.y - t, atlas_.solid(), c);
+        quad(p1.x - t, p0.y + t, p1.x, p1.y - t, atlas_.solid(), c);
+    };
+    ring(gap + band + edge, edge, dark);
+    ring(gap + band, band, bright);
+}
+
 void UiBatch::buildOnce(const std::vector<engine::UiElement*>& drawList, const Letterbox& box) {
     vertices_.clear();
     for (const engine::UiElement* e : drawList) {

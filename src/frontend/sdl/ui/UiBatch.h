@@ -37,6 +37,9 @@ public:
     UiBatch(UiAtlas& atlas, GlyphCache& glyphs);
 
     void build(const std::vector<engine::UiElement*>& drawList, const Letterbox& box);
+    // After build: a ring around `rect` (reference units), over everything, that shows which
+    // button a gamepad's A would click.
+    void focusRing(const engine::UiRect& rect, const Letterbox& box);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     std::size_t quadCount() const { return vertices_.size() / 6; }
 

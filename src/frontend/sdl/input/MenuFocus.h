@@ -1,0 +1,42 @@
+#pragma once
+// Which button a gamepad's D-pad has picked in a menu, so A can click it. The focus is the
+// button's action name (buttons come and go with screens and scene reloads; names stay). When
+// the focused button is hidden or covered, the focus falls back to the screen's main button:
+// the largest one that can be clicked, the one on top when two are as large. Moving goes to the
+// nearest clickable button in the pressed direction, those in line with the current first.
+//
+// Allocation-free once made: the focus and the list of candidates live in reserved storage.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class UiElement;
+class UiSystem;
+} // namespace engine
+
+namespace zelk::window {
+
+enum class FocusMove { Up, Down, Left, Right };
+
+class MenuFocus {
+public:
+    MenuFocus();
+
+    // The button focused now (falling back as above); null when no button can be clicked.
+    const engine::UiElement* focused(const engine::UiSystem& ui);
+    void move(const engine::UiSystem& ui, FocusMove direction);
+    // Clicks the focused button; false when there is none.
+    bool activate(engine::UiSystem& ui);
+
+private:
+    // The buttons a click would reach now, in draw order, into candidates_.
+    void collectCandidates(const engine::UiSystem& ui);
+    void focus(const engine::UiElement& button);
+
+    std::string action_; // empty: none chosen yet
+    std::vector<const engine::UiElement*> candidates_;
+};
+
+} // namespace zelk::window

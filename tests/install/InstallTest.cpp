@@ -1,0 +1,109 @@
+// `cmake --install` of this build into a fresh prefix: the files a desktop expects are there and
+// valid, and the installed game runs from anywhere on the settings installed beside it, with
+// no path of the source tree inside it.
+
+#include "support/TempDir.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+Result run(const std::string& command) {
+    Result r;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) {
+        r.output += buffer.data();
+    }
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Stripped, as a package would be: the debug information of a dev build names the
+        // sources, the program itself must not.
+        const Result r = run(quoted(ZELK_CMAKE) + " --install " + quoted(ZELK_BUILD_DIR) +
+                             " --strip --prefix " + quoted(prefix.string()));
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    Result game(const std::string& arguments) {
+        // Started from another folder: nothing is found through the working directory.
+        return run("cd / && " + quoted((prefix / "bin/zelk-drift").string()) + " " + arguments);
+    }
+
+    zelk::testing::TempDir dir;
+    std::filesystem::path prefix = dir / "prefix";
+};
+
+} // namespace
+
+TEST_F(Installed, TheDesktopEntryIconsAndAppStreamRecordAreThereAndValid) {
+#ifndef ZELK_HAS_WINDOW
+    GTEST_SKIP() << "a build without the window installs no desktop entry, icon or record";
+#endif
+    const std::string id = "com.zelkdrift.game";
+    const auto desktop = prefix / "share/applications" / (id + ".desktop");
+    const auto metainfo = prefix / "share/metainfo" / (id + ".metainfo.xml");
+    ASSERT_TRUE(std::filesystem::is_regular_file(prefix / "share/zelk-drift/zelk-drift.toml"));
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string edge = std::to_string(size);
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix / "share/icons/hicolor" /
+                                                     (edge + "x" + edge) / "apps" / (id + ".png")))
+            << size;
+    }
+    // The validators come with scripts/install-deps.sh.
+    const Result entry = run("desktop-file-validate " + quoted(desktop.string()));
+    EXPECT_EQ(entry.status, 0) << entry.output;
+    const Result record =
+        run("appstreamcli validate --no-net --pedantic " + quoted(metainfo.string()));
+    EXPECT_EQ(record.status, 0) << record.output;
+}
+
+TEST_F(Installed, TheGameRunsOnTheSettingsBesideItAndCarriesNoSourcePath) {
+    const std::string script = dir.write("run.txt", "frames 60\ndump time\n").string();
+    std::filesystem::create_directories(dir / "data");
+    const std::string arguments = "--headless --offline --seed 1 --data-dir " +
+                                  quoted((dir / "data").string()) + " --script " + quoted(script);
+    const Result played = game(arguments);
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find("\"frame\":60"), std::string::npos) << played.output;
+
+    const std::string program = zelk::testing::readFile(prefix / "bin/zelk-drift");
+    EXPECT_EQ(program.find(ZELK_SOURCE_DIR), std::string::npos);
+    EXPECT_EQ(program.find(ZELK_BUILD_DIR), std::string::npos);
+
+    // Without the installed settings it says where it looked.
+    if (std::filesystem::exists("/etc/zelk-drift/zelk-drift.toml")) {
+        GTEST_SKIP() << "this machine has /etc/zelk-drift/zelk-drift.toml, which would be used";
+    }
+    std::filesystem::rename(prefix / "share/zelk-drift", prefix / "share/zelk-drift.moved");
+    const Result lost = game(arguments);
+    EXPECT_EQ(lost.status, 2) << lost.output;
+    EXPECT_NE(lost.output.find((prefix / "share/zelk-drift/zelk-drift.toml").string()),
+              std::string::npos)
+        << lost.output;
+}
