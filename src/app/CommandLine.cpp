@@ -73,6 +73,10 @@ constexpr OptionRule optionRules[] = {
      [](AppOptions& o, std::string_view v) {
          o.replay = std::filesystem::path(requireText(v, "--replay needs a replay file"));
      }},
+    {"--ghost", true,
+     [](AppOptions& o, std::string_view v) {
+         o.ghost = std::filesystem::path(requireText(v, "--ghost needs a replay file"));
+     }},
     {"--verify", true,
      [](AppOptions& o, std::string_view v) {
          o.verify = std::filesystem::path(requireText(v, "--verify needs a replay file"));
@@ -183,6 +187,7 @@ std::string usageText() {
                     runs, pool sizes and memory
   --replay FILE     re-simulate a replay: headless, print the run summary and the state
                     hash; in the window, show it at the speed of play (any press ends it)
+  --ghost FILE      race this replay: on its track (its seed), its cube slides beside yours
   --verify FILE     re-simulate a replay headless and print one JSON line: verified,
                     score, level, coins, gameSeconds, seed (exit code 3 when it is rejected)
   --help            this text

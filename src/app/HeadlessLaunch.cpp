@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
+#include "app/GhostRun.h"
 #include "app/LaunchScene.h"
 #include "app/Launches.h"
 #include "app/ReplayCommands.h"
@@ -36,6 +37,10 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);
+    // Headless the ghost is not drawn, but it runs as in the window (`dump ghost`).
+    GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),
+                   launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
+    addGhostCommands(console, ghost);
 
     return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
 }

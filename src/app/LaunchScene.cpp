@@ -21,9 +21,8 @@ void LaunchScene::commitStartUpLater(engine::World& world, SaveStores& stores) {
     // The first frame runs the start steps, then drains the queue: the answers they asked for
     // (a sign-in's) run in that drain, and the commit waits for the next one, at the start of
     // the second frame.
-    world.mainThread().post([&world, &stores] {
-        world.mainThread().post([&stores] { stores.finishStartUp(); });
-    });
+    world.mainThread().post(
+        [&world, &stores] { world.mainThread().post([&stores] { stores.finishStartUp(); }); });
 }
 
 } // namespace zelk

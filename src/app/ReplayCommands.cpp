@@ -1,9 +1,12 @@
 #include "app/ReplayCommands.h"
 
+#include "app/GhostRun.h"
 #include "frontend/headless/console/Console.h"
+#include "frontend/headless/dumps/JsonValues.h"
 #include "replay/RunRecorder.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace zelk {
 
@@ -21,6 +24,17 @@ void addReplayCommands(console::Console& console, const replay::RunRecorder& rec
                                throw console::CommandError("replay save: cannot write " + path);
                            }
                        });
+}
+
+void addGhostCommands(console::Console& console, GhostRun& ghost) {
+    console.addBeforeFrame([&console, &ghost] { ghost.follow(console.world()); });
+    console.addDump("ghost", [&ghost] {
+        engine::Vec3 at;
+        if (!ghost.pose(at)) {
+            return nlohmann::json{{"shown", false}};
+        }
+        return nlohmann::json{{"shown", true}, {"position", dumps::jsonVec3(at)}};
+    });
 }
 
 } // namespace zelk

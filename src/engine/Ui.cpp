@@ -9,6 +9,9 @@ namespace engine {
 
 UiRect UiElement::absoluteRect() const {
     UiRect r = rect;
+    if (!object_) {
+        return r; // an element of no object (a front end's own overlay): placed as it is
+    }
     r.x += object_->animationOffset.x;
     r.y += object_->animationOffset.y;
     for (GameObject* p = object_->parent(); p; p = p->parent()) {

@@ -72,7 +72,7 @@ public:
 
     GameObject& gameObject() const { return *object_; }
     // The rectangle in reference coordinates, with the animation offset of the object and its
-    // parents.
+    // parents (an element of no object is where its rectangle says).
     UiRect absoluteRect() const;
 
 private:

@@ -94,6 +94,66 @@ private:
     std::size_t at_ = 0;
 };
 
+// Frame lengths as tokens, each a varint: bit 0 clear, one frame, the change from the frame
+// before it (zigzag-coded) in the bits above; bit 0 set, bits 1 to 3 a period p - 1 (1 to 8)
+// and the bits above a count n: the next n frames repeat the frames p before them. A steady
+// rate (and the alternating lengths that rounding to microseconds makes of one) costs a few
+// bytes in all; a window's measured lengths about one or two bytes a frame.
+constexpr std::size_t maxPeriod = 8;
+
+void writeFrameLengths(Writer& w, std::span<const std::uint32_t> lengths) {
+    std::int64_t last = 0;
+    for (std::size_t i = 0; i < lengths.size();) {
+        std::size_t bestPeriod = 0, bestCount = 0;
+        for (std::size_t p = 1; p <= maxPeriod && p <= i; ++p) {
+            std::size_t n = 0;
+            while (i + n < lengths.size() && lengths[i + n] == lengths[i + n - p]) {
+                ++n;
+            }
+            if (n > bestCount) {
+                bestPeriod = p;
+                bestCount = n;
+            }
+        }
+        if (bestCount >= 2) {
+            w.varint((static_cast<std::uint64_t>(bestCount) << 4) | ((bestPeriod - 1) << 1) | 1);
+            i += bestCount;
+            last = lengths[i - 1];
+            continue;
+        }
+        w.varint(zigzag(static_cast<std::int64_t>(lengths[i]) - last) << 1);
+        last = lengths[i];
+        ++i;
+    }
+}
+
+void readFrameLengths(Reader& r, std::size_t frames, std::vector<std::uint32_t>& lengths) {
+    lengths.reserve(frames);
+    std::int64_t last = 0;
+    while (lengths.size() < frames) {
+        const std::uint64_t token = r.varint();
+        if (token & 1) {
+            const std::size_t period = ((token >> 1) & 7) + 1;
+            const std::uint64_t count = token >> 4;
+            if (period > lengths.size() || count == 0 || count > frames - lengths.size()) {
+                throw ReplayError("the replay's frame lengths do not add up to its frame count");
+            }
+            for (std::uint64_t n = 0; n < count; ++n) {
+                lengths.push_back(lengths[lengths.size() - period]);
+            }
+            last = lengths.back();
+            continue;
+        }
+        last += unzigzag(token >> 1);
+        if (last < 0 || last > engine::World::maxFrameMicros) {
+            throw ReplayError("a frame length of " + std::to_string(last) +
+                              " microseconds is outside the engine's bounds (0 to " +
+                              std::to_string(engine::World::maxFrameMicros) + ")");
+        }
+        lengths.push_back(static_cast<std::uint32_t>(last));
+    }
+}
+
 std::int32_t toInt32(std::int64_t v, const char* what) {
     if (v < INT32_MIN || v > INT32_MAX) {
         throw ReplayError(std::string("the replay's ") + what + " is out of range");
@@ -177,17 +237,7 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, b
     }
 
     w.varint(frameCount);
-    std::int64_t last = 0;
-    for (std::size_t i = 0; i < frameCount;) {
-        std::size_t same = 1;
-        while (i + same < frameCount && replay.frameMicros[i + same] == replay.frameMicros[i]) {
-            ++same;
-        }
-        w.varint(same);
-        w.signedVarint(static_cast<std::int64_t>(replay.frameMicros[i]) - last);
-        last = replay.frameMicros[i];
-        i += same;
-    }
+    writeFrameLengths(w, std::span(replay.frameMicros).first(frameCount));
 
     std::size_t eventCount = 0;
     while (eventCount < replay.events.size() &&
@@ -281,21 +331,7 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
     }
 
     const std::size_t frames = r.count(maxFrames, "frames");
-    replay.frameMicros.reserve(frames);
-    std::int64_t last = 0;
-    while (replay.frameMicros.size() < frames) {
-        const std::uint64_t same = r.varint();
-        last += r.signedVarint();
-        if (same == 0 || same > frames - replay.frameMicros.size()) {
-            throw ReplayError("the replay's frame lengths do not add up to its frame count");
-        }
-        if (last < 0 || last > engine::World::maxFrameMicros) {
-            throw ReplayError("a frame length of " + std::to_string(last) +
-                              " microseconds is outside the engine's bounds (0 to " +
-                              std::to_string(engine::World::maxFrameMicros) + ")");
-        }
-        replay.frameMicros.insert(replay.frameMicros.end(), same, static_cast<std::uint32_t>(last));
-    }
+    readFrameLengths(r, frames, replay.frameMicros);
 
     const std::size_t events = r.count(maxEvents, "events");
     replay.events.reserve(std::min(events, r.remaining() / 2));

@@ -5,7 +5,8 @@
 //   claimed result: flags (1 byte: 1 = finished), score, level, coins, game milliseconds
 //   saved values: count (1 byte), each key index (1 byte), present (1 byte), value
 //   actions: count (1 byte), each length (1 byte) and bytes
-//   frames: count, then runs of equal lengths: repeat count, change from the last length
+//   frames: count, then the lengths as tokens: one frame's change from the last length, or
+//     "the next n frames repeat those p before them" (see ReplayFormat.cpp)
 //   events: count, each frame (as the change from the last event's), kind (1 byte), and for a
 //     click the action index (1 byte), for touches their count (1 byte) and each touch
 //     (id: 1 byte, x, y, dx, dy: IEEE floats)
@@ -13,7 +14,7 @@
 //
 // Integers are little-endian; counts, lengths and changes are LEB128 varints (changes and
 // signed values zigzag-coded first). A run at a steady frame rate costs a few bytes for all of
-// its frame lengths; a window's measured lengths cost about one byte a frame.
+// its frame lengths; a window's measured lengths cost one or two bytes a frame.
 
 #include "replay/Replay.h"
 

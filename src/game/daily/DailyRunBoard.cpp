@@ -64,8 +64,8 @@ void DailyRunBoard::update() {
     }
     kept_ = true;
     const std::int32_t score = engine::roundToInt(player->scoreVal);
-    const bool sameDay =
-        plainStore->HasKey(keys::DailyRunDay) && plainStore->GetInt(keys::DailyRunDay) == daily->day;
+    const bool sameDay = plainStore->HasKey(keys::DailyRunDay) &&
+                         plainStore->GetInt(keys::DailyRunDay) == daily->day;
     if (!sameDay || score > plainStore->GetInt(keys::DailyRunBest)) {
         plainStore->SetInt(keys::DailyRunDay, daily->day);
         plainStore->SetInt(keys::DailyRunBest, score);
