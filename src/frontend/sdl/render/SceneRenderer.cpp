@@ -10,6 +10,8 @@ namespace zelk::window {
 
 namespace {
 
+// The faces are flat (but for the coin's rim), so they are lit once per corner, not once per
+// pixel; the fog, which follows the distance, is worked out per pixel.
 const char* meshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,17 +23,19 @@ layout(location = 6) in vec3 iRotation2;
 layout(location = 7) in vec4 iColour;
 layout(location = 8) in vec4 iAmbient;
 uniform mat4 uViewProjection;
+uniform vec3 uLight;
 out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColour;
-out vec4 vAmbient;
+out vec4 vShade;
 void main() {
     mat3 r = mat3(iRotation0, iRotation1, iRotation2);
     vec3 world = iPosition + r * (aPosition * iScale);
+    vec3 n = normalize(r * (aNormal / max(abs(iScale), vec3(1e-4))));
+    float sun = max(dot(n, uLight), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = iColour.rgb * (0.30 + 0.25 * sky + 0.55 * sun) + iAmbient.rgb * 0.6;
+    vec3 glow = iColour.rgb + iAmbient.rgb * 0.3;
     vWorld = world;
-    vNormal = r * (aNormal / max(abs(iScale), vec3(1e-4)));
-    vColour = iColour;
-    vAmbient = iAmbient;
+    vShade = vec4(mix(lit, glow, clamp(iAmbient.a, 0.0, 1.0)), iColour.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -39,23 +43,14 @@ void main() {
 const char* meshFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;
-in vec4 vAmbient;
-uniform vec3 uLight;
+in vec4 vShade;
 uniform vec3 uCamera;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
 out vec4 fragColour;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uLight), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColour.rgb * (0.30 + 0.25 * sky + 0.55 * sun) + vAmbient.rgb * 0.6;
-    vec3 glow = vColour.rgb + vAmbient.rgb * 0.3;
-    vec3 c = mix(lit, glow, clamp(vAmbient.a, 0.0, 1.0));
     float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCamera));
-    fragColour = vec4(mix(c, uFogColour, fog), vColour.a);
+    fragColour = vec4(mix(vShade.rgb, uFogColour, fog), vShade.a);
 }
 )";
 
