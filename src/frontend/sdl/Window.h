@@ -1,6 +1,8 @@
 #pragma once
 // The SDL window and its OpenGL ES 3.0 context: portrait, resizable, high-DPI aware. Owns SDL's
-// video subsystem for its lifetime.
+// video subsystem for its lifetime, or starts it for the rest of the process (SdlOnClose.h).
+
+#include "frontend/sdl/system/SdlOnClose.h"
 
 #include <string>
 
@@ -12,7 +14,8 @@ struct WindowConfig {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    bool hidden = false; // benchmarks and tests may not want to show it
+    bool hidden = false;                   // benchmarks and tests may not want to show it
+    SdlOnClose onClose = SdlOnClose::Quit; // for the video subsystem
     std::string title = "Zelk Drift";
 };
 
@@ -38,6 +41,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
+    SdlOnClose onClose_ = SdlOnClose::Quit;
 };
 
 } // namespace zelk::window
