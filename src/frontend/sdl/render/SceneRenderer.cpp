@@ -10,8 +10,9 @@ namespace zelk::window {
 
 namespace {
 
-// The faces are flat (but for the coin's rim), so they are lit once per corner, not once per
-// pixel; the fog, which follows the distance, is worked out per pixel.
+// The faces are flat (but for the coin's rim) and small against the fog's depth, so their
+// colour, fog included, is worked out once per corner and the pixels only take it: over a face
+// the per-pixel result differs by well under one step of 8-bit colour.
 const char* meshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,8 +25,10 @@ layout(location = 7) in vec4 iColour;
 layout(location = 8) in vec4 iAmbient;
 uniform mat4 uViewProjection;
 uniform vec3 uLight;
-out vec3 vWorld;
-out vec4 vShade;
+uniform vec3 uCamera;
+uniform vec3 uFogColour;
+uniform vec2 uFog;
+out vec4 vColour;
 void main() {
     mat3 r = mat3(iRotation0, iRotation1, iRotation2);
     vec3 world = iPosition + r * (aPosition * iScale);
@@ -34,24 +37,18 @@ void main() {
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = iColour.rgb * (0.30 + 0.25 * sky + 0.55 * sun) + iAmbient.rgb * 0.6;
     vec3 glow = iColour.rgb + iAmbient.rgb * 0.3;
-    vWorld = world;
-    vShade = vec4(mix(lit, glow, clamp(iAmbient.a, 0.0, 1.0)), iColour.a);
+    vec3 c = mix(lit, glow, clamp(iAmbient.a, 0.0, 1.0));
+    float fog = smoothstep(uFog.x, uFog.y, distance(world, uCamera));
+    vColour = vec4(mix(c, uFogColour, fog), iColour.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* meshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vWorld;
-in vec4 vShade;
-uniform vec3 uCamera;
-uniform vec3 uFogColour;
-uniform vec2 uFog;
+in vec4 vColour;
 out vec4 fragColour;
-void main() {
-    float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCamera));
-    fragColour = vec4(mix(vShade.rgb, uFogColour, fog), vShade.a);
-}
+void main() { fragColour = vColour; }
 )";
 
 const char* skyVertex = R"(#version 300 es
