@@ -4,9 +4,9 @@
 // the sky gradient behind them (only where the depth buffer is still clear), the blob shadow,
 // one instanced draw per shape for the transparent instances and one for all particles.
 // Lighting is one sun plus sky light plus the material's ambient colour and emission; distance
-// fog fades into the sky colour. At most 11 draw calls whatever the number of objects (7 when
-// nothing is transparent). Buffers grow to the largest frame seen and are reused, so a steady
-// frame allocates nothing.
+// fog fades into the sky colour; both are worked out per corner of the (flat, small) faces. At most
+// 11 draw calls whatever the number of objects (7 when nothing is transparent). Buffers grow to the
+// largest frame seen and are reused, so a steady frame allocates nothing.
 
 #include "frontend/sdl/render/DrawPlan.h"
 #include "frontend/sdl/render/Meshes.h"
