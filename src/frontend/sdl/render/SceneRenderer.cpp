@@ -202,7 +202,7 @@ int SceneRenderer::draw(const SceneBatch& batch, int width, int height) {
     glCullFace(GL_BACK);
     useMeshProgram(view);
     int calls = drawOpaque();
-    // The rest blends over what is drawn and leaves the depth alone.
+    // The rest leaves the depth alone: the sky, opaque, then what blends over it all.
     glDepthMask(GL_FALSE);
     calls += drawSky(view);
     glEnable(GL_BLEND);
