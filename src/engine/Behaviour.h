@@ -8,6 +8,7 @@
 
 #include "engine/Routine.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -44,10 +45,13 @@ public:
     bool hasStarted() const { return started_; }
 
 private:
+    friend class ActiveLists;
     friend class GameObject;
     friend class World;
     GameObject* object_ = nullptr;
     World* world_ = nullptr;
+    std::uint64_t key_ = 0;     // the object's key and the behaviour's place on it
+    std::uint8_t hooks_ = 0xFF; // the listed hooks its class overrides (see ActiveLists.h)
     bool createdDone_ = false;
     bool started_ = false;
     bool startPending_ = false;

@@ -48,6 +48,7 @@ void GameObject::refreshActive(bool parentActive) {
         return;
     }
     activeInHierarchy_ = now;
+    world_->activeLists().activityChanged(*this);
     if (now) {
         becameActive();
     } else {
@@ -147,10 +148,12 @@ void GameObject::setEulerAngles(Vec3 worldDegrees) {
     }
 }
 
-void GameObject::attach(std::unique_ptr<Behaviour> behaviour) {
+void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t hooks) {
     Behaviour& b = *behaviour;
     b.object_ = this;
     b.world_ = world_;
+    b.key_ = key_ | behaviours_.size();
+    b.hooks_ = hooks;
     behaviours_.push_back(std::move(behaviour));
     if (hooksReady_) {
         b.createdDone_ = true;
@@ -170,17 +173,20 @@ BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
     collider->object_ = this;
     collider->id_ = world_->nextColliderId();
     colliders_.push_back(std::move(collider));
+    world_->activeLists().componentsChanged(*this);
     return *colliders_.back();
 }
 
 RigidBody& GameObject::addRigidBody() {
     body_ = std::make_unique<RigidBody>();
     body_->object_ = this;
+    world_->activeLists().componentsChanged(*this);
     return *body_;
 }
 
 Animator& GameObject::addAnimator() {
     animator_ = std::make_unique<Animator>();
+    world_->activeLists().componentsChanged(*this);
     return *animator_;
 }
 
@@ -191,6 +197,7 @@ MeshRenderer& GameObject::addRenderer() {
 
 ParticleSystem& GameObject::addParticles() {
     particles_ = std::make_unique<ParticleSystem>();
+    world_->activeLists().componentsChanged(*this);
     return *particles_;
 }
 

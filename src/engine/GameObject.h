@@ -9,6 +9,7 @@
 // Tags are string views: give a literal (they are compared by content), or a string interned
 // by World::internTag.
 
+#include "engine/ActiveLists.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
@@ -17,6 +18,7 @@
 #include "engine/Rendering.h"
 #include "engine/Ui.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,7 +70,7 @@ public:
         static_assert(std::is_base_of_v<Behaviour, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& behaviour = *owned;
-        attach(std::move(owned));
+        attach(std::move(owned), hooksOverriddenBy<T>());
         return behaviour;
     }
     template <class T> T* behaviour() const {
@@ -107,8 +109,36 @@ public:
     bool pendingRemoval() const { return pendingRemoval_; }
 
 private:
+    friend class ActiveLists;
     friend class World;
-    void attach(std::unique_ptr<Behaviour> behaviour);
+    // Which listed hooks T overrides: a hook named through T that is still Behaviour's is not
+    // overridden. One T cannot name (a private override) counts as overridden.
+    template <class T> static constexpr std::uint8_t hooksOverriddenBy() {
+        std::uint8_t mask = 0;
+        if constexpr (requires { &T::fixedUpdate; }) {
+            mask |= std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>
+                        ? 0
+                        : hookBit(Hook::FixedUpdate);
+        } else {
+            mask |= hookBit(Hook::FixedUpdate);
+        }
+        if constexpr (requires { &T::update; }) {
+            mask |= std::is_same_v<decltype(&T::update), void (Behaviour::*)()>
+                        ? 0
+                        : hookBit(Hook::Update);
+        } else {
+            mask |= hookBit(Hook::Update);
+        }
+        if constexpr (requires { &T::lateUpdate; }) {
+            mask |= std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>
+                        ? 0
+                        : hookBit(Hook::LateUpdate);
+        } else {
+            mask |= hookBit(Hook::LateUpdate);
+        }
+        return mask;
+    }
+    void attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t hooks);
     void refreshActive(bool parentActive);
     void becameActive();
     // Becoming active, and the end of the build that made the object: the animator restarts,
@@ -118,6 +148,7 @@ private:
     void becameInactive();
 
     World* world_;
+    std::uint64_t key_ = 0; // creation order, shifted: the low bits number its behaviours
     std::string name_;
     std::string_view tag_ = "Untagged";
     bool activeSelf_ = true;

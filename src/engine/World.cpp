@@ -34,6 +34,7 @@ World::~World() {
 GameObject& World::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
+    object.key_ = ++objectsMade_ << 16;
     object.hooksReady_ = !building();
     if (parent) {
         object.setParent(parent);
@@ -218,6 +219,7 @@ void World::runPendingStarts() {
                 continue; // queued again when the object is next enabled
             }
             behaviour->started_ = true;
+            activeLists_.behaviourStarted(*behaviour);
             behaviour->start();
         }
         startsRunning_.clear();
@@ -230,7 +232,7 @@ void World::fixedSteps() {
         time_.inFixedStep = true;
         time_.fixedTime += stepLength;
         ++time_.fixedStepCount;
-        forEachActiveBehaviour(true, [](Behaviour& b) { b.fixedUpdate(); });
+        forEachListedBehaviour(Hook::FixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
         physics_.step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         if (fixedStepObserver_) {
@@ -242,7 +244,8 @@ void World::fixedSteps() {
 }
 
 void World::advanceAnimators() {
-    for (auto& object : objects_) {
+    for (const auto& entry : activeLists_.animatedObjects().entries()) {
+        GameObject* object = entry.item;
         if (object->animator_ && object->activeInHierarchy_) {
             object->animator_->advance(*object, time_.deltaTime, time_.unscaledDeltaTime);
         }
@@ -274,10 +277,10 @@ void World::runFrame(float realDeltaTime) {
     ui_.processEvents();
     runPendingStarts();
 
-    forEachActiveBehaviour(true, [](Behaviour& b) { b.update(); });
+    forEachListedBehaviour(Hook::Update, [](Behaviour& b) { b.update(); });
     routines_.resumeDue();
     advanceAnimators();
-    forEachActiveBehaviour(true, [](Behaviour& b) { b.lateUpdate(); });
+    forEachListedBehaviour(Hook::LateUpdate, [](Behaviour& b) { b.lateUpdate(); });
 
     removePending();
     inFrame_ = false;
@@ -317,6 +320,7 @@ void World::removePending() {
     }
     // One pass each over the routines, contacts and UI elements for all removed objects.
     routines_.stopAllOfRemovedObjects();
+    activeLists_.forgetRemovedObjects();
     physics_.forgetRemovedObjects();
     ui_.forgetRemovedObjects();
     // Detach survivors from removed parents (a kept root never has a removed parent).

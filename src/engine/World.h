@@ -112,6 +112,7 @@ public:
     bool building() const { return buildDepth_ > 0; }
     std::uint64_t nextColliderId() { return ++colliderIds_; }
     void queueStart(Behaviour& behaviour);
+    ActiveLists& activeLists() { return activeLists_; }
     void registerUi(UiElement& element) { ui_.registerElement(element); }
 
 private:
@@ -135,6 +136,23 @@ private:
                 }
             }
         }
+    }
+    // The same walk as forEachActiveBehaviour(true, ...) for a listed hook, over the behaviours
+    // that override it: an object flagged for removal before the walk reaches it is skipped
+    // (one its own behaviour flags keeps its later behaviours), one switched off is left out.
+    template <class Call> void forEachListedBehaviour(engine::Hook which, Call call) {
+        const GameObject* entered = nullptr;
+        bool skip = false;
+        activeLists_.hook(which).walk([&](Behaviour& behaviour) {
+            GameObject& object = *behaviour.object_;
+            if (&object != entered) {
+                entered = &object;
+                skip = object.pendingRemoval_;
+            }
+            if (!skip && object.activeInHierarchy_) {
+                call(behaviour);
+            }
+        });
     }
     std::size_t beginBuild();
     void endBuild(std::size_t firstNewObject);
@@ -160,6 +178,8 @@ private:
     LaunchStatics statics_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t objectsMade_ = 0;
+    ActiveLists activeLists_;
     std::vector<std::unique_ptr<Material>> materials_;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<Behaviour*> startsRunning_;
