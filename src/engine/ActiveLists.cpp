@@ -21,7 +21,11 @@ bool isAnimated(const GameObject& object) {
 ActiveLists::ActiveLists()
     : hooks_{OrderedList<Behaviour>(expectedHookers), OrderedList<Behaviour>(expectedHookers),
              OrderedList<Behaviour>(expectedHookers)},
-      physics_(expectedObjects), animated_(expectedObjects) {}
+      physics_(expectedObjects), animated_(expectedObjects), bodies_(16) {}
+
+void ActiveLists::bodyAdded(GameObject& object) {
+    bodies_.insert(object.key_, &object);
+}
 
 void ActiveLists::listBehaviour(Behaviour& behaviour) {
     for (std::size_t h = 0; h < hookCount; ++h) {
@@ -84,6 +88,7 @@ void ActiveLists::forgetRemovedObjects() {
     }
     physics_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
     animated_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
+    bodies_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 //     active objects, whose class overrides that hook
 //   - the active objects with a box collider or a rigid body (what the physics step gathers)
 //   - the active objects with an animator or particles (what the frame advances)
+//   - every object with a rigid body, active or not (for checks of every body)
 // Each list is in the order of World::objects() (creation order), then of the behaviours on an
 // object, so a walk calls in exactly the order a walk of every object would.
 //
@@ -108,6 +109,8 @@ public:
     void activityChanged(GameObject& object);
     // The object gained a collider, a rigid body, an animator or particles.
     void componentsChanged(GameObject& object);
+    // The object got a rigid body.
+    void bodyAdded(GameObject& object);
     // The behaviour's first frame is about to run; its object is active.
     void behaviourStarted(Behaviour& behaviour);
     // Takes out everything of objects flagged for removal.
@@ -116,6 +119,7 @@ public:
     OrderedList<Behaviour>& hook(Hook which) { return hooks_[static_cast<std::size_t>(which)]; }
     OrderedList<GameObject>& physicsObjects() { return physics_; }
     OrderedList<GameObject>& animatedObjects() { return animated_; }
+    const OrderedList<GameObject>& bodyObjects() const { return bodies_; }
 
 private:
     void listBehaviour(Behaviour& behaviour);
@@ -124,6 +128,7 @@ private:
     OrderedList<Behaviour> hooks_[hookCount];
     OrderedList<GameObject> physics_;
     OrderedList<GameObject> animated_;
+    OrderedList<GameObject> bodies_;
 };
 
 } // namespace engine

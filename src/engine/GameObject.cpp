@@ -107,6 +107,7 @@ void GameObject::setParent(GameObject* parent) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    noteSubtreePlacementChange();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -127,6 +128,7 @@ Vec3 GameObject::position() const {
 }
 
 void GameObject::setPosition(Vec3 world) {
+    notePlacementChange();
     if (!parent_) {
         localPosition_ = world - animationOffset;
         return;
@@ -145,6 +147,19 @@ void GameObject::setEulerAngles(Vec3 worldDegrees) {
     localEuler_ = worldDegrees;
     if (parent_) {
         localEuler_.y -= parent_->worldYaw();
+    }
+    noteSubtreePlacementChange();
+}
+
+void GameObject::setLocalEulerAngles(Vec3 degrees) {
+    localEuler_ = degrees;
+    noteSubtreePlacementChange();
+}
+
+void GameObject::noteSubtreePlacementChange() {
+    notePlacementChange();
+    for (GameObject* child : children_) {
+        child->noteSubtreePlacementChange();
     }
 }
 
@@ -180,6 +195,7 @@ BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
 RigidBody& GameObject::addRigidBody() {
     body_ = std::make_unique<RigidBody>();
     body_->object_ = this;
+    world_->activeLists().bodyAdded(*this);
     world_->activeLists().componentsChanged(*this);
     return *body_;
 }

@@ -28,6 +28,8 @@
 namespace engine {
 
 class World;
+// Declared again here so the inline placement setters can reach it without World.h.
+void notifyPlacementChanged(World& world, GameObject& object);
 
 class GameObject {
 public:
@@ -56,10 +58,13 @@ public:
 
     // Placement.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        notePlacementChange();
+    }
     Vec3 position() const;
     void setPosition(Vec3 world);
-    void setLocalEulerAngles(Vec3 degrees) { localEuler_ = degrees; }
+    void setLocalEulerAngles(Vec3 degrees);
     Vec3 eulerAngles() const; // world: the parents' yaw added
     void setEulerAngles(Vec3 worldDegrees);
     float worldYaw() const;
@@ -146,6 +151,15 @@ private:
     // source plays.
     void runEnabledHooks();
     void becameInactive();
+    // Its local position or angles were written (see World::trackPlacementChanges); a change
+    // of yaw or parent changes the world angles of the whole subtree.
+    void notePlacementChange() {
+        if (!placementChanged_) {
+            placementChanged_ = true;
+            notifyPlacementChanged(*world_, *this);
+        }
+    }
+    void noteSubtreePlacementChange();
 
     World* world_;
     std::uint64_t key_ = 0; // creation order, shifted: the low bits number its behaviours
@@ -156,6 +170,7 @@ private:
     bool kept_ = false;
     bool pendingRemoval_ = false;
     bool hooksReady_ = false; // built: hooks may fire
+    bool placementChanged_ = false; // since the world last handed out its changed placements
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0, 0, 0};

@@ -22,6 +22,22 @@ World::World(WorldOptions options)
     objects_.reserve(2048);
     pendingStarts_.reserve(2048);
     startsRunning_.reserve(2048);
+    changedPlacements_.reserve(2048);
+}
+
+void notifyPlacementChanged(World& world, GameObject& object) {
+    world.placementChanged(object);
+}
+
+void World::trackPlacementChanges(bool on) {
+    trackingPlacements_ = on;
+    changedPlacements_.clear();
+    for (auto& object : objects_) {
+        object->placementChanged_ = on;
+        if (on) {
+            changedPlacements_.push_back(object.get());
+        }
+    }
 }
 
 World::~World() {
@@ -36,6 +52,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     GameObject& object = *objects_.back();
     object.key_ = ++objectsMade_ << 16;
     object.hooksReady_ = !building();
+    object.notePlacementChange();
     if (parent) {
         object.setParent(parent);
     }
@@ -321,6 +338,9 @@ void World::removePending() {
     // One pass each over the routines, contacts and UI elements for all removed objects.
     routines_.stopAllOfRemovedObjects();
     activeLists_.forgetRemovedObjects();
+    changedPlacements_.erase(std::remove_if(changedPlacements_.begin(), changedPlacements_.end(),
+                                            [](GameObject* o) { return o->pendingRemoval_; }),
+                             changedPlacements_.end());
     physics_.forgetRemovedObjects();
     ui_.forgetRemovedObjects();
     // Detach survivors from removed parents (a kept root never has a removed parent).

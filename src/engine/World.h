@@ -29,6 +29,7 @@
 #include "engine/Time.h"
 #include "engine/Ui.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,27 @@ public:
         fixedStepObserver_ = std::move(observer);
     }
 
+    // Placement changes, for checks that look only at what may have changed (the invariant
+    // checker): from this call on, every object counts as changed once, then again each time
+    // its local position or angles are written, its parent changes, or an ancestor's angles or
+    // parent change. One consumer; false stops the tracking.
+    void trackPlacementChanges(bool on);
+    // Visits the objects changed since the last call, in creation order (those flagged for
+    // removal left out), and forgets them.
+    template <class Visit> void takePlacementChanges(Visit visit) {
+        std::sort(changedPlacements_.begin(), changedPlacements_.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->key_ < b->key_; });
+        for (GameObject* object : changedPlacements_) {
+            object->placementChanged_ = false;
+            if (!object->pendingRemoval_) {
+                visit(*object);
+            }
+        }
+        changedPlacements_.clear();
+    }
+    // Every object with a rigid body, active or not, in creation order.
+    const OrderedList<GameObject>& bodyObjects() const { return activeLists_.bodyObjects(); }
+
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
@@ -113,6 +135,11 @@ public:
     std::uint64_t nextColliderId() { return ++colliderIds_; }
     void queueStart(Behaviour& behaviour);
     ActiveLists& activeLists() { return activeLists_; }
+    void placementChanged(GameObject& object) {
+        if (trackingPlacements_) {
+            changedPlacements_.push_back(&object);
+        }
+    }
     void registerUi(UiElement& element) { ui_.registerElement(element); }
 
 private:
@@ -180,6 +207,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::uint64_t objectsMade_ = 0;
     ActiveLists activeLists_;
+    std::vector<GameObject*> changedPlacements_;
+    bool trackingPlacements_ = false;
     std::vector<std::unique_ptr<Material>> materials_;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<Behaviour*> startsRunning_;
