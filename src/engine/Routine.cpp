@@ -24,10 +24,36 @@ std::size_t classIndex(std::size_t size) {
 }
 } // namespace
 
+RoutineFramePool::RoutineFramePool() {
+    owned_.reserve(1024); // room for the blocks beyond the store
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < classCount; ++c) {
+        bytes += storedBlocks[c] * (smallestClass << c);
+    }
+    store_ = std::malloc(bytes);
+    if (!store_) {
+        throw std::bad_alloc();
+    }
+    // Each class's blocks in a row, the free list in address order.
+    auto* at = static_cast<unsigned char*>(store_);
+    for (std::size_t c = 0; c < classCount; ++c) {
+        const std::size_t blockSize = smallestClass << c;
+        FreeBlock** tail = &free_[c];
+        for (std::size_t i = 0; i < storedBlocks[c]; ++i) {
+            auto* node = reinterpret_cast<FreeBlock*>(at);
+            node->next = nullptr;
+            *tail = node;
+            tail = &node->next;
+            at += blockSize;
+        }
+    }
+}
+
 RoutineFramePool::~RoutineFramePool() {
     for (void* block : owned_) {
         std::free(block);
     }
+    std::free(store_);
 }
 
 void* RoutineFramePool::allocate(std::size_t size) {
