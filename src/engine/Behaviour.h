@@ -6,6 +6,7 @@
 // lateUpdate, every fixed step fixedUpdate, contact messages, and disabled when the object stops
 // being active. Deactivating the object ends its routines.
 
+#include "engine/BlockPool.h"
 #include "engine/Routine.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class World;
 
 class Behaviour {
 public:
+    ENGINE_BLOCK_POOLED
     virtual ~Behaviour() = default;
     Behaviour() = default;
     Behaviour(const Behaviour&) = delete;

@@ -30,7 +30,11 @@ Vec3 turnByYaw(Vec3 v, float yawDegrees) {
 }
 } // namespace
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), blocks_(&world.blocks()), name_(std::move(name)),
+      children_(PoolAllocator<GameObject*>(world.blocks())),
+      behaviours_(PoolAllocator<std::unique_ptr<Behaviour>>(world.blocks())),
+      colliders_(PoolAllocator<std::unique_ptr<BoxCollider>>(world.blocks())) {}
 
 GameObject::~GameObject() = default;
 
@@ -181,7 +185,7 @@ void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t hooks
 }
 
 BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
-    auto collider = std::make_unique<BoxCollider>();
+    std::unique_ptr<BoxCollider> collider(new (*blocks_) BoxCollider());
     collider->size = size;
     collider->center = center;
     collider->isTrigger = isTrigger;
@@ -193,7 +197,7 @@ BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
 }
 
 RigidBody& GameObject::addRigidBody() {
-    body_ = std::make_unique<RigidBody>();
+    body_.reset(new (*blocks_) RigidBody());
     body_->object_ = this;
     world_->activeLists().bodyAdded(*this);
     world_->activeLists().componentsChanged(*this);
@@ -201,24 +205,24 @@ RigidBody& GameObject::addRigidBody() {
 }
 
 Animator& GameObject::addAnimator() {
-    animator_ = std::make_unique<Animator>();
+    animator_.reset(new (*blocks_) Animator());
     world_->activeLists().componentsChanged(*this);
     return *animator_;
 }
 
 MeshRenderer& GameObject::addRenderer() {
-    renderer_ = std::make_unique<MeshRenderer>();
+    renderer_.reset(new (*blocks_) MeshRenderer());
     return *renderer_;
 }
 
 ParticleSystem& GameObject::addParticles() {
-    particles_ = std::make_unique<ParticleSystem>();
+    particles_.reset(new (*blocks_) ParticleSystem());
     world_->activeLists().componentsChanged(*this);
     return *particles_;
 }
 
 Camera& GameObject::addCamera() {
-    camera_ = std::make_unique<Camera>();
+    camera_.reset(new (*blocks_) Camera());
     return *camera_;
 }
 
@@ -226,7 +230,7 @@ UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
     if (ui_) {
         world_->ui().forgetElement(*ui_);
     }
-    ui_ = std::make_unique<UiElement>();
+    ui_.reset(new (*blocks_) UiElement());
     ui_->kind = kind;
     ui_->rect = rect;
     ui_->object_ = this;
@@ -241,7 +245,7 @@ AudioSource& GameObject::addAudio(std::string_view clip) {
     if (audio_) {
         *audio_ = AudioSource{}; // in place: a device may hold the source's address
     } else {
-        audio_ = std::make_unique<AudioSource>();
+        audio_.reset(new (*blocks_) AudioSource());
     }
     audio_->clip = clip;
     audio_->object_ = this;

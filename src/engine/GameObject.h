@@ -13,6 +13,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
+#include "engine/BlockPool.h"
 #include "engine/Math.h"
 #include "engine/Physics.h"
 #include "engine/Rendering.h"
@@ -33,6 +34,7 @@ void notifyPlacementChanged(World& world, GameObject& object);
 
 class GameObject {
 public:
+    ENGINE_BLOCK_POOLED
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -50,7 +52,7 @@ public:
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }
-    const std::vector<GameObject*>& children() const { return children_; }
+    const PooledVector<GameObject*>& children() const { return children_; }
     GameObject* child(std::size_t index) const {
         return index < children_.size() ? children_[index] : nullptr;
     }
@@ -73,7 +75,7 @@ public:
     // Behaviours.
     template <class T, class... Args> T& addBehaviour(Args&&... args) {
         static_assert(std::is_base_of_v<Behaviour, T>);
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        std::unique_ptr<T> owned(new (*blocks_) T(std::forward<Args>(args)...));
         T& behaviour = *owned;
         attach(std::move(owned), hooksOverriddenBy<T>());
         return behaviour;
@@ -86,11 +88,11 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    const PooledVector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
     // Components.
     BoxCollider& addCollider(Vec3 size, Vec3 center = {}, bool isTrigger = false);
-    const std::vector<std::unique_ptr<BoxCollider>>& colliders() const { return colliders_; }
+    const PooledVector<std::unique_ptr<BoxCollider>>& colliders() const { return colliders_; }
     RigidBody& addRigidBody();
     RigidBody* rigidBody() const { return body_.get(); }
     Animator& addAnimator();
@@ -162,6 +164,7 @@ private:
     void noteSubtreePlacementChange();
 
     World* world_;
+    BlockPool* blocks_;     // the world's: this object, its behaviours, components and lists
     std::uint64_t key_ = 0; // creation order, shifted: the low bits number its behaviours
     std::string name_;
     std::string_view tag_ = "Untagged";
@@ -169,15 +172,15 @@ private:
     bool activeInHierarchy_ = true;
     bool kept_ = false;
     bool pendingRemoval_ = false;
-    bool hooksReady_ = false; // built: hooks may fire
+    bool hooksReady_ = false;       // built: hooks may fire
     bool placementChanged_ = false; // since the world last handed out its changed placements
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    PooledVector<GameObject*> children_;
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
 
-    std::vector<std::unique_ptr<Behaviour>> behaviours_;
-    std::vector<std::unique_ptr<BoxCollider>> colliders_;
+    PooledVector<std::unique_ptr<Behaviour>> behaviours_;
+    PooledVector<std::unique_ptr<BoxCollider>> colliders_;
     std::unique_ptr<RigidBody> body_;
     std::unique_ptr<Animator> animator_;
     std::unique_ptr<MeshRenderer> renderer_;

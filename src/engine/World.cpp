@@ -48,7 +48,8 @@ World::~World() {
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    objects_.push_back(
+        std::unique_ptr<GameObject>(new (blocks_) GameObject(*this, std::move(name))));
     GameObject& object = *objects_.back();
     object.key_ = ++objectsMade_ << 16;
     object.hooksReady_ = !building();

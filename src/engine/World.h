@@ -135,6 +135,7 @@ public:
     std::uint64_t nextColliderId() { return ++colliderIds_; }
     void queueStart(Behaviour& behaviour);
     ActiveLists& activeLists() { return activeLists_; }
+    BlockPool& blocks() { return blocks_; }
     void placementChanged(GameObject& object) {
         if (trackingPlacements_) {
             changedPlacements_.push_back(&object);
@@ -192,6 +193,8 @@ private:
     void doLoadScene(const std::string& name);
     void removeNow(GameObject& object);
 
+    // First, so it goes last: the objects, their behaviours and components live in its blocks.
+    BlockPool blocks_;
     Time time_;
     Random random_;
     Log log_;
