@@ -13,6 +13,7 @@ namespace engine {
 enum class MeshShape { Cube, Coin, Spike, Diamond };
 
 struct Material {
+    ENGINE_BLOCK_POOLED
     std::string name;
     Colour colour{1, 1, 1, 1};
     Colour ambientColour{0, 0, 0, 1}; // the "_AmbientColor" shader property

@@ -23,6 +23,7 @@ World::World(WorldOptions options)
     pendingStarts_.reserve(2048);
     startsRunning_.reserve(2048);
     changedPlacements_.reserve(2048);
+    materials_.reserve(256);
 }
 
 void notifyPlacementChanged(World& world, GameObject& object) {
@@ -145,7 +146,7 @@ std::string_view World::internTag(std::string_view tag) {
 }
 
 Material& World::createMaterial(std::string name, Colour colour) {
-    auto material = std::make_unique<Material>();
+    std::unique_ptr<Material> material(new (blocks_) Material());
     material->name = std::move(name);
     material->colour = colour;
     materials_.push_back(std::move(material));
