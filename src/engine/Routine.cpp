@@ -34,18 +34,12 @@ RoutineFramePool::RoutineFramePool() {
     if (!store_) {
         throw std::bad_alloc();
     }
-    // Each class's blocks in a row, the free list in address order.
+    // Each class's blocks in a row.
     auto* at = static_cast<unsigned char*>(store_);
     for (std::size_t c = 0; c < classCount; ++c) {
-        const std::size_t blockSize = smallestClass << c;
-        FreeBlock** tail = &free_[c];
-        for (std::size_t i = 0; i < storedBlocks[c]; ++i) {
-            auto* node = reinterpret_cast<FreeBlock*>(at);
-            node->next = nullptr;
-            *tail = node;
-            tail = &node->next;
-            at += blockSize;
-        }
+        storeNext_[c] = at;
+        at += storedBlocks[c] * (smallestClass << c);
+        storeEnd_[c] = at;
     }
 }
 
@@ -68,6 +62,11 @@ void* RoutineFramePool::allocate(std::size_t size) {
     }
     if (FreeBlock* block = free_[index]) {
         free_[index] = block->next;
+        return block;
+    }
+    if (storeNext_[index] != storeEnd_[index]) {
+        void* block = storeNext_[index];
+        storeNext_[index] += smallestClass << index;
         return block;
     }
     ++systemAllocations_;

@@ -47,11 +47,14 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
-    // Blocks of each class in the first store: 64 B, 128 B, ... 8 KiB (about 240 KiB in all,
-    // only the pages in use resident).
+    // Blocks of each class in the first store: 64 B, 128 B, ... 8 KiB (about 240 KiB in all;
+    // a block is carved from it when first needed, so only the pages in use are resident).
     static constexpr std::size_t storedBlocks[classCount] = {256, 512, 256, 64, 16, 8, 4, 2};
     FreeBlock* free_[classCount] = {};
     void* store_ = nullptr;
+    // Each class's part of the store not handed out yet (untouched, so not resident).
+    unsigned char* storeNext_[classCount] = {};
+    unsigned char* storeEnd_[classCount] = {};
     std::vector<void*> owned_;
     std::size_t systemAllocations_ = 0;
 };
