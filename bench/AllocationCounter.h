@@ -1,13 +1,16 @@
 #pragma once
-// Counts heap allocations made through operator new in the benchmark binary (the global
-// operator new and delete are replaced in AllocationCounter.cpp), so a benchmark can report
-// allocations per frame and show that steady-state play allocates nothing.
+// Counts heap allocations in the benchmark binary: every allocation function (malloc, calloc,
+// realloc, aligned_alloc, posix_memalign, memalign, valloc, pvalloc, and operator new, which
+// goes through malloc) is replaced in AllocationCounter.cpp by one that counts and hands the
+// call to the C library, so a benchmark can report allocations per frame and show that
+// steady-state play allocates nothing.
 //
 //   zelk::bench::AllocationScope scope;
 //   world.runFrame(1.0f / 60);
 //   state.counters["allocs/frame"] = scope.count();
 //
-// Counts every thread's allocations; malloc calls that bypass operator new are not seen.
+// Counts every thread's allocations, those the libraries make included; a realloc counts as one
+// (also when it shrinks a block in place).
 
 #include <cstdint>
 

@@ -92,39 +92,30 @@ check_bench "$work/bench.json" "$work/bench.err" "${headless_benches[@]}"
 
 # Cold starts to the end of the first frame (settings, save database, key derivation, scene,
 # one frame), headless and windowed, against a start that only prints the version: all whole
-# processes of the game's binary, timed the same way, each in a fresh data folder.
-printf 'frames 1\n' >"$work/first-frame.txt"
-time_runs() { # label, then the command; prints one wall time in microseconds per run
-    local label=$1 i start end
+# processes of the game's binary, timed to their first line of output by bench/cold_start.py,
+# which times the exit after it on its own. Headless both in a fresh data folder (the save
+# database is made) and with existing saves.
+cold() { # out.json, then cold_start.py's arguments
+    local out=$1
     shift
-    for ((i = 0; i < COLD_RUNS; i++)); do
-        rm -rf "$work/data"
-        start=$(date +%s%N)
-        if ! "$@" >/dev/null 2>"$work/run.err"; then
-            echo "perf_report: the $label start failed: $*" >&2
-            cat "$work/run.err" >&2
-            return 1
-        fi
-        end=$(date +%s%N)
-        echo "$label $(((end - start) / 1000))"
-    done
+    python3 bench/cold_start.py --runs "$COLD_RUNS" "$@" >"$out"
 }
-{
-    time_runs headless "$bin" --headless --seed 1 --data-dir "$work/data" --script "$work/first-frame.txt" &&
-        time_runs version "$bin" --version
-} >"$work/cold.txt" || exit 1
+cold "$work/cold-headless.json" --fresh -- "$bin" --headless --seed 1 --data-dir {data} --script {script} &&
+    cold "$work/cold-headless-saves.json" --existing -- "$bin" --headless --seed 1 --data-dir {data} --script {script} &&
+    cold "$work/cold-version.json" --existing -- "$bin" --version || fail "a cold start failed"
 
 # The window part, in one display session: the window benchmarks, then the windowed cold start
 # (without --headless the game opens its window; the script ends it after the first frame).
 window_part() {
     run_bench "$work/window.json" "$work/window.err" --benchmark_filter=Window &&
         check_bench "$work/window.json" "$work/window.err" WindowGameFrame WindowOpenInProcess &&
-        time_runs windowed "$bin" --seed 1 --data-dir "$work/data" --script "$work/first-frame.txt" \
-            >"$work/cold-window.txt"
+        "$clear_only" --frames 600 --warmup 150 >"$work/clear-only.json" &&
+        cold "$work/cold-window.json" --fresh -- "$bin" --seed 1 --data-dir {data} --script {script}
 }
-export bench bin work COLD_RUNS # for the xvfb-run session, which gets the functions as text
+clear_only=build/release/bench/zelk_clear_only
+export bench bin work COLD_RUNS clear_only # for the xvfb-run session, which gets the functions as text
 if [[ -n "${DISPLAY:-}" ]] &&
-    "$bin" --seed 1 --data-dir "$work/probe" --script "$work/first-frame.txt" >/dev/null 2>"$work/probe.err"; then
+    "$bin" --seed 1 --data-dir "$work/probe" --script <(printf 'frames 1\n') >/dev/null 2>"$work/probe.err"; then
     display="the display in DISPLAY"
     window_part || exit 1
 else
@@ -136,7 +127,7 @@ else
     fi
     display="Xvfb, llvmpipe"
     xvfb-run -a -s "-screen 0 1280x1024x24" \
-        bash -c "$(declare -f run_bench check_bench time_runs window_part); window_part" ||
+        bash -c "$(declare -f run_bench check_bench cold window_part); window_part" ||
         fail "the window part failed under xvfb-run"
 fi
 
@@ -192,25 +183,33 @@ for name, label in (("PlainSetInt", "store write, plain"), ("EncryptedSetInt", "
 b = bench["InitialiseDerivesKeys"]
 row("key derivation (once per launch)", f"{real_us(b) / 1000:.0f} ms", "part of the cold start", "zelk_bench --benchmark_filter=InitialiseDerivesKeys")
 
-cold = {}
-for path in (f"{work}/cold.txt", f"{work}/cold-window.txt"):
-    for line in open(path):
-        label, us = line.split()
-        cold.setdefault(label, []).append(int(us) / 1000)
-h, v, win = (statistics.median(cold[k]) for k in ("headless", "version", "windowed"))
-row("cold start to the first frame, headless", f"{h:.1f} ms median of {len(cold['headless'])}",
-    f"{h / v:.1f} x a start that only prints the version ({v:.1f} ms)",
-    "zelk-drift --headless --seed 1 --data-dir FRESH --script first-frame.txt (frames 1)")
+def cold(name):
+    return json.load(open(f"{work}/cold-{name}.json"))
+h, hs, v, win = (cold(k) for k in ("headless", "headless-saves", "version", "window"))
+row("cold start to the first frame, headless, first start", f"{h['first_frame_ms']:.1f} ms median of {h['runs']}",
+    f"{h['first_frame_ms'] / v['first_frame_ms']:.1f} x a start that only prints the version ({v['first_frame_ms']:.1f} ms)",
+    "bench/cold_start.py --fresh -- zelk-drift --headless --seed 1 --data-dir {data} --script {script}")
+row("cold start to the first frame, headless, existing saves", f"{hs['first_frame_ms']:.1f} ms median of {hs['runs']}",
+    f"{hs['first_frame_ms'] / v['first_frame_ms']:.1f} x the version-only start; goal 12 ms",
+    "bench/cold_start.py --existing -- zelk-drift --headless --seed 1 --data-dir {data} --script {script}")
 xvfb = display.startswith("Xvfb")
-row(f"cold start to the first frame, windowed ({display})", f"{win:.1f} ms median of {len(cold['windowed'])}",
-    f"{win / h:.1f} x the headless cold start ({h:.1f} ms)",
-    ("xvfb-run -a " if xvfb else "") + "zelk-drift --seed 1 --data-dir FRESH --script first-frame.txt (frames 1)")
+prefix = "xvfb-run -a " if xvfb else ""
+row(f"cold start to the first frame, windowed ({display})", f"{win['first_frame_ms']:.1f} ms median of {win['runs']}",
+    f"{win['first_frame_ms'] / h['first_frame_ms']:.1f} x the headless first start ({h['first_frame_ms']:.1f} ms)",
+    prefix + "bench/cold_start.py --fresh -- zelk-drift --seed 1 --data-dir {data} --script {script}")
+row(f"exit after the last frame, windowed ({display})", f"{win['exit_after_last_frame_ms']:.1f} ms median of {win['runs']}",
+    f"goal 20 ms; headless {h['exit_after_last_frame_ms']:.1f} ms", "same")
 c = w["WindowOpenInProcess"]
 row(f"window opened to its first frame inside the bench process ({display}; synthetic 60-platform track)",
     f"{real_us(c) / 1000:.0f} ms wall, mean of {c['iterations']}",
     "no rival: no settings, save database, key derivation or game scene, so not a cold start",
     ("xvfb-run -a " if xvfb else "") + "zelk_bench --benchmark_filter=WindowOpenInProcess")
 b = w["WindowGameFrame"]
+k = json.load(open(f"{work}/clear-only.json"))
+row(f"windowed frame against a clear-only program ({display})",
+    f"{b['play_main_us']:.0f} us main thread, {b['play_cpu_us']:.0f} us process; {b['draw_calls']:.0f} draw calls",
+    f"{b['play_main_us'] / k['main_us_per_frame']:.1f} x / {b['play_cpu_us'] / k['process_us_per_frame']:.1f} x its frame ({k['main_us_per_frame']:.0f} us / {k['process_us_per_frame']:.0f} us); goals 1.5 x / 4 x",
+    prefix + "zelk_clear_only; zelk_bench --benchmark_filter=WindowGameFrame (bench/window_ratio.sh alternates them)")
 row(f"windowed frame, autoplay ({display}" + (" draws on the CPU)" if xvfb else ")"),
     f"{b['play_cpu_us'] / 1000:.1f} ms process, {b['play_main_us'] / 1000:.2f} ms main thread; {b['draw_calls']:.0f} draw calls, {b['draw_allocs']:.0f} allocations in drawing",
     f"{b['ratio']:.1f} x / {b['main_ratio']:.1f} x a frame that only clears ({b['clear_cpu_us'] / 1000:.1f} ms / {b['clear_main_us'] / 1000:.2f} ms); main thread {b['play_main_us'] / budget_us * 100:.1f} % of 16.7 ms",

@@ -4,6 +4,7 @@
 // launch uses it (every store write commits with a sync). Counters: median and worst single
 // restart. Set ZELK_BENCH_DIR to put the save file on another disk than the temp folder's.
 
+#include "AllocationCounter.h"
 #include "BenchFolder.h"
 #include "app/SettingsLoader.h"
 #include "config/Settings.h"
@@ -70,16 +71,22 @@ struct Game {
 
 void timeRestarts(benchmark::State& state, Game& game) {
     std::vector<double> micros, loads;
+    std::vector<std::uint64_t> allocations;
+    micros.reserve(state.max_iterations);
+    loads.reserve(state.max_iterations);
+    allocations.reserve(state.max_iterations);
     for (auto _ : state) {
         state.PauseTiming();
         game.settle();
         game.levelManager().OpenMenuMastahRestarto();
         state.ResumeTiming();
+        const bench::AllocationScope scope;
         const auto start = std::chrono::steady_clock::now();
         game.levelManager().RestartGame(); // outside a frame the load happens at once
         const auto loaded = std::chrono::steady_clock::now();
         game.world.runFrame(1.0f / 60.0f);
         const auto end = std::chrono::steady_clock::now();
+        allocations.push_back(scope.count());
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         loads.push_back(std::chrono::duration<double, std::micro>(loaded - start).count());
     }
@@ -89,6 +96,10 @@ void timeRestarts(benchmark::State& state, Game& game) {
     // Unloading the old scene and building the new one, without its first frame.
     state.counters["load_median_us"] = loads[loads.size() / 2];
     state.counters["worst_us"] = micros.back();
+    // Every allocation function counted (AllocationCounter.h), from the restart control to the
+    // end of the first frame.
+    std::sort(allocations.begin(), allocations.end());
+    state.counters["allocs_median"] = static_cast<double>(allocations[allocations.size() / 2]);
     state.counters["objects"] = static_cast<double>(game.world.objects().size());
 }
 

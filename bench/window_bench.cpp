@@ -32,6 +32,7 @@
 #include "game/scene/GameScene.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 
+#include <GLES3/gl3.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -75,6 +76,9 @@ void measure(benchmark::State& state, zelk::window::WindowFrameDriver& driver,
         zelk::bench::AllocationScope scope;
         driver.window().draw(); // drawn again (not presented) to count what drawing allocates
         drawAllocations += scope.count();
+        // Done with here: unfinished, the software rasteriser would do this drawing inside the
+        // next timed frame.
+        glFinish();
     }
     state.counters["play_cpu_us"] = play / frames * 1e6;
     state.counters["clear_cpu_us"] = clear / frames * 1e6;

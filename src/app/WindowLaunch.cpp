@@ -61,7 +61,11 @@ bool windowAvailable() {
 int runWindowed(const LaunchBasics& launch, AppIo io) {
     const AppOptions& options = launch.options;
     std::string warning;
-    const auto audio = window::openWindowAudio(warning); // before the world: sources bind it
+    // The process ends when the launch does: closing leaves SDL's subsystems to its end
+    // instead of waiting for their threads (SdlOnClose.h).
+    const auto onClose = window::SdlOnClose::LeaveToProcessEnd;
+    const auto audio =
+        window::openWindowAudio(warning, onClose); // before the world: sources bind it
     if (!warning.empty()) {
         io.err << "zelk-drift: " << warning << '\n';
     }
@@ -81,6 +85,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     window::WindowOptions windowOptions;
     windowOptions.fontPath = launch.settings.fontPath;
     windowOptions.audio = audio.get();
+    windowOptions.onClose = onClose;
     windowOptions.ghost = &ghost;
     if (!options.script && !options.autoplay && !options.seconds) {
         // Played by hand, the window comes back as it was left; scripted and watched runs

@@ -8,6 +8,7 @@
 //
 // Not provided: state machines, blending, events, curves other than the clip's function.
 
+#include "engine/BlockPool.h"
 #include "engine/Math.h"
 
 #include <array>
@@ -30,6 +31,7 @@ Vec3 easeBetween(const AnimationClip& clip, float t);
 
 class Animator {
 public:
+    ENGINE_BLOCK_POOLED
     bool enabled = true;
     float speed = 1;
     bool unscaledTime = false; // menus animate in real time while the game is slowed

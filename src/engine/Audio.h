@@ -3,6 +3,8 @@
 // device decides what is heard. A source on an object that is not active is silent. Front ends
 // supply a device (the window synthesises and mixes the clips; headless runs record).
 
+#include "engine/BlockPool.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@ public:
 
 class AudioSource {
 public:
+    ENGINE_BLOCK_POOLED
     std::string_view clip; // a clip name the device knows, e.g. "music", "coin"
     bool loop = false;
     bool playOnEnable = false;

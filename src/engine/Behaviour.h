@@ -6,8 +6,10 @@
 // lateUpdate, every fixed step fixedUpdate, contact messages, and disabled when the object stops
 // being active. Deactivating the object ends its routines.
 
+#include "engine/BlockPool.h"
 #include "engine/Routine.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -17,6 +19,7 @@ class World;
 
 class Behaviour {
 public:
+    ENGINE_BLOCK_POOLED
     virtual ~Behaviour() = default;
     Behaviour() = default;
     Behaviour(const Behaviour&) = delete;
@@ -44,10 +47,13 @@ public:
     bool hasStarted() const { return started_; }
 
 private:
+    friend class ActiveLists;
     friend class GameObject;
     friend class World;
     GameObject* object_ = nullptr;
     World* world_ = nullptr;
+    std::uint64_t key_ = 0;     // the object's key and the behaviour's place on it
+    std::uint8_t hooks_ = 0xFF; // the listed hooks its class overrides (see ActiveLists.h)
     bool createdDone_ = false;
     bool started_ = false;
     bool startPending_ = false;

@@ -30,7 +30,11 @@ Vec3 turnByYaw(Vec3 v, float yawDegrees) {
 }
 } // namespace
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), blocks_(&world.blocks()), name_(std::move(name)),
+      children_(PoolAllocator<GameObject*>(world.blocks())),
+      behaviours_(PoolAllocator<std::unique_ptr<Behaviour>>(world.blocks())),
+      colliders_(PoolAllocator<std::unique_ptr<BoxCollider>>(world.blocks())) {}
 
 GameObject::~GameObject() = default;
 
@@ -48,6 +52,7 @@ void GameObject::refreshActive(bool parentActive) {
         return;
     }
     activeInHierarchy_ = now;
+    world_->activeLists().activityChanged(*this);
     if (now) {
         becameActive();
     } else {
@@ -106,6 +111,7 @@ void GameObject::setParent(GameObject* parent) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    noteSubtreePlacementChange();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -126,6 +132,7 @@ Vec3 GameObject::position() const {
 }
 
 void GameObject::setPosition(Vec3 world) {
+    notePlacementChange();
     if (!parent_) {
         localPosition_ = world - animationOffset;
         return;
@@ -145,12 +152,27 @@ void GameObject::setEulerAngles(Vec3 worldDegrees) {
     if (parent_) {
         localEuler_.y -= parent_->worldYaw();
     }
+    noteSubtreePlacementChange();
 }
 
-void GameObject::attach(std::unique_ptr<Behaviour> behaviour) {
+void GameObject::setLocalEulerAngles(Vec3 degrees) {
+    localEuler_ = degrees;
+    noteSubtreePlacementChange();
+}
+
+void GameObject::noteSubtreePlacementChange() {
+    notePlacementChange();
+    for (GameObject* child : children_) {
+        child->noteSubtreePlacementChange();
+    }
+}
+
+void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t hooks) {
     Behaviour& b = *behaviour;
     b.object_ = this;
     b.world_ = world_;
+    b.key_ = key_ | behaviours_.size();
+    b.hooks_ = hooks;
     behaviours_.push_back(std::move(behaviour));
     if (hooksReady_) {
         b.createdDone_ = true;
@@ -163,39 +185,44 @@ void GameObject::attach(std::unique_ptr<Behaviour> behaviour) {
 }
 
 BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
-    auto collider = std::make_unique<BoxCollider>();
+    std::unique_ptr<BoxCollider> collider(new (*blocks_) BoxCollider());
     collider->size = size;
     collider->center = center;
     collider->isTrigger = isTrigger;
     collider->object_ = this;
     collider->id_ = world_->nextColliderId();
     colliders_.push_back(std::move(collider));
+    world_->activeLists().componentsChanged(*this);
     return *colliders_.back();
 }
 
 RigidBody& GameObject::addRigidBody() {
-    body_ = std::make_unique<RigidBody>();
+    body_.reset(new (*blocks_) RigidBody());
     body_->object_ = this;
+    world_->activeLists().bodyAdded(*this);
+    world_->activeLists().componentsChanged(*this);
     return *body_;
 }
 
 Animator& GameObject::addAnimator() {
-    animator_ = std::make_unique<Animator>();
+    animator_.reset(new (*blocks_) Animator());
+    world_->activeLists().componentsChanged(*this);
     return *animator_;
 }
 
 MeshRenderer& GameObject::addRenderer() {
-    renderer_ = std::make_unique<MeshRenderer>();
+    renderer_.reset(new (*blocks_) MeshRenderer());
     return *renderer_;
 }
 
 ParticleSystem& GameObject::addParticles() {
-    particles_ = std::make_unique<ParticleSystem>();
+    particles_.reset(new (*blocks_) ParticleSystem());
+    world_->activeLists().componentsChanged(*this);
     return *particles_;
 }
 
 Camera& GameObject::addCamera() {
-    camera_ = std::make_unique<Camera>();
+    camera_.reset(new (*blocks_) Camera());
     return *camera_;
 }
 
@@ -203,7 +230,7 @@ UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
     if (ui_) {
         world_->ui().forgetElement(*ui_);
     }
-    ui_ = std::make_unique<UiElement>();
+    ui_.reset(new (*blocks_) UiElement());
     ui_->kind = kind;
     ui_->rect = rect;
     ui_->object_ = this;
@@ -218,7 +245,7 @@ AudioSource& GameObject::addAudio(std::string_view clip) {
     if (audio_) {
         *audio_ = AudioSource{}; // in place: a device may hold the source's address
     } else {
-        audio_ = std::make_unique<AudioSource>();
+        audio_.reset(new (*blocks_) AudioSource());
     }
     audio_->clip = clip;
     audio_->object_ = this;

@@ -9,14 +9,17 @@
 // Tags are string views: give a literal (they are compared by content), or a string interned
 // by World::internTag.
 
+#include "engine/ActiveLists.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
+#include "engine/BlockPool.h"
 #include "engine/Math.h"
 #include "engine/Physics.h"
 #include "engine/Rendering.h"
 #include "engine/Ui.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +29,12 @@
 namespace engine {
 
 class World;
+// Declared again here so the inline placement setters can reach it without World.h.
+void notifyPlacementChanged(World& world, GameObject& object);
 
 class GameObject {
 public:
+    ENGINE_BLOCK_POOLED
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -46,7 +52,7 @@ public:
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }
-    const std::vector<GameObject*>& children() const { return children_; }
+    const PooledVector<GameObject*>& children() const { return children_; }
     GameObject* child(std::size_t index) const {
         return index < children_.size() ? children_[index] : nullptr;
     }
@@ -54,10 +60,13 @@ public:
 
     // Placement.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        notePlacementChange();
+    }
     Vec3 position() const;
     void setPosition(Vec3 world);
-    void setLocalEulerAngles(Vec3 degrees) { localEuler_ = degrees; }
+    void setLocalEulerAngles(Vec3 degrees);
     Vec3 eulerAngles() const; // world: the parents' yaw added
     void setEulerAngles(Vec3 worldDegrees);
     float worldYaw() const;
@@ -66,9 +75,9 @@ public:
     // Behaviours.
     template <class T, class... Args> T& addBehaviour(Args&&... args) {
         static_assert(std::is_base_of_v<Behaviour, T>);
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        std::unique_ptr<T> owned(new (*blocks_) T(std::forward<Args>(args)...));
         T& behaviour = *owned;
-        attach(std::move(owned));
+        attach(std::move(owned), hooksOverriddenBy<T>());
         return behaviour;
     }
     template <class T> T* behaviour() const {
@@ -79,11 +88,11 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    const PooledVector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
     // Components.
     BoxCollider& addCollider(Vec3 size, Vec3 center = {}, bool isTrigger = false);
-    const std::vector<std::unique_ptr<BoxCollider>>& colliders() const { return colliders_; }
+    const PooledVector<std::unique_ptr<BoxCollider>>& colliders() const { return colliders_; }
     RigidBody& addRigidBody();
     RigidBody* rigidBody() const { return body_.get(); }
     Animator& addAnimator();
@@ -107,8 +116,36 @@ public:
     bool pendingRemoval() const { return pendingRemoval_; }
 
 private:
+    friend class ActiveLists;
     friend class World;
-    void attach(std::unique_ptr<Behaviour> behaviour);
+    // Which listed hooks T overrides: a hook named through T that is still Behaviour's is not
+    // overridden. One T cannot name (a private override) counts as overridden.
+    template <class T> static constexpr std::uint8_t hooksOverriddenBy() {
+        std::uint8_t mask = 0;
+        if constexpr (requires { &T::fixedUpdate; }) {
+            mask |= std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>
+                        ? 0
+                        : hookBit(Hook::FixedUpdate);
+        } else {
+            mask |= hookBit(Hook::FixedUpdate);
+        }
+        if constexpr (requires { &T::update; }) {
+            mask |= std::is_same_v<decltype(&T::update), void (Behaviour::*)()>
+                        ? 0
+                        : hookBit(Hook::Update);
+        } else {
+            mask |= hookBit(Hook::Update);
+        }
+        if constexpr (requires { &T::lateUpdate; }) {
+            mask |= std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>
+                        ? 0
+                        : hookBit(Hook::LateUpdate);
+        } else {
+            mask |= hookBit(Hook::LateUpdate);
+        }
+        return mask;
+    }
+    void attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t hooks);
     void refreshActive(bool parentActive);
     void becameActive();
     // Becoming active, and the end of the build that made the object: the animator restarts,
@@ -116,22 +153,34 @@ private:
     // source plays.
     void runEnabledHooks();
     void becameInactive();
+    // Its local position or angles were written (see World::trackPlacementChanges); a change
+    // of yaw or parent changes the world angles of the whole subtree.
+    void notePlacementChange() {
+        if (!placementChanged_) {
+            placementChanged_ = true;
+            notifyPlacementChanged(*world_, *this);
+        }
+    }
+    void noteSubtreePlacementChange();
 
     World* world_;
+    BlockPool* blocks_;     // the world's: this object, its behaviours, components and lists
+    std::uint64_t key_ = 0; // creation order, shifted: the low bits number its behaviours
     std::string name_;
     std::string_view tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool kept_ = false;
     bool pendingRemoval_ = false;
-    bool hooksReady_ = false; // built: hooks may fire
+    bool hooksReady_ = false;       // built: hooks may fire
+    bool placementChanged_ = false; // since the world last handed out its changed placements
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    PooledVector<GameObject*> children_;
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
 
-    std::vector<std::unique_ptr<Behaviour>> behaviours_;
-    std::vector<std::unique_ptr<BoxCollider>> colliders_;
+    PooledVector<std::unique_ptr<Behaviour>> behaviours_;
+    PooledVector<std::unique_ptr<BoxCollider>> colliders_;
     std::unique_ptr<RigidBody> body_;
     std::unique_ptr<Animator> animator_;
     std::unique_ptr<MeshRenderer> renderer_;

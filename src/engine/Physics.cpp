@@ -54,7 +54,8 @@ void PhysicsWorld::gatherColliders() {
     bodies_.clear();
     solids_.clear();
     all_.clear();
-    for (const auto& object : world_.objects()) {
+    for (const auto& listed : world_.activeLists().physicsObjects().entries()) {
+        GameObject* object = listed.item;
         if (!object->activeInHierarchy() || object->pendingRemoval()) {
             continue;
         }

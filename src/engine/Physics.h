@@ -14,6 +14,7 @@
 //
 // Not provided: rotation, friction, restitution, continuous collision, body-body response.
 
+#include "engine/BlockPool.h"
 #include "engine/Math.h"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ struct Aabb {
 
 class BoxCollider {
 public:
+    ENGINE_BLOCK_POOLED
     Vec3 center{0, 0, 0}; // offset from the object's position, in the object's frame
     Vec3 size{1, 1, 1};
     bool isTrigger = false;
@@ -66,6 +68,7 @@ struct StepPose {
 
 class RigidBody {
 public:
+    ENGINE_BLOCK_POOLED
     Vec3 velocity{0, 0, 0};
     bool useGravity = true;
     bool isKinematic = false; // kinematic bodies are moved only by code

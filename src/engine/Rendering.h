@@ -2,6 +2,7 @@
 // What a front end needs to draw a scene object: a mesh renderer with a material, a particle
 // effect, a camera. The engine only holds these values; drawing is the front end's.
 
+#include "engine/BlockPool.h"
 #include "engine/Math.h"
 
 #include <string>
@@ -12,6 +13,7 @@ namespace engine {
 enum class MeshShape { Cube, Coin, Spike, Diamond };
 
 struct Material {
+    ENGINE_BLOCK_POOLED
     std::string name;
     Colour colour{1, 1, 1, 1};
     Colour ambientColour{0, 0, 0, 1}; // the "_AmbientColor" shader property
@@ -20,6 +22,7 @@ struct Material {
 
 class MeshRenderer {
 public:
+    ENGINE_BLOCK_POOLED
     MeshShape shape = MeshShape::Cube;
     Vec3 size{1, 1, 1};
     Vec3 offset{0, 0, 0};
@@ -45,6 +48,7 @@ private:
 enum class ParticleStyle { Sparkle, Burst, Rising };
 
 struct ParticleSystem {
+    ENGINE_BLOCK_POOLED
     ParticleStyle style = ParticleStyle::Sparkle;
     Colour startColour{1, 1, 1, 1};
     float rate = 20; // particles per second
@@ -56,6 +60,7 @@ struct ParticleSystem {
 };
 
 struct Camera {
+    ENGINE_BLOCK_POOLED
     bool orthographic = false;
     float fieldOfView = 60; // degrees, vertical
     float orthographicSize = 5;

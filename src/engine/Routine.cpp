@@ -24,10 +24,30 @@ std::size_t classIndex(std::size_t size) {
 }
 } // namespace
 
+RoutineFramePool::RoutineFramePool() {
+    owned_.reserve(1024); // room for the blocks beyond the store
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < classCount; ++c) {
+        bytes += storedBlocks[c] * (smallestClass << c);
+    }
+    store_ = std::malloc(bytes);
+    if (!store_) {
+        throw std::bad_alloc();
+    }
+    // Each class's blocks in a row.
+    auto* at = static_cast<unsigned char*>(store_);
+    for (std::size_t c = 0; c < classCount; ++c) {
+        storeNext_[c] = at;
+        at += storedBlocks[c] * (smallestClass << c);
+        storeEnd_[c] = at;
+    }
+}
+
 RoutineFramePool::~RoutineFramePool() {
     for (void* block : owned_) {
         std::free(block);
     }
+    std::free(store_);
 }
 
 void* RoutineFramePool::allocate(std::size_t size) {
@@ -42,6 +62,11 @@ void* RoutineFramePool::allocate(std::size_t size) {
     }
     if (FreeBlock* block = free_[index]) {
         free_[index] = block->next;
+        return block;
+    }
+    if (storeNext_[index] != storeEnd_[index]) {
+        void* block = storeNext_[index];
+        storeNext_[index] += smallestClass << index;
         return block;
     }
     ++systemAllocations_;

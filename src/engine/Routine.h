@@ -26,11 +26,14 @@ class Behaviour;
 class GameObject;
 class RoutineScheduler;
 
-// Free lists of coroutine frames by size class. Blocks are never returned to the system until
-// the pool is destroyed; after warm-up no routine start allocates.
+// Free lists of coroutine frames by size class. The pool starts with a block store made in one
+// allocation, sized for what the game keeps waiting at once with room to spare (a 20-minute
+// run peaks at about 170 frames, all in the 128-byte class), so no routine start of a run or
+// of a restart allocates; beyond it a class grows by one block at a time, and blocks are
+// never returned to the system until the pool is destroyed.
 class RoutineFramePool {
 public:
-    RoutineFramePool() { owned_.reserve(1024); } // room for every block a scene warms up to
+    RoutineFramePool();
     RoutineFramePool(const RoutineFramePool&) = delete;
     RoutineFramePool& operator=(const RoutineFramePool&) = delete;
     ~RoutineFramePool();
@@ -44,7 +47,14 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
+    // Blocks of each class in the first store: 64 B, 128 B, ... 8 KiB (about 240 KiB in all;
+    // a block is carved from it when first needed, so only the pages in use are resident).
+    static constexpr std::size_t storedBlocks[classCount] = {256, 512, 256, 64, 16, 8, 4, 2};
     FreeBlock* free_[classCount] = {};
+    void* store_ = nullptr;
+    // Each class's part of the store not handed out yet (untouched, so not resident).
+    unsigned char* storeNext_[classCount] = {};
+    unsigned char* storeEnd_[classCount] = {};
     std::vector<void*> owned_;
     std::size_t systemAllocations_ = 0;
 };

@@ -10,6 +10,7 @@
 // releases on pointer up wherever the pointer is then. Pointer events are queued by the front
 // end and handled in the input phase of the next frame.
 
+#include "engine/BlockPool.h"
 #include "engine/InputObserver.h"
 #include "engine/Math.h"
 
@@ -39,6 +40,7 @@ struct UiRect {
 
 class UiElement {
 public:
+    ENGINE_BLOCK_POOLED
     UiKind kind = UiKind::Panel;
     UiRect rect;
     Colour colour{1, 1, 1, 1}; // panel/image tint, text colour, button face

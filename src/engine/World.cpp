@@ -24,6 +24,23 @@ World::World(WorldOptions options)
     objects_.reserve(2048);
     pendingStarts_.reserve(2048);
     startsRunning_.reserve(2048);
+    changedPlacements_.reserve(2048);
+    materials_.reserve(256);
+}
+
+void notifyPlacementChanged(World& world, GameObject& object) {
+    world.placementChanged(object);
+}
+
+void World::trackPlacementChanges(bool on) {
+    trackingPlacements_ = on;
+    changedPlacements_.clear();
+    for (auto& object : objects_) {
+        object->placementChanged_ = on;
+        if (on) {
+            changedPlacements_.push_back(object.get());
+        }
+    }
 }
 
 World::~World() {
@@ -34,9 +51,12 @@ World::~World() {
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    objects_.push_back(
+        std::unique_ptr<GameObject>(new (blocks_) GameObject(*this, std::move(name))));
     GameObject& object = *objects_.back();
+    object.key_ = ++objectsMade_ << 16;
     object.hooksReady_ = !building();
+    object.notePlacementChange();
     if (parent) {
         object.setParent(parent);
     }
@@ -128,7 +148,7 @@ std::string_view World::internTag(std::string_view tag) {
 }
 
 Material& World::createMaterial(std::string name, Colour colour) {
-    auto material = std::make_unique<Material>();
+    std::unique_ptr<Material> material(new (blocks_) Material());
     material->name = std::move(name);
     material->colour = colour;
     materials_.push_back(std::move(material));
@@ -230,6 +250,7 @@ void World::runPendingStarts() {
                 continue; // queued again when the object is next enabled
             }
             behaviour->started_ = true;
+            activeLists_.behaviourStarted(*behaviour);
             behaviour->start();
         }
         startsRunning_.clear();
@@ -243,7 +264,7 @@ void World::fixedSteps() {
         time_.inFixedStep = true;
         time_.fixedTime += stepLength;
         ++time_.fixedStepCount;
-        forEachActiveBehaviour(true, [](Behaviour& b) { b.fixedUpdate(); });
+        forEachListedBehaviour(Hook::FixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
         physics_.step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         if (time_.timeScale != scaleBefore) {
@@ -274,7 +295,8 @@ void World::rescaleRestOfFrame(float scaleBefore) {
 }
 
 void World::advanceAnimators() {
-    for (auto& object : objects_) {
+    for (const auto& entry : activeLists_.animatedObjects().entries()) {
+        GameObject* object = entry.item;
         if (object->animator_ && object->activeInHierarchy_) {
             object->animator_->advance(*object, time_.deltaTime, time_.unscaledDeltaTime);
         }
@@ -321,10 +343,10 @@ void World::runFrameMicros(std::int64_t micros) {
     ui_.processEvents();
     runPendingStarts();
 
-    forEachActiveBehaviour(true, [](Behaviour& b) { b.update(); });
+    forEachListedBehaviour(Hook::Update, [](Behaviour& b) { b.update(); });
     routines_.resumeDue();
     advanceAnimators();
-    forEachActiveBehaviour(true, [](Behaviour& b) { b.lateUpdate(); });
+    forEachListedBehaviour(Hook::LateUpdate, [](Behaviour& b) { b.lateUpdate(); });
 
     removePending();
     inFrame_ = false;
@@ -376,6 +398,10 @@ void World::removePending() {
     }
     // One pass each over the routines, contacts and UI elements for all removed objects.
     routines_.stopAllOfRemovedObjects();
+    activeLists_.forgetRemovedObjects();
+    changedPlacements_.erase(std::remove_if(changedPlacements_.begin(), changedPlacements_.end(),
+                                            [](GameObject* o) { return o->pendingRemoval_; }),
+                             changedPlacements_.end());
     physics_.forgetRemovedObjects();
     ui_.forgetRemovedObjects();
     // Detach survivors from removed parents (a kept root never has a removed parent).

@@ -37,6 +37,7 @@
 #include "engine/Time.h"
 #include "engine/Ui.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,6 +114,27 @@ public:
         fixedStepObserver_ = std::move(observer);
     }
 
+    // Placement changes, for checks that look only at what may have changed (the invariant
+    // checker): from this call on, every object counts as changed once, then again each time
+    // its local position or angles are written, its parent changes, or an ancestor's angles or
+    // parent change. One consumer; false stops the tracking.
+    void trackPlacementChanges(bool on);
+    // Visits the objects changed since the last call, in creation order (those flagged for
+    // removal left out), and forgets them.
+    template <class Visit> void takePlacementChanges(Visit visit) {
+        std::sort(changedPlacements_.begin(), changedPlacements_.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->key_ < b->key_; });
+        for (GameObject* object : changedPlacements_) {
+            object->placementChanged_ = false;
+            if (!object->pendingRemoval_) {
+                visit(*object);
+            }
+        }
+        changedPlacements_.clear();
+    }
+    // Every object with a rigid body, active or not, in creation order.
+    const OrderedList<GameObject>& bodyObjects() const { return activeLists_.bodyObjects(); }
+
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     // The generator draws come from: the scene's, or the stream a DrawingFrom has put in place.
@@ -150,6 +172,13 @@ public:
     bool building() const { return buildDepth_ > 0; }
     std::uint64_t nextColliderId() { return ++colliderIds_; }
     void queueStart(Behaviour& behaviour);
+    ActiveLists& activeLists() { return activeLists_; }
+    BlockPool& blocks() { return blocks_; }
+    void placementChanged(GameObject& object) {
+        if (trackingPlacements_) {
+            changedPlacements_.push_back(&object);
+        }
+    }
     void registerUi(UiElement& element) { ui_.registerElement(element); }
 
 private:
@@ -174,6 +203,23 @@ private:
             }
         }
     }
+    // The same walk as forEachActiveBehaviour(true, ...) for a listed hook, over the behaviours
+    // that override it: an object flagged for removal before the walk reaches it is skipped
+    // (one its own behaviour flags keeps its later behaviours), one switched off is left out.
+    template <class Call> void forEachListedBehaviour(engine::Hook which, Call call) {
+        const GameObject* entered = nullptr;
+        bool skip = false;
+        activeLists_.hook(which).walk([&](Behaviour& behaviour) {
+            GameObject& object = *behaviour.object_;
+            if (&object != entered) {
+                entered = &object;
+                skip = object.pendingRemoval_;
+            }
+            if (!skip && object.activeInHierarchy_) {
+                call(behaviour);
+            }
+        });
+    }
     std::size_t beginBuild();
     void endBuild(std::size_t firstNewObject);
     void runPendingStarts();
@@ -186,6 +232,8 @@ private:
     void doLoadScene(const std::string& name);
     void removeNow(GameObject& object);
 
+    // First, so it goes last: the objects, their behaviours and components live in its blocks.
+    BlockPool blocks_;
     Time time_;
     std::uint64_t launchSeed_;
     std::uint64_t sceneSeed_;
@@ -205,6 +253,10 @@ private:
     LaunchStatics statics_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t objectsMade_ = 0;
+    ActiveLists activeLists_;
+    std::vector<GameObject*> changedPlacements_;
+    bool trackingPlacements_ = false;
     std::vector<std::unique_ptr<Material>> materials_;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<Behaviour*> startsRunning_;

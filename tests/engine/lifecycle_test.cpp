@@ -2,7 +2,10 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using enginetest::Journal;
 using enginetest::Recorder;
@@ -214,5 +217,92 @@ TEST(Lifecycle, ABehaviourAddedByAnEnabledHookIsEnabledOnce) {
         EXPECT_EQ(journal, (Journal{"added:created", "added:enabled", "own:enabled"})) << c.name;
         world.runFrame(0.02f);
         EXPECT_EQ(std::count(journal.begin(), journal.end(), "added:start"), 1) << c.name;
+    }
+}
+
+namespace {
+// On update, does to the other objects what `act` says, then notes its own update.
+struct Actor : engine::Behaviour {
+    Journal* journal = nullptr;
+    std::string label;
+    std::function<void()> act;
+    void update() override {
+        journal->push_back(label + ":update");
+        if (act) {
+            act();
+            act = nullptr;
+        }
+    }
+};
+// Overrides no frame hook: a walk has nothing to call on it.
+struct Quiet : engine::Behaviour {};
+using Objects = std::vector<engine::GameObject*>;
+} // namespace
+
+TEST(Lifecycle, AHookWalkSeesChangesMadeDuringItAsAWalkOfEveryObjectWould) {
+    // Objects a..f in creation order, each started; c acts during its update. What a walk of
+    // every object does: objects behind the walk (a, b) are not called again however they
+    // change; ahead of it, an object switched off or removed is skipped, one switched on again
+    // is called; the acting object's own later behaviour is called though its object is now
+    // flagged for removal.
+    struct Case {
+        const char* name;
+        std::function<void(Objects&)> act; // on c's update
+        Journal expected;
+    };
+    const std::vector<Case> cases = {
+        {"ahead switched off",
+         [](Objects& o) { o[4]->setActive(false); },
+         {"a:update", "b:update", "c:update", "c2:update", "d:update", "f:update"}},
+        {"ahead switched off and on again",
+         [](Objects& o) {
+             o[3]->setActive(false);
+             o[3]->setActive(true);
+         },
+         {"a:update", "b:update", "c:update", "c2:update", "d:update", "e:update", "f:update"}},
+        {"behind switched off and on again",
+         [](Objects& o) {
+             o[0]->setActive(false);
+             o[0]->setActive(true);
+         },
+         {"a:update", "b:update", "c:update", "c2:update", "d:update", "e:update", "f:update"}},
+        {"ahead removed",
+         [](Objects& o) { o[3]->world().destroy(*o[3]); },
+         {"a:update", "b:update", "c:update", "c2:update", "e:update", "f:update"}},
+        {"itself removed",
+         [](Objects& o) { o[2]->world().destroy(*o[2]); },
+         {"a:update", "b:update", "c:update", "c2:update", "d:update", "e:update", "f:update"}},
+        {"itself switched off",
+         [](Objects& o) { o[2]->setActive(false); },
+         {"a:update", "b:update", "c:update", "d:update", "e:update", "f:update"}},
+        {"a new object made",
+         [](Objects& o) { o[2]->world().createObject("g").addBehaviour<Actor>(); },
+         {"a:update", "b:update", "c:update", "c2:update", "d:update", "e:update", "f:update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        Journal journal;
+        std::vector<engine::GameObject*> objects;
+        std::vector<Actor*> actors;
+        world.build([&] {
+            for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+                auto& object = world.createObject(name);
+                object.addBehaviour<Quiet>();
+                auto& actor = object.addBehaviour<Actor>();
+                actor.journal = &journal;
+                actor.label = name;
+                actors.push_back(&actor);
+                objects.push_back(&object);
+            }
+            auto& second = objects[2]->addBehaviour<Actor>();
+            second.journal = &journal;
+            second.label = "c2";
+        });
+        world.runFrame(1.0f / 60); // every behaviour starts
+        journal.clear();
+        actors[2]->act = [&] { c.act(objects); };
+        world.runFrame(1.0f / 60);
+        EXPECT_EQ(journal, c.expected);
     }
 }

@@ -179,3 +179,15 @@ TEST(Routines, ARoutineResumedByTheDuePassMayStartManyMore) {
     EXPECT_EQ(spawner.childrenResumed, 1100);
     EXPECT_EQ(world.routines().running(), 0u);
 }
+
+TEST(Routines, AWorldHoldsTheFramesOfTwoHundredWaitingRoutinesWithoutAllocating) {
+    // The game keeps up to about 170 routines waiting at once; the pool used to grow one malloc
+    // per frame up to that peak, in the middle of a run.
+    engine::World world;
+    auto& waiter = world.createObject("w").addBehaviour<Waiter>(1.0f);
+    for (int i = 0; i < 200; ++i) {
+        waiter.startRoutine(waiter.WaitCO());
+    }
+    EXPECT_EQ(world.routines().running(), 200u);
+    EXPECT_EQ(world.routines().framePool().systemAllocations(), 0u);
+}

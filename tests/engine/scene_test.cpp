@@ -144,3 +144,31 @@ TEST(Scenes, EachLoadDrawsFromItsOwnSeed) {
     EXPECT_EQ(chosenDraws[3], engine::Random(7).next());
     EXPECT_EQ(chosenSeeds[4], seeds[4]) << "cleared: the launch's stream again";
 }
+
+TEST(Scenes, AReloadBuildsTheNewSceneFromTheBlocksTheOldOneLeft) {
+    // Objects, behaviours, components and their lists come from the world's block pool: once a
+    // scene has been built, building it again after an unload takes no new chunk.
+    engine::World world;
+    int ticks = 0;
+    world.registerScene("Game", [&](engine::World& w) {
+        for (int i = 0; i < 300; ++i) {
+            auto& root = w.createObject("platform");
+            root.addCollider({1, 1, 1});
+            root.addRenderer();
+            root.addAnimator();
+            root.addBehaviour<Looper>().ticks = &ticks;
+            auto& child = w.createObject("coin", &root);
+            child.addCollider({0.3f, 0.3f, 0.3f}, {}, true);
+        }
+    });
+    ASSERT_TRUE(world.loadScene("Game"));
+    world.runFrame(0.02f);
+    const std::size_t chunks = world.blocks().chunks();
+    EXPECT_GT(chunks, 0u);
+    for (int reload = 0; reload < 3; ++reload) {
+        world.loadScene("Game");
+        world.runFrame(0.02f);
+    }
+    EXPECT_EQ(world.objects().size(), 600u);
+    EXPECT_EQ(world.blocks().chunks(), chunks);
+}

@@ -35,6 +35,18 @@ TEST(InvariantChecker, EachFaultIsReportedByName) {
              g.player().jibunXform->setLocalPosition({nan, 0, 0});
          },
          "object Player has a placement that is not finite"},
+        {"NaN angles of an idle pool copy, written while it is switched off",
+         [nan](PropertyGame& g) {
+             PlatformPooler& pool = *g.player().thePlatformManager->theSpikePlatformPooler;
+             for (engine::GameObject* copy : pool.pooledObjects) {
+                 if (!copy->activeInHierarchy()) {
+                     copy->setLocalEulerAngles({0, nan, 0});
+                     return;
+                 }
+             }
+             FAIL() << "no idle copy";
+         },
+         "has a placement that is not finite: position"},
         {"infinite velocity",
          [](PropertyGame& g) {
              g.player().jibunRB->velocity.z = std::numeric_limits<float>::infinity();

@@ -5,6 +5,7 @@
 #include "frontend/sdl/audio/Synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -106,6 +107,14 @@ TEST(Synth, TheMusicLoopsWithoutAClickAndEffectsAreShort) {
         EXPECT_LT(synthesise(s).size() / 2, static_cast<std::size_t>(synthRate))
             << "under a second";
     }
+}
+
+TEST(Synth, TheMusicStopsPartWayWhenAskedSoAClosingDeviceNeedNotWaitForIt) {
+    // What the device's music worker is handed: once the flag is up, nothing more is made.
+    std::atomic<bool> stop{true};
+    EXPECT_TRUE(synthesise(Sound::Music, &stop).empty());
+    stop = false;
+    EXPECT_EQ(synthesise(Sound::Music, &stop), synthesise(Sound::Music));
 }
 
 TEST(Synth, ASingleNoteFollowsItsClosedFormSampleBySample) {

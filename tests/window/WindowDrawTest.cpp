@@ -6,11 +6,13 @@
 #include "PngImage.h"
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/WindowApp.h"
+#include "frontend/sdl/render/SceneBatch.h"
 #include "frontend/sdl/ui/Letterbox.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -87,6 +89,40 @@ TEST_P(WindowInProcess, RunThenPauseShowsThePauseWindowWhereTheUiModelPutsIt) {
     const auto po = image.at(static_cast<int>(outside.x), static_cast<int>(outside.y));
     EXPECT_FALSE(std::abs(po.r - px.r) < 4 && std::abs(po.g - px.g) < 4 &&
                  std::abs(po.b - px.b) < 4);
+}
+
+TEST_P(WindowInProcess, TheSkyFillsOnlyWhatTheSceneLeaves) {
+    frames(2);
+    ASSERT_TRUE(world.ui().clickAction("BeginGame"));
+    frames(30);
+    const zelk::testing::TempDir folder;
+    const auto path = folder / "sky.png";
+    std::string error;
+    ASSERT_TRUE(driver->screenshot(path.string(), error)) << error;
+    const PngImage image = PngImage::load(path);
+
+    // Where the renderer puts things: the same batch it builds for this frame.
+    zelk::window::SceneBatch batch;
+    batch.build(world, static_cast<float>(image.width) / static_cast<float>(image.height));
+    const glm::vec3 bg = batch.view().background;
+    const auto skyAt = [&](int y) { // the gradient, lighter at the top
+        const glm::vec3 top = glm::min(bg * 1.25f + glm::vec3(0.04f), glm::vec3(1));
+        const float height = 1.0f - (static_cast<float>(y) + 0.5f) / image.height;
+        return glm::mix(bg * 0.75f, top, height) * 255.0f;
+    };
+    const auto near = [](Rgb px, glm::vec3 c, float within) {
+        return std::abs(px.r - c.r) <= within && std::abs(px.g - c.g) <= within &&
+               std::abs(px.b - c.b) <= within;
+    };
+    // The top corner looks far over the track: sky, drawn behind everything.
+    EXPECT_TRUE(near(image.at(3, 3), skyAt(3), 3)) << "the sky is missing";
+    // The cube is drawn over it: the sky comes last but only where nothing is.
+    const engine::Vec3 p = scene->player->position();
+    const glm::vec4 clip = batch.view().viewProjection * glm::vec4(p.x, p.y, p.z, 1);
+    const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * image.width);
+    const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * image.height);
+    ASSERT_TRUE(x >= 0 && x < image.width && y >= 0 && y < image.height) << x << " " << y;
+    EXPECT_FALSE(near(image.at(x, y), skyAt(y), 20)) << "the sky covers the cube";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowInProcess,

@@ -39,12 +39,13 @@ Window::~Window() {
     if (window_) {
         SDL_DestroyWindow(window_);
     }
-    if (videoStarted_) {
+    if (videoStarted_ && onClose_ == SdlOnClose::Quit) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
 bool Window::open(const WindowConfig& config, std::string& error) {
+    onClose_ = config.onClose;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // A phone turns touches into mouse events too; the pointer code reads touches itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL window and its OpenGL ES 3.0 context: portrait, resizable, high-DPI aware. Owns SDL's
-// video subsystem for its lifetime.
+// video subsystem for its lifetime, or starts it for the rest of the process (SdlOnClose.h).
 
+#include "frontend/sdl/system/SdlOnClose.h"
 #include "frontend/sdl/system/WindowPlacement.h"
 
 #include <string>
@@ -18,6 +19,7 @@ struct WindowConfig {
     // Where to open: a kept position, used when it is on one of today's screens; else centred.
     bool positioned = false;
     int x = 0, y = 0;
+    SdlOnClose onClose = SdlOnClose::Quit; // for the video subsystem
     std::string title = "Zelk Drift";
 };
 
@@ -51,6 +53,7 @@ private:
     WindowPlacement windowed_;
     void* context_ = nullptr;
     bool videoStarted_ = false;
+    SdlOnClose onClose_ = SdlOnClose::Quit;
 };
 
 } // namespace zelk::window

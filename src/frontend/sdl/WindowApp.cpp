@@ -32,6 +32,7 @@ std::unique_ptr<GameWindow> openGameWindow(engine::World& world, const WindowOpt
             config.y = kept->y;
         }
     }
+    config.onClose = options.onClose;
     const std::filesystem::path font =
         options.fontPath.empty() ? defaultFontPath : options.fontPath;
     if (!window->open(config, font, error)) {
@@ -71,8 +72,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning) {
-    auto audio = std::make_unique<MixerAudioDevice>();
+std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning, SdlOnClose onClose) {
+    auto audio = std::make_unique<MixerAudioDevice>(onClose);
     warning.clear();
     audio->open(warning);
     return audio;

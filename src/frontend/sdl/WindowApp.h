@@ -1,12 +1,14 @@
 #pragma once
 // The window front end's entry points, for main():
 //
-//   auto audio = zelk::window::openWindowAudio(warning);  // before the world: sources bind it
+//   auto audio = zelk::window::openWindowAudio(warning, SdlOnClose::LeaveToProcessEnd);
+//                                                          // before the world: sources bind it
 //   engine::World world({.seed = seed, .audio = audio.get()});
 //   ... register and load the game scene ...
 //   zelk::window::WindowOptions options;                   // size, fullscreen, font, audio
 //   options.fontPath = settings.fontPath;                  // empty: the default font
 //   options.audio = audio.get();
+//   options.onClose = SdlOnClose::LeaveToProcessEnd;      // the process ends after the window
 //
 //   Interactive play:  return zelk::window::runWindowedGame(world, options, io.err);
 //   A --script run:    auto driver = zelk::window::openWindowFrameDriver(world, options, error);
@@ -27,6 +29,7 @@
 
 #include "frontend/FrameDriver.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h" // complete, so callers can hold the device
+#include "frontend/sdl/system/SdlOnClose.h"
 
 #include <filesystem>
 #include <functional>
@@ -66,12 +69,14 @@ struct WindowOptions {
     // there when it closes (window/WindowPlacement.h). The size and fullscreen above are the
     // first launch's.
     PlainPreferenceStore* placementStore = nullptr;
+    SdlOnClose onClose = SdlOnClose::Quit; // main() passes LeaveToProcessEnd (SdlOnClose.h)
     GhostView* ghost = nullptr; // drawn beside the cube; must outlive the window
 };
 
 // An audio device for the world: SDL2_mixer with the game's synthesised sounds. Never null;
 // when there is no sound card it stays silent and `warning` says why.
-std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning);
+std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning,
+                                                  SdlOnClose onClose = SdlOnClose::Quit);
 
 int runWindowedGame(engine::World& world, const WindowOptions& options, std::ostream& err);
 

@@ -43,10 +43,12 @@ InvariantChecker::InvariantChecker(engine::World& world, InvariantLimits limits)
 InvariantChecker::~InvariantChecker() {
     if (attached_) {
         world_.setFixedStepObserver({});
+        world_.trackPlacementChanges(false);
     }
 }
 
 void InvariantChecker::attach() {
+    world_.trackPlacementChanges(true);
     world_.setFixedStepObserver([this] { check(); });
     attached_ = true;
 }
@@ -95,17 +97,28 @@ std::map<std::string, std::size_t> InvariantChecker::peakPoolCopies() const {
 }
 
 void InvariantChecker::checkObjects() {
-    for (const auto& object : world_.objects()) {
-        if (object->pendingRemoval()) {
-            continue;
-        }
-        if (!finite(object->localPosition()) || !finite(object->eulerAngles())) {
-            report("object " + object->name() + " has a placement that is not finite: position " +
-                   text(object->localPosition()) + ", angles " + text(object->eulerAngles()));
+    // A placement can only have gone bad where it was written: the world hands out the objects
+    // whose placement changed since the last check (all of them at the first).
+    world_.takePlacementChanges([this](const engine::GameObject& object) {
+        if (violation_) {
             return;
         }
-        if (const engine::RigidBody* body = object->rigidBody(); body && !finite(body->velocity)) {
-            report("object " + object->name() +
+        if (!finite(object.localPosition()) || !finite(object.eulerAngles())) {
+            report("object " + object.name() + " has a placement that is not finite: position " +
+                   text(object.localPosition()) + ", angles " + text(object.eulerAngles()));
+        }
+    });
+    if (violation_) {
+        return;
+    }
+    // Velocities are open fields: every body is looked at (a scene has one or two).
+    for (const auto& entry : world_.bodyObjects().entries()) {
+        const engine::GameObject& object = *entry.item;
+        if (object.pendingRemoval()) {
+            continue;
+        }
+        if (const engine::RigidBody* body = object.rigidBody(); body && !finite(body->velocity)) {
+            report("object " + object.name() +
                    " has a velocity that is not finite: " + text(body->velocity));
             return;
         }

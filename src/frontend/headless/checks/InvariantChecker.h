@@ -19,7 +19,8 @@
 // The checked stores (InvariantStores.h) add the save rules: the stored best score never
 // falls, no negative balance is saved, and what the game saved is what the store reads back.
 //
-// It only reads the game; attach() makes it the world's fixed-step observer.
+// It only reads the game; attach() makes it the world's fixed-step observer and has the world
+// track placement changes, so a check looks only at the placements written since the last one.
 
 #include <array>
 #include <cstddef>

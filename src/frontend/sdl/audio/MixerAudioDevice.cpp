@@ -11,10 +11,19 @@ namespace zelk::window {
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (musicWorker_.joinable()) {
+        stopMusic_ = true; // a quit right after the start does not wait for the whole tune
         musicWorker_.join();
     }
     if (open_) {
-        Mix_HaltChannel(-1);
+        Mix_HaltChannel(-1); // under the mixer's lock: from here on it reads none of our samples
+    }
+    if (onClose_ == SdlOnClose::LeaveToProcessEnd) {
+        // The device plays silence until the process ends: closing it waits for its thread to
+        // finish a buffer (tens of milliseconds on a busy machine), and the few chunk headers
+        // go with the process.
+        return;
+    }
+    if (open_) {
         for (Mix_Chunk* chunk : chunks_) {
             if (chunk) {
                 Mix_FreeChunk(chunk);
@@ -45,7 +54,8 @@ bool MixerAudioDevice::open(std::string& error) {
     Mix_AllocateChannels(channelCount);
     constexpr auto music = static_cast<std::size_t>(Sound::Music);
     try {
-        musicWorker_ = std::thread([this] { samples_[music] = synthesise(Sound::Music); });
+        musicWorker_ =
+            std::thread([this] { samples_[music] = synthesise(Sound::Music, &stopMusic_); });
     } catch (const std::system_error&) {
         samples_[music] = synthesise(Sound::Music); // no thread to spare: made here
         loadChunk(Sound::Music);

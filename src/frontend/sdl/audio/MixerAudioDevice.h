@@ -5,12 +5,14 @@
 // frame. Without an audio device the game runs silent and says so once.
 //
 // The music is by far the longest sound to make: a worker makes it while the window opens,
-// and the first play of the music waits for it.
+// and the first play of the music waits for it; closing the device stops it part-way.
 
 #include "engine/Audio.h"
 #include "frontend/sdl/audio/Synth.h"
+#include "frontend/sdl/system/SdlOnClose.h"
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +28,8 @@ namespace zelk::window {
 
 class MixerAudioDevice : public engine::AudioDevice {
 public:
-    MixerAudioDevice() = default;
+    // `onClose`: what closing the device does with SDL's audio subsystem (SdlOnClose.h).
+    explicit MixerAudioDevice(SdlOnClose onClose = SdlOnClose::Quit) : onClose_(onClose) {}
     ~MixerAudioDevice() override;
     MixerAudioDevice(const MixerAudioDevice&) = delete;
     MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
@@ -55,6 +58,8 @@ private:
     std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};
     std::array<Playing, channelCount> channels_{};
     std::thread musicWorker_; // writes only the music's samples, until joined
+    std::atomic<bool> stopMusic_{false};
+    SdlOnClose onClose_;
     bool open_ = false;
     bool audioStarted_ = false;
 };

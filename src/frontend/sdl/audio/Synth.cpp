@@ -77,7 +77,7 @@ struct Track {
     }
 };
 
-std::vector<std::int16_t> music() {
+std::vector<std::int16_t> music(const std::atomic<bool>* stop) {
     // Eight bars at 112 beats a minute over A minor, F, C, G (twice), with a bass, soft
     // chords and an arpeggio; it loops without a seam because every note ends inside the loop.
     constexpr float beat = 60.0f / 112.0f;
@@ -86,32 +86,36 @@ std::vector<std::int16_t> music() {
     const int roots[4] = {57, 53, 48, 55}; // A3 F3 C3 G3
     const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
     const int arpeggio[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     for (int bar = 0; bar < bars; ++bar) {
         const int c = bar % 4;
         const float barStart = bar * 4 * beat;
-        for (int b = 0; b < 4; ++b) {
+        for (int b = 0; b < 4 && !stopped(); ++b) {
             track.note(barStart + b * beat, beat * 0.9f, noteHz(roots[c] - 12), 0.55f, 0.35f, 0,
                        0.01f);
         }
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3 && !stopped(); ++k) {
             track.note(barStart, beat * 3.9f, noteHz(chords[c][k]), 0.12f, 0.1f, (k - 1) * 0.5f,
                        0.08f);
         }
-        for (int step = 0; step < 8; ++step) {
+        for (int step = 0; step < 8 && !stopped(); ++step) {
             const int n = chords[c][arpeggio[step]] + 12 + (bar >= 4 && step % 4 == 3 ? 12 : 0);
             track.note(barStart + step * beat * 0.5f, beat * 0.45f, noteHz(n), 0.18f, 0.6f,
                        step % 2 ? 0.35f : -0.35f);
         }
+    }
+    if (stopped()) {
+        return {};
     }
     return track.finish(0.6f);
 }
 
 } // namespace
 
-std::vector<std::int16_t> synthesise(Sound sound) {
+std::vector<std::int16_t> synthesise(Sound sound, const std::atomic<bool>* stop) {
     switch (sound) {
     case Sound::Music:
-        return music();
+        return music(stop);
     case Sound::Coin: {
         Track t(0.32f);
         t.note(0.0f, 0.08f, noteHz(83), 0.5f, 0.7f);

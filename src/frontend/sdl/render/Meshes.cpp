@@ -14,7 +14,7 @@ void triangle(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 
     }
 }
 
-// A flat triangle whose normal is given (smooth sides of the coin).
+// A triangle with a normal at each corner (the smooth sides of the coin).
 void triangleWithNormals(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 na, glm::vec3 b,
                          glm::vec3 nb, glm::vec3 c, glm::vec3 nc) {
     out.push_back({{a.x, a.y, a.z}, {na.x, na.y, na.z}});
@@ -50,8 +50,8 @@ void coin(std::vector<MeshVertex>& out) {
         triangle(out, front, e1 + front, e0 + front);
         triangle(out, back, e0 + back, e1 + back);
         const glm::vec3 n0 = glm::normalize(e0), n1 = glm::normalize(e1);
-        triangleWithNormals(out, e0 + front, n0, e0 + back, n0, e1 + back, n1);
-        triangleWithNormals(out, e0 + front, n0, e1 + back, n1, e1 + front, n1);
+        triangleWithNormals(out, e0 + front, n0, e1 + back, n1, e0 + back, n0);
+        triangleWithNormals(out, e0 + front, n0, e1 + front, n1, e1 + back, n1);
     }
 }
 

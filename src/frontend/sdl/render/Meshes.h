@@ -2,7 +2,9 @@
 // The few meshes the game draws, made by code: a unit cube, a coin (a disc facing Z), a spike
 // (a square pyramid) and a diamond (an octahedron), each centred on the origin and one unit
 // across, so an instance's scale is the renderer's size. Flat normals give every face its own
-// shade. Triangles, interleaved position and normal.
+// shade. Triangles, interleaved position and normal, each counter-clockwise seen from outside
+// the mesh (its corners a, b, c turn so that (b - a) x (c - a) points out), so back faces can
+// be culled.
 
 #include <cstddef>
 #include <vector>

@@ -10,6 +10,9 @@ namespace zelk::window {
 
 namespace {
 
+// The faces are flat (but for the coin's rim) and small against the fog's depth, so their
+// colour, fog included, is worked out once per corner and the pixels only take it: over a face
+// the per-pixel result differs by well under one step of 8-bit colour.
 const char* meshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,42 +24,31 @@ layout(location = 6) in vec3 iRotation2;
 layout(location = 7) in vec4 iColour;
 layout(location = 8) in vec4 iAmbient;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLight;
+uniform vec3 uCamera;
+uniform vec3 uFogColour;
+uniform vec2 uFog;
 out vec4 vColour;
-out vec4 vAmbient;
 void main() {
     mat3 r = mat3(iRotation0, iRotation1, iRotation2);
     vec3 world = iPosition + r * (aPosition * iScale);
-    vWorld = world;
-    vNormal = r * (aNormal / max(abs(iScale), vec3(1e-4)));
-    vColour = iColour;
-    vAmbient = iAmbient;
+    vec3 n = normalize(r * (aNormal / max(abs(iScale), vec3(1e-4))));
+    float sun = max(dot(n, uLight), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = iColour.rgb * (0.30 + 0.25 * sky + 0.55 * sun) + iAmbient.rgb * 0.6;
+    vec3 glow = iColour.rgb + iAmbient.rgb * 0.3;
+    vec3 c = mix(lit, glow, clamp(iAmbient.a, 0.0, 1.0));
+    float fog = smoothstep(uFog.x, uFog.y, distance(world, uCamera));
+    vColour = vec4(mix(c, uFogColour, fog), iColour.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* meshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColour;
-in vec4 vAmbient;
-uniform vec3 uLight;
-uniform vec3 uCamera;
-uniform vec3 uFogColour;
-uniform vec2 uFog;
 out vec4 fragColour;
-void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uLight), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColour.rgb * (0.30 + 0.25 * sky + 0.55 * sun) + vAmbient.rgb * 0.6;
-    vec3 glow = vColour.rgb + vAmbient.rgb * 0.3;
-    vec3 c = mix(lit, glow, clamp(vAmbient.a, 0.0, 1.0));
-    float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCamera));
-    fragColour = vec4(mix(c, uFogColour, fog), vColour.a);
-}
+void main() { fragColour = vColour; }
 )";
 
 const char* skyVertex = R"(#version 300 es
@@ -64,7 +56,7 @@ layout(location = 0) in vec2 aCorner;
 out float vHeight;
 void main() {
     vHeight = aCorner.y * 0.5 + 0.5;
-    gl_Position = vec4(aCorner, 0.0, 1.0);
+    gl_Position = vec4(aCorner, 1.0, 1.0); // on the far plane, behind everything drawn
 }
 )";
 
@@ -169,7 +161,6 @@ bool SceneRenderer::init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
-    upload_.reserve(4096);
     return true;
 }
 
@@ -199,22 +190,88 @@ void SceneRenderer::clearOnly(const SceneBatch& batch, int width, int height) {
 int SceneRenderer::draw(const SceneBatch& batch, int width, int height) {
     clearOnly(batch, width, height);
     const SceneView& view = batch.view();
-    int calls = drawSky(view);
-    const InstanceStarts starts = uploadInstances(batch);
-    calls += drawShapes(view, starts);
-    // Shadow and particles blend over what is drawn and leave the depth alone.
+    plan_.build(batch);
+    uploadInstances();
+    // Opaque shapes first, nearest first, writing depth: the depth test then rejects what they
+    // hide before it is shaded, the sky included, which fills only what is left.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(frontFacesClockwise ? GL_CW : GL_CCW);
+    glCullFace(GL_BACK);
+    useMeshProgram(view);
+    int calls = drawOpaque();
+    // The rest leaves the depth alone: the sky, opaque, then what blends over it all.
     glDepthMask(GL_FALSE);
+    calls += drawSky(view);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     calls += drawShadow(batch.shadow(), view);
-    calls += drawParticles(starts);
+    calls += drawTransparent();
+    calls += drawParticles();
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     return calls;
 }
 
+void SceneRenderer::uploadInstances() {
+    // Every instance of the frame in one upload, in the plan's order.
+    const std::vector<MeshInstance>& instances = plan_.instances();
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (instances.size() > instanceCapacity_) {
+        instanceCapacity_ = instances.size() + instances.size() / 2 + 256;
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (!instances.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                        instances.data());
+    }
+}
+
+void SceneRenderer::useMeshProgram(const SceneView& view) {
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(uLight_, 1, glm::value_ptr(sunDirection));
+    glUniform3fv(uCamera_, 1, glm::value_ptr(view.cameraPosition));
+    glUniform3fv(uFogColour_, 1, glm::value_ptr(view.background));
+    glUniform2f(uFog_, view.fogStart, view.fogEnd);
+    glBindVertexArray(vao_);
+}
+
+int SceneRenderer::drawRange(const InstanceRange& range, std::size_t shape, bool cull) {
+    if (range.count == 0) {
+        return 0;
+    }
+    // A mirrored instance's faces wind the other way: its shape goes unculled, and the depth
+    // test alone hides its back faces, as it would without culling.
+    if (cull && !range.mirrored) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    pointInstances(range.first);
+    const MeshRange mesh = meshes_.ranges[shape];
+    glDrawArraysInstanced(GL_TRIANGLES, mesh.first, mesh.count, static_cast<GLsizei>(range.count));
+    return 1;
+}
+
+int SceneRenderer::drawOpaque() {
+    int calls = 0;
+    for (std::size_t s = 0; s < meshShapeCount; ++s) {
+        calls += drawRange(plan_.opaque(s), s, true);
+    }
+    return calls;
+}
+
 int SceneRenderer::drawSky(const SceneView& view) {
-    // The background colour, lighter at the top.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    // The background colour, lighter at the top, on the far plane: drawn where nothing is.
+    glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
     const glm::vec3 top = glm::min(view.background * 1.25f + glm::vec3(0.04f), glm::vec3(1));
     const glm::vec3 bottom = view.background * 0.75f;
@@ -225,63 +282,11 @@ int SceneRenderer::drawSky(const SceneView& view) {
     return 1;
 }
 
-SceneRenderer::InstanceStarts SceneRenderer::uploadInstances(const SceneBatch& batch) {
-    // Every instance of the frame in one upload: the shapes, then the particles.
-    upload_.clear();
-    InstanceStarts starts{};
-    for (std::size_t s = 0; s < meshShapeCount; ++s) {
-        starts[s] = upload_.size();
-        const auto& list = batch.shape(static_cast<engine::MeshShape>(s));
-        upload_.insert(upload_.end(), list.begin(), list.end());
-    }
-    starts[meshShapeCount] = upload_.size();
-    upload_.insert(upload_.end(), batch.particles().begin(), batch.particles().end());
-
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    if (upload_.size() > instanceCapacity_) {
-        instanceCapacity_ = upload_.size() + upload_.size() / 2 + 256;
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr,
-                     GL_DYNAMIC_DRAW);
-    }
-    if (!upload_.empty()) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(upload_.size() * sizeof(MeshInstance)),
-                        upload_.data());
-    }
-    return starts;
-}
-
-int SceneRenderer::drawShapes(const SceneView& view, const InstanceStarts& starts) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(uLight_, 1, glm::value_ptr(sunDirection));
-    glUniform3fv(uCamera_, 1, glm::value_ptr(view.cameraPosition));
-    glUniform3fv(uFogColour_, 1, glm::value_ptr(view.background));
-    glUniform2f(uFog_, view.fogStart, view.fogEnd);
-    int calls = 0;
-    for (std::size_t s = 0; s < meshShapeCount; ++s) {
-        const GLsizei count = static_cast<GLsizei>(starts[s + 1] - starts[s]);
-        if (count == 0) {
-            continue;
-        }
-        pointInstances(starts[s]);
-        const MeshRange range = meshes_.ranges[s];
-        glDrawArraysInstanced(GL_TRIANGLES, range.first, range.count, count);
-        ++calls;
-    }
-    return calls;
-}
-
 int SceneRenderer::drawShadow(const BlobShadow& shadow, const SceneView& view) {
     if (!shadow.visible) {
         return 0;
     }
+    glDisable(GL_CULL_FACE);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(uShadowViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(uShadowCentre_, 1, glm::value_ptr(shadow.centre));
@@ -292,19 +297,27 @@ int SceneRenderer::drawShadow(const BlobShadow& shadow, const SceneView& view) {
     return 1;
 }
 
-int SceneRenderer::drawParticles(const InstanceStarts& starts) {
-    const GLsizei particleCount = static_cast<GLsizei>(upload_.size() - starts[meshShapeCount]);
-    if (particleCount <= 0) {
+int SceneRenderer::drawTransparent() {
+    glUseProgram(meshProgram_); // its uniforms are still those of this frame
+    glBindVertexArray(vao_);
+    int calls = 0;
+    for (std::size_t s = 0; s < meshShapeCount; ++s) {
+        calls += drawRange(plan_.transparent(s), s, true);
+    }
+    return calls;
+}
+
+int SceneRenderer::drawParticles() {
+    if (plan_.particles().count == 0) {
         return 0;
     }
-    glUseProgram(meshProgram_);
+    glUseProgram(meshProgram_); // its uniforms are still those of this frame
     glBindVertexArray(vao_);
-    pointInstances(starts[meshShapeCount]);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE); // additive: sparks glow
-    const MeshRange cube = meshes_.ranges[0];
-    glDrawArraysInstanced(GL_TRIANGLES, cube.first, cube.count, particleCount);
+    // Unculled: a spark's far faces add to its glow.
+    const int calls = drawRange(plan_.particles(), 0, false);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    return 1;
+    return calls;
 }
 
 } // namespace zelk::window

@@ -104,6 +104,7 @@ int UiRenderer::draw(const UiBatch& batch, AtlasImage& atlas, int width, int hei
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
                     vertices.data());
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE); // flat quads, facing either way
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width, height);

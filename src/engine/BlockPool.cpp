@@ -1,0 +1,104 @@
+#include "engine/BlockPool.h"
+
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+// Keeps the object's alignment: every block and chunk offset is a multiple of 16.
+constexpr std::size_t headerSize = 16;
+static_assert(alignof(std::max_align_t) <= headerSize);
+
+struct Header {
+    BlockPool* pool;
+    std::size_t size; // what the block was asked for, header included
+};
+static_assert(sizeof(Header) <= headerSize);
+} // namespace
+
+BlockPool::BlockPool() {
+    chunks_.reserve(256);
+}
+
+BlockPool::~BlockPool() {
+    for (void* chunk : chunks_) {
+        std::free(chunk);
+    }
+}
+
+void* BlockPool::allocate(std::size_t size) {
+    std::size_t index = 0;
+    std::size_t capacity = smallestClass;
+    while (capacity < size) {
+        capacity <<= 1;
+        ++index;
+    }
+    if (index >= classCount) {
+        if (void* block = std::malloc(size)) {
+            return block;
+        }
+        throw std::bad_alloc();
+    }
+    if (FreeBlock* block = free_[index]) {
+        free_[index] = block->next;
+        return block;
+    }
+    if (chunkLeft_ < capacity) {
+        // The rest of the old chunk is left unused: at most one block of the largest class.
+        void* chunk = std::malloc(chunkSize);
+        if (!chunk) {
+            throw std::bad_alloc();
+        }
+        chunks_.push_back(chunk);
+        chunkAt_ = static_cast<unsigned char*>(chunk);
+        chunkLeft_ = chunkSize;
+    }
+    void* block = chunkAt_;
+    chunkAt_ += capacity;
+    chunkLeft_ -= capacity;
+    return block;
+}
+
+void BlockPool::release(void* block, std::size_t size) noexcept {
+    if (!block) {
+        return;
+    }
+    std::size_t index = 0;
+    std::size_t capacity = smallestClass;
+    while (capacity < size) {
+        capacity <<= 1;
+        ++index;
+    }
+    if (index >= classCount) {
+        std::free(block);
+        return;
+    }
+    auto* node = static_cast<FreeBlock*>(block);
+    node->next = free_[index];
+    free_[index] = node;
+}
+
+void* BlockPool::allocateWithHeader(std::size_t size, BlockPool* pool) {
+    const std::size_t total = size + headerSize;
+    void* block = pool ? pool->allocate(total) : std::malloc(total);
+    if (!block) {
+        throw std::bad_alloc();
+    }
+    *static_cast<Header*>(block) = Header{pool, total};
+    return static_cast<unsigned char*>(block) + headerSize;
+}
+
+void BlockPool::releaseWithHeader(void* object, std::size_t) noexcept {
+    if (!object) {
+        return;
+    }
+    void* block = static_cast<unsigned char*>(object) - headerSize;
+    const Header header = *static_cast<Header*>(block);
+    if (header.pool) {
+        header.pool->release(block, header.size);
+    } else {
+        std::free(block);
+    }
+}
+
+} // namespace engine
