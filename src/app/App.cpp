@@ -3,11 +3,14 @@
 #include "app/ClockSeed.h"
 #include "app/CommandLine.h"
 #include "app/Launches.h"
+#include "app/ReplayLaunch.h"
 #include "app/ScriptSource.h"
 #include "app/SettingsLoader.h"
 #include "config/ExitCodes.h"
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
+#include "platform/stores/ReplayFiles.h"
+#include "replay/ReplayFormat.h"
 
 #include <exception>
 #include <filesystem>
@@ -26,6 +29,20 @@ public:
     int run() {
         const Settings settings =
             SettingsLoader::load(options_.config.value_or(SettingsLoader::defaultPath()));
+        if (options_.verify || (options_.replay && (options_.headless || !windowAvailable()))) {
+            return runReplayHeadless(options_, settings, io_);
+        }
+        if (options_.replay) {
+            return runWindowedReplay(options_, settings, io_);
+        }
+        if (options_.ghost) {
+            try {
+                ghost_ = replay::decodeReplay(platform::readReplayFile(*options_.ghost));
+            } catch (const replay::ReplayError& e) {
+                io_.err << "zelk-drift: " << options_.ghost->string() << ": " << e.what() << '\n';
+                return exit_code::badReplay;
+            }
+        }
         // A script that cannot be read stops the launch before the saves are opened.
         std::optional<ScriptSource> script;
         if (options_.script) {
@@ -38,8 +55,12 @@ public:
             io_.err << "zelk-drift: " << lock.problem()
                     << "; another copy of the game could change the saves at the same time\n";
         }
-        const LaunchBasics launch{options_, settings, folder, chooseSeed(),
-                                  script ? &*script : nullptr};
+        const LaunchBasics launch{options_,
+                                  settings,
+                                  folder,
+                                  chooseSeed(),
+                                  script ? &*script : nullptr,
+                                  ghost_ ? &*ghost_ : nullptr};
         if (!options_.headless) {
             if (windowAvailable()) {
                 return runWindowed(launch, io_);
@@ -74,6 +95,9 @@ private:
         if (options_.seed) {
             return *options_.seed;
         }
+        if (ghost_) {
+            return ghost_->seed; // the ghost's track
+        }
         const std::uint64_t seed = clockSeed();
         io_.err << "seed " << seed << '\n';
         return seed;
@@ -81,6 +105,7 @@ private:
 
     const AppOptions& options_;
     AppIo io_;
+    std::optional<replay::Replay> ghost_;
     std::optional<platform::TemporaryDataFolder> temporaryFolder_;
 };
 

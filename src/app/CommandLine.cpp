@@ -69,6 +69,18 @@ constexpr OptionRule optionRules[] = {
     {"--check-invariants", false,
      [](AppOptions& o, std::string_view) { o.checkInvariants = true; }},
     {"--soak", false, [](AppOptions& o, std::string_view) { o.soak = true; }},
+    {"--replay", true,
+     [](AppOptions& o, std::string_view v) {
+         o.replay = std::filesystem::path(requireText(v, "--replay needs a replay file"));
+     }},
+    {"--ghost", true,
+     [](AppOptions& o, std::string_view v) {
+         o.ghost = std::filesystem::path(requireText(v, "--ghost needs a replay file"));
+     }},
+    {"--verify", true,
+     [](AppOptions& o, std::string_view v) {
+         o.verify = std::filesystem::path(requireText(v, "--verify needs a replay file"));
+     }},
     {"--help", false, [](AppOptions& o, std::string_view) { o.help = true; }},
     {"-h", false, [](AppOptions& o, std::string_view) { o.help = true; }},
     {"--version", false, [](AppOptions& o, std::string_view) { o.version = true; }},
@@ -108,6 +120,20 @@ void checkCombinations(AppOptions& options) {
     }
     if (options.soak && options.script) {
         throw UsageError("--soak is a built-in run; it cannot be combined with --script");
+    }
+    if (options.replay || options.verify) {
+        const char* which = options.verify ? "--verify" : "--replay";
+        if (options.replay && options.verify) {
+            throw UsageError("--replay and --verify each take one replay; give one of them");
+        }
+        if (options.script || options.autoplay || options.seconds || options.soak) {
+            throw UsageError(std::string(which) +
+                             " plays a recorded run; it cannot be combined with --script, "
+                             "--autoplay, --seconds or --soak");
+        }
+        if (options.seed) {
+            throw UsageError(std::string(which) + " uses the replay's own seed; drop --seed");
+        }
     }
     if (options.soak) {
         options.autoplay = true;
@@ -159,11 +185,17 @@ std::string usageText() {
   --soak            with the built-in autoplay run: restart after every game over until S
                     seconds of game time are played (implies --autoplay); the summary adds
                     runs, pool sizes and memory
+  --replay FILE     re-simulate a replay: headless, print the run summary and the state
+                    hash; in the window, show it at the speed of play (any press ends it)
+  --ghost FILE      race this replay: on its track (its seed), its cube slides beside yours
+  --verify FILE     re-simulate a replay headless and print one JSON line: verified,
+                    score, level, coins, gameSeconds, seed (exit code 3 when it is rejected)
   --help            this text
   --version         the version
 
 Exit codes: 0 success; 2 bad arguments, script or settings (the message names the file,
-the line and the problem); 1 any other failure.
+the line and the problem); 3 a replay that is damaged, of another simulation version or
+impossible, or does not verify; 1 any other failure.
 )";
 }
 

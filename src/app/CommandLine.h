@@ -23,6 +23,9 @@ struct AppOptions {
     bool offline = false;
     bool checkInvariants = false; // always on in the built-in autoplay run
     bool soak = false;            // the built-in autoplay run restarts after every game over
+    std::optional<std::filesystem::path> replay; // re-simulate (headless) or show this replay
+    std::optional<std::filesystem::path> verify; // re-simulate this replay, print the result
+    std::optional<std::filesystem::path> ghost;  // a replay raced as a ghost on its own track
     bool help = false;
     bool version = false;
 

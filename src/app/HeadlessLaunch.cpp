@@ -1,8 +1,10 @@
 #include "app/App.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
+#include "app/GhostRun.h"
 #include "app/LaunchScene.h"
 #include "app/Launches.h"
+#include "app/ReplayCommands.h"
 #include "app/SaveStores.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
@@ -12,6 +14,7 @@
 #include "frontend/headless/console/HeadlessFrameDriver.h"
 #include "frontend/headless/dumps/AroundDumps.h"
 #include "frontend/headless/services/ScriptedServices.h"
+#include "platform/stores/ReplayFiles.h"
 
 namespace zelk {
 
@@ -22,8 +25,10 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     engine::World world(engine::WorldOptions{.seed = launch.seed});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
     stores.printOpeningNotes(io.err);
+    platform::ReplayFiles replays(launch.dataFolder, world.log());
     services::ScriptedServices services(world);
-    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants());
+    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
+                      &replays);
 
     console::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, scene.checks.checker);
@@ -31,6 +36,11 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     dumps::addAroundCommands(console, services);
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
+    addReplayCommands(console, scene.recorder);
+    // Headless the ghost is not drawn, but it runs as in the window (`dump ghost`).
+    GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),
+                   launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
+    addGhostCommands(console, ghost);
 
     return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
 }

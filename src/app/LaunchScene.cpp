@@ -5,22 +5,24 @@
 
 namespace zelk {
 
-GameContext LaunchScene::contextWithStores(const Settings& settings, SaveStores& stores) {
+GameContext LaunchScene::withSettings(const Settings& settings, DailyRunState& daily) {
     GameContext context;
     context.settings = &settings;
-    stores.attach(context);
+    context.daily = &daily;
     return context;
 }
 
-void LaunchScene::loadScene(engine::World& world, SaveStores& stores) {
+void LaunchScene::loadScene(engine::World& world) {
     registerGameScene(world, context);
     world.loadScene(gameSceneName);
+}
+
+void LaunchScene::commitStartUpLater(engine::World& world, SaveStores& stores) {
     // The first frame runs the start steps, then drains the queue: the answers they asked for
     // (a sign-in's) run in that drain, and the commit waits for the next one, at the start of
     // the second frame.
-    world.mainThread().post([&world, &stores] {
-        world.mainThread().post([&stores] { stores.finishStartUp(); });
-    });
+    world.mainThread().post(
+        [&world, &stores] { world.mainThread().post([&stores] { stores.finishStartUp(); }); });
 }
 
 } // namespace zelk

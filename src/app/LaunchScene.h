@@ -7,9 +7,12 @@
 
 #include "app/RunChecks.h"
 #include "app/SaveStores.h"
+#include "game/daily/DailyRun.h"
 #include "game/scene/GameContext.h"
+#include "replay/RunRecorder.h"
 
 #include <concepts>
+#include <type_traits>
 
 namespace engine {
 class World;
@@ -19,37 +22,46 @@ namespace zelk {
 
 struct Settings;
 
-// The outside services of a launch (scripted or desktop) fill their slots in the context.
-template <class Services>
-concept ContextServices = requires(Services& services, GameContext& context) {
-    services.attach(context);
+// The stores (on disk, or a replay's in memory) and the outside services (scripted or desktop)
+// of a launch fill their slots in the context.
+template <class Part>
+concept ContextPart = requires(Part& part, GameContext& context) {
+    part.attach(context);
 };
 
 class LaunchScene {
 public:
-    // `world`, `settings`, `stores` and `services` must outlive this object, which stays where it
-    // is made: the scene's behaviours hold the context's address.
-    template <ContextServices Services>
-    LaunchScene(engine::World& world, const Settings& settings, SaveStores& stores,
-                Services& services, bool checksInvariants)
-        : context(attached(contextWithStores(settings, stores), services)),
-          checks(world, context, checksInvariants) {
-        loadScene(world, stores);
+    // `world`, `settings`, `stores`, `services` and `replays` must outlive this object, which
+    // stays where it is made: the scene's behaviours hold the context's address. Every run is
+    // recorded; `replays` (may be null) keeps the finished ones.
+    template <ContextPart Stores, ContextPart Services>
+    LaunchScene(engine::World& world, const Settings& settings, Stores& stores, Services& services,
+                bool checksInvariants, replay::ReplayShelf* replays)
+        : context(attached(attached(withSettings(settings, daily), stores), services)),
+          checks(world, context, checksInvariants), recorder(world, context, replays) {
+        loadScene(world);
+        if constexpr (std::is_same_v<Stores, SaveStores>) {
+            commitStartUpLater(world, stores);
+        }
     }
     LaunchScene(const LaunchScene&) = delete;
     LaunchScene& operator=(const LaunchScene&) = delete;
 
+    DailyRunState daily; // first: the context holds its address
     GameContext context;
     RunChecks checks;
+    replay::RunRecorder recorder;
 
 private:
-    static GameContext contextWithStores(const Settings& settings, SaveStores& stores);
-    template <ContextServices Services>
-    static GameContext attached(GameContext context, Services& services) {
-        services.attach(context);
+    static GameContext withSettings(const Settings& settings, DailyRunState& daily);
+    template <ContextPart Part> static GameContext attached(GameContext context, Part& part) {
+        part.attach(context);
         return context;
     }
-    void loadScene(engine::World& world, SaveStores& stores);
+    void loadScene(engine::World& world);
+    // The start-up's writes to the saves are committed in one go, at the start of the second
+    // frame.
+    static void commitStartUpLater(engine::World& world, SaveStores& stores);
 };
 
 } // namespace zelk

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 
+namespace zelk::replay {
+struct Replay;
+}
+
 namespace zelk {
 
 class ScriptSource;
@@ -18,7 +22,8 @@ struct LaunchBasics {
     const Settings& settings;
     std::filesystem::path dataFolder;
     std::uint64_t seed;
-    ScriptSource* script; // the opened --script, or null
+    ScriptSource* script;        // the opened --script, or null
+    const replay::Replay* ghost; // the --ghost replay, or null
 };
 
 int runHeadless(const LaunchBasics& launch, AppIo io);
@@ -26,5 +31,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io);
 // False when this build has no window front end.
 bool windowAvailable();
 int runWindowed(const LaunchBasics& launch, AppIo io);
+// `--replay FILE` in the window: the recorded run at the speed of play; any press ends it.
+int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo io);
 
 } // namespace zelk

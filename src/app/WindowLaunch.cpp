@@ -6,7 +6,10 @@
 
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
+#include "app/GhostRun.h"
 #include "app/LaunchScene.h"
+#include "app/ReplayCommands.h"
+#include "app/ReplayStores.h"
 #include "app/SaveStores.h"
 #include "config/Settings.h"
 #include "engine/World.h"
@@ -14,10 +17,14 @@
 #include "frontend/headless/checks/InvariantFrameDriver.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/ConsoleCommands.h"
+#include "frontend/headless/services/ScriptedServices.h"
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "platform/services/DesktopServices.h"
+#include "platform/stores/ReplayFiles.h"
+#include "replay/ReplayFormat.h"
+#include "replay/ReplayPlayer.h"
 
 #include <ostream>
 
@@ -65,16 +72,21 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     engine::World world(engine::WorldOptions{.seed = launch.seed, .audio = audio.get()});
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
     stores.printOpeningNotes(io.err);
+    platform::ReplayFiles replays(launch.dataFolder, world.log());
     window::SdlClipboard clipboard;
     window::SdlUrlLauncher launcher;
     platform::DesktopServices services(world, stores.database(), launch.settings, clipboard,
                                        launcher, options.offline);
-    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants());
+    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
+                      &replays);
+    GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),
+                   launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
 
     window::WindowOptions windowOptions;
     windowOptions.fontPath = launch.settings.fontPath;
     windowOptions.audio = audio.get();
     windowOptions.onClose = onClose;
+    windowOptions.ghost = &ghost;
     if (!options.script && !options.autoplay && !options.seconds) {
         // Played by hand, the window comes back as it was left; scripted and watched runs
         // always open at the default size, so their pictures do not depend on the last launch.
@@ -95,8 +107,44 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     console::Console console(world, scene.context, driver, io.out);
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
+    addReplayCommands(console, scene.recorder);
 
     return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
+}
+
+int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo io) {
+    replay::Replay recorded;
+    try {
+        recorded = replay::decodeReplay(platform::readReplayFile(*options.replay));
+    } catch (const replay::ReplayError& e) {
+        io.err << "zelk-drift: " << options.replay->string() << ": " << e.what() << '\n';
+        return exit_code::badReplay;
+    }
+    std::string warning;
+    const auto audio = window::openWindowAudio(warning);
+    if (!warning.empty()) {
+        io.err << "zelk-drift: " << warning << '\n';
+    }
+    // The run as it was recorded: its seed, its saved values, scripted services; nothing of the
+    // player's own saves is opened.
+    engine::World world(engine::WorldOptions{.seed = recorded.seed, .audio = audio.get()});
+    ReplayStores stores(recorded);
+    services::ScriptedServices services(world);
+    LaunchScene scene(world, settings, stores, services, false, nullptr);
+    replay::ReplayPlayer player(world, recorded);
+
+    window::WindowOptions windowOptions;
+    windowOptions.fontPath = settings.fontPath;
+    windowOptions.audio = audio.get();
+    const window::FrameSource frames = [&]() -> std::optional<double> {
+        if (player.done()) {
+            return std::nullopt;
+        }
+        const double length = recorded.frameMicros[player.frame()] / 1e6;
+        player.playFrame();
+        return length;
+    };
+    return window::runWindowedPlayback(world, windowOptions, io.err, frames, "REPLAY");
 }
 
 } // namespace zelk
@@ -110,6 +158,10 @@ bool windowAvailable() {
 }
 
 int runWindowed(const LaunchBasics&, AppIo) {
+    return exit_code::failure;
+}
+
+int runWindowedReplay(const AppOptions&, const Settings&, AppIo) {
     return exit_code::failure;
 }
 

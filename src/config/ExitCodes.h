@@ -5,7 +5,8 @@
 namespace zelk::exit_code {
 
 inline constexpr int success = 0;
-inline constexpr int failure = 1;  // anything that is not the user's input
-inline constexpr int badInput = 2; // bad arguments, script or settings
+inline constexpr int failure = 1;   // anything that is not the user's input
+inline constexpr int badInput = 2;  // bad arguments, script or settings
+inline constexpr int badReplay = 3; // a replay that is damaged, of another version or impossible
 
 } // namespace zelk::exit_code

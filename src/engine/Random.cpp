@@ -22,6 +22,16 @@ void Random::reseed(std::uint64_t seed) {
     }
 }
 
+std::uint64_t Random::streamSeed(std::uint64_t seed, std::uint64_t stream, std::uint64_t index) {
+    // Each input goes through its own mixing round, so nearby inputs give unrelated seeds.
+    std::uint64_t x = seed;
+    std::uint64_t mixed = splitMix(x);
+    x = mixed ^ stream;
+    mixed = splitMix(x);
+    x = mixed ^ index;
+    return splitMix(x);
+}
+
 std::uint64_t Random::next() { // xoshiro256**
     const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
     const std::uint64_t t = state_[1] << 17;

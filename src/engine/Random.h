@@ -21,6 +21,10 @@ public:
     // Raw 64 random bits.
     std::uint64_t next();
 
+    // The seed of stream `stream`, item `index`, of a generator seeded with `seed`: draws that
+    // must not depend on how many numbers were drawn before them get a stream of their own.
+    static std::uint64_t streamSeed(std::uint64_t seed, std::uint64_t stream, std::uint64_t index);
+
 private:
     std::uint64_t seed_ = 1;
     std::uint64_t state_[4] = {};

@@ -9,6 +9,9 @@ namespace engine {
 
 UiRect UiElement::absoluteRect() const {
     UiRect r = rect;
+    if (!object_) {
+        return r; // an element of no object (a front end's own overlay): placed as it is
+    }
     r.x += object_->animationOffset.x;
     r.y += object_->animationOffset.y;
     for (GameObject* p = object_->parent(); p; p = p->parent()) {
@@ -53,6 +56,9 @@ void UiSystem::forgetRemovedObjects() {
             capture = {};
         }
     }
+    if (removed(playedHold_)) {
+        playedHold_ = nullptr;
+    }
     for (auto* list : {&events_, &processing_}) {
         for (PointerEvent& event : *list) {
             if (removed(event.target)) {
@@ -69,6 +75,9 @@ void UiSystem::forgetElement(const UiElement& element) {
             capture = {};
         }
     }
+    if (playedHold_ == &element) {
+        playedHold_ = nullptr;
+    }
     for (auto* list : {&events_, &processing_}) {
         for (PointerEvent& event : *list) {
             if (event.target == &element) {
@@ -83,6 +92,7 @@ void UiSystem::clear() {
     drawList_.clear();
     events_.clear();
     captures_.fill({});
+    playedHold_ = nullptr;
 }
 
 void UiSystem::collect(GameObject& object, std::vector<UiElement*>& out) const {
@@ -247,11 +257,16 @@ void UiSystem::processEvents() {
     }
     processing_.swap(events_);
     for (const PointerEvent& event : processing_) {
+        if (event.kind == PointerEvent::Operation) {
+            playOperation(event.operation);
+            continue;
+        }
         Capture& capture = captureFor(event.pointer);
         if (event.kind == PointerEvent::Down) {
             // A pointer that goes down again without coming up (its release was lost, or a
             // click reused it) lets go of what it held first, so no hold is left on forever.
             if (UiElement* held = std::exchange(capture.hold, nullptr); held && held->onRelease) {
+                observe(UiOperation::Release);
                 held->onRelease();
             }
             capture.button = nullptr;
@@ -262,6 +277,7 @@ void UiSystem::processEvents() {
             if (hit->kind == UiKind::HoldControl) {
                 capture.hold = hit;
                 if (hit->onPress) {
+                    observe(UiOperation::Press);
                     hit->onPress();
                 }
             } else if (hit->kind == UiKind::Button && hit->interactable) {
@@ -272,15 +288,55 @@ void UiSystem::processEvents() {
             UiElement* button = capture.button;
             capture = {};
             if (hold && hold->onRelease) {
+                observe(UiOperation::Release);
                 hold->onRelease();
             }
             if (button && hitTest(event.x, event.y) == button && button->interactable &&
                 button->onClick) {
+                observe(UiOperation::Click, button->action);
                 button->onClick();
             }
         }
     }
     processing_.clear();
+}
+
+void UiSystem::queueOperation(const UiOperation& operation) {
+    PointerEvent event{PointerEvent::Operation, -1, 0, 0};
+    event.operation = operation;
+    events_.push_back(event);
+}
+
+void UiSystem::playOperation(const UiOperation& operation) {
+    float x, y;
+    switch (operation.kind) {
+    case UiOperation::Press:
+        if (UiElement* hold = shownHoldControl(x, y); hold && hold->onPress) {
+            playedHold_ = hold;
+            observe(UiOperation::Press);
+            hold->onPress();
+        }
+        break;
+    case UiOperation::Release:
+        if (UiElement* hold = std::exchange(playedHold_, nullptr); hold && hold->onRelease) {
+            observe(UiOperation::Release);
+            hold->onRelease();
+        }
+        break;
+    case UiOperation::Click:
+        if (UiElement* button = findShownButton(operation.action, x, y);
+            button && button->onClick) {
+            observe(UiOperation::Click, button->action);
+            button->onClick();
+        }
+        break;
+    }
+}
+
+void UiSystem::observe(UiOperation::Kind kind, std::string_view action) {
+    if (InputObserver* observer = world_.inputObserver()) {
+        observer->uiOperation({kind, action});
+    }
 }
 
 } // namespace engine

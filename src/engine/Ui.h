@@ -11,6 +11,7 @@
 // end and handled in the input phase of the next frame.
 
 #include "engine/BlockPool.h"
+#include "engine/InputObserver.h"
 #include "engine/Math.h"
 
 #include <array>
@@ -73,7 +74,7 @@ public:
 
     GameObject& gameObject() const { return *object_; }
     // The rectangle in reference coordinates, with the animation offset of the object and its
-    // parents.
+    // parents (an element of no object is where its rectangle says).
     UiRect absoluteRect() const;
 
 private:
@@ -83,12 +84,14 @@ private:
 };
 
 struct PointerEvent {
-    enum Kind { Down, Up } kind;
+    // Operation: a recorded press, release or click played back by control, not by place.
+    enum Kind { Down, Up, Operation } kind;
     int pointer;
     float x, y; // reference coordinates
     // Set for clicks on a named control: the press only counts if that control is still the
     // one on top there when the event is handled (the screen may have changed since).
     const UiElement* target = nullptr;
+    UiOperation operation{UiOperation::Press, {}};
 };
 
 class UiSystem {
@@ -108,6 +111,10 @@ public:
     // Queues a click on the shown, uncovered, on-screen button whose action is `action`; false
     // if none.
     bool clickAction(std::string_view action);
+    // Queues a press, release or click as a recording saw it reach its control: a press goes to
+    // the shown hold control, a release to the one last pressed so, a click to the shown button
+    // of that action (each if there is one then). The action must outlive the input phase.
+    void queueOperation(const UiOperation& operation);
 
     UiElement* hitTest(float x, float y) const;
     // Every shown element in draw order (rebuilt on demand; a front end draws from it).
@@ -158,6 +165,9 @@ private:
     };
     std::array<Capture, 8> captures_{};
     Capture& captureFor(int pointer);
+    void playOperation(const UiOperation& operation);
+    void observe(UiOperation::Kind kind, std::string_view action = {});
+    UiElement* playedHold_ = nullptr;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -16,7 +17,8 @@ void Behaviour::startRoutine(Routine routine) {
 }
 
 World::World(WorldOptions options)
-    : random_(options.seed), ownAudio_(options.audio ? nullptr : new RecordingAudioDevice),
+    : launchSeed_(options.seed), sceneSeed_(options.seed), random_(options.seed),
+      ownAudio_(options.audio ? nullptr : new RecordingAudioDevice),
       audio_(options.audio ? options.audio : ownAudio_.get()), routines_(*this), physics_(*this),
       ui_(*this) {
     objects_.reserve(2048);
@@ -213,6 +215,16 @@ void World::doLoadScene(const std::string& name) {
     }
     sceneName_ = name;
     ++sceneLoads_;
+    constexpr std::uint64_t sceneStream = 0x5CE7E;
+    sceneSeed_ = chosenSceneSeed_ ? *chosenSceneSeed_
+                 : sceneLoads_ == 1 ? launchSeed_
+                                    : Random::streamSeed(launchSeed_, sceneStream,
+                                                         static_cast<std::uint64_t>(sceneLoads_));
+    random_.reseed(sceneSeed_);
+    drawing_ = &random_;
+    if (inputObserver_) {
+        inputObserver_->sceneLoading();
+    }
     const std::size_t first = beginBuild();
     it->second(*this);
     endBuild(first);
@@ -295,9 +307,24 @@ void World::advanceAnimators() {
 }
 
 void World::runFrame(float realDeltaTime) {
-    if (realDeltaTime < 0 || !std::isfinite(realDeltaTime)) {
+    if (!(realDeltaTime > 0) || !std::isfinite(realDeltaTime)) {
         realDeltaTime = 0;
     }
+    // What rounding leaves over goes into the next frame, so that real time adds up: thirty
+    // frames of 1/30 s are one second, not 30 x 33333 microseconds.
+    const double exact = std::min(static_cast<double>(realDeltaTime) * 1e6 + microsCarry_,
+                                  static_cast<double>(maxFrameMicros));
+    const double micros = std::max(std::round(exact), 0.0);
+    microsCarry_ = exact - micros;
+    runFrameMicros(static_cast<std::int64_t>(micros));
+}
+
+void World::runFrameMicros(std::int64_t micros) {
+    micros = std::clamp<std::int64_t>(micros, 0, maxFrameMicros);
+    if (inputObserver_) {
+        inputObserver_->frameStarting(micros, input_);
+    }
+    const auto realDeltaTime = static_cast<float>(static_cast<double>(micros) / 1e6);
     inFrame_ = true;
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDeltaTime;
@@ -323,6 +350,9 @@ void World::runFrame(float realDeltaTime) {
 
     removePending();
     inFrame_ = false;
+    if (inputObserver_) {
+        inputObserver_->frameEnded();
+    }
     if (sceneRequested_) {
         sceneRequested_ = false;
         doLoadScene(requestedScene_);
@@ -336,6 +366,9 @@ void World::runFrame(float realDeltaTime) {
 }
 
 void World::appPause(bool paused) {
+    if (inputObserver_) {
+        inputObserver_->appPaused(paused);
+    }
     forEachActiveBehaviour(false, [paused](Behaviour& b) { b.appPause(paused); });
 }
 

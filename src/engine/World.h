@@ -17,12 +17,17 @@
 //      had not come yet still gets it after the load.
 // Drawing is the front end's, after runFrame returns.
 //
+// Random numbers: each scene load reseeds the world's generator with the scene's seed (the
+// launch seed for the first load, a stream of it per later load, or a chosen seed), so
+// everything a scene draws follows from its seed and what happens in it.
+//
 // Templates are factories: a function that builds a fresh object tree and returns its root.
 // While a tree is being built no hook fires; when it is done, every behaviour in it gets
 // `created`, then the active ones `enabled`.
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/InputObserver.h"
 #include "engine/LaunchStatics.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -36,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -88,14 +94,22 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     std::int64_t sceneLoads() const { return sceneLoads_; }
 
-    // The frame loop.
+    // The frame loop. Frame lengths are taken in whole microseconds, at most maxFrameMicros, so
+    // that a frame's length as recorded is the length the world ran. runFrame rounds the length
+    // it is given to whole microseconds, carrying the remainder into the next frame.
+    static constexpr std::int64_t maxFrameMicros = 10'000'000;
     void runFrame(float realDeltaTime);
+    void runFrameMicros(std::int64_t micros);
     // The app went to the background (true) or came back (false).
     void appPause(bool paused);
 
     // Called after every fixed step's physics step and contact messages, before the next step;
     // for checks that must see every step (the invariant checker). One observer; an empty
     // function removes it. It must not create or remove objects.
+    // One observer of the inputs (null: none). It must outlive the world or be removed first.
+    void setInputObserver(InputObserver* observer) { inputObserver_ = observer; }
+    InputObserver* inputObserver() const { return inputObserver_; }
+
     void setFixedStepObserver(std::function<void()> observer) {
         fixedStepObserver_ = std::move(observer);
     }
@@ -123,7 +137,28 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    Random& random() { return random_; }
+    // The generator draws come from: the scene's, or the stream a DrawingFrom has put in place.
+    Random& random() { return *drawing_; }
+    std::uint64_t launchSeed() const { return launchSeed_; }
+    // The seed the current scene's generator started from.
+    std::uint64_t sceneSeed() const { return sceneSeed_; }
+    // Every later scene load starts its generator from `seed` (a run that must lay a given
+    // track: the day's run, a replay); none: from the launch's stream again.
+    void setSceneSeed(std::optional<std::uint64_t> seed) { chosenSceneSeed_ = seed; }
+
+    // While it lives, the world's draws come from `stream`; scopes nest.
+    class DrawingFrom {
+    public:
+        DrawingFrom(World& world, Random& stream)
+            : world_(world), previous_(std::exchange(world.drawing_, &stream)) {}
+        ~DrawingFrom() { world_.drawing_ = previous_; }
+        DrawingFrom(const DrawingFrom&) = delete;
+        DrawingFrom& operator=(const DrawingFrom&) = delete;
+
+    private:
+        World& world_;
+        Random* previous_;
+    };
     Log& log() { return log_; }
     PhysicsWorld& physics() { return physics_; }
     RoutineScheduler& routines() { return routines_; }
@@ -200,7 +235,13 @@ private:
     // First, so it goes last: the objects, their behaviours and components live in its blocks.
     BlockPool blocks_;
     Time time_;
+    std::uint64_t launchSeed_;
+    std::uint64_t sceneSeed_;
+    std::optional<std::uint64_t> chosenSceneSeed_;
     Random random_;
+    Random* drawing_ = &random_;
+    InputObserver* inputObserver_ = nullptr;
+    double microsCarry_ = 0;
     Log log_;
     std::unique_ptr<RecordingAudioDevice> ownAudio_;
     AudioDevice* audio_;

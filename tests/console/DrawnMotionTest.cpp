@@ -71,13 +71,13 @@ TEST(DrawnMotion, EveryFrameOfASlideAt60HzMovesTheDrawnCubeForwardAndTheViewWith
 TEST(DrawnMotion, AfterATurnTheDrawnCubeDriftsOntoItsLaneWithoutAHitch) {
     // Pressed as soon as the turn window opens, so the cube drifts across onto the turn
     // platform's lane over several frames (the drift moves it outside the fixed steps).
-    test::ConsoleGame game(2);
+    test::ConsoleGame game(4);
     ASSERT_EQ(game.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 1\n"), 0)
         << game.err.str();
     for (int n = 0; n < 300 && !game.player().canTurnLeft; ++n) {
         ASSERT_EQ(game.run("frames 1\n"), 0) << game.err.str();
     }
-    ASSERT_TRUE(game.player().canTurnLeft) << "the track of seed 2 turns left first";
+    ASSERT_TRUE(game.player().canTurnLeft) << "the track of seed 4 turns left first";
     ASSERT_EQ(game.run("press\nframes 2\nrelease\n"), 0) << game.err.str();
     ASSERT_TRUE(game.player().forwardingZMode);
     const float perFrame = game.player().speed / 60;

@@ -107,6 +107,44 @@ TEST(Scenes, ADuplicateMayRemoveItselfWhenCreatedDuringALoad) {
     EXPECT_EQ(world.objects()[0]->name(), "other");
 }
 
+// A scene's draws follow from its own seed: the first load's is the launch seed, each later
+// load has a seed of its own (so a restart does not replay the last track), the same in every
+// launch of that seed, unless a seed is chosen, which holds until it is cleared.
+TEST(Scenes, EachLoadDrawsFromItsOwnSeed) {
+    auto loads = [](bool choose) {
+        engine::World world(engine::WorldOptions{.seed = 42});
+        std::vector<std::uint64_t> draws, seeds;
+        world.registerScene("Game", [&](engine::World& w) {
+            draws.push_back(w.random().next());
+            seeds.push_back(w.sceneSeed());
+        });
+        for (int load = 0; load < 5; ++load) {
+            if (choose && load == 2) {
+                world.setSceneSeed(7);
+            }
+            if (choose && load == 4) {
+                world.setSceneSeed(std::nullopt);
+            }
+            world.random().next(); // whatever the last scene drew
+            world.loadScene("Game");
+        }
+        return std::pair{draws, seeds};
+    };
+    const auto [draws, seeds] = loads(false);
+    EXPECT_EQ(seeds[0], 42u);
+    EXPECT_EQ(draws[0], engine::Random(42).next());
+    EXPECT_NE(seeds[1], seeds[0]);
+    EXPECT_NE(seeds[2], seeds[1]);
+    EXPECT_EQ(loads(false), loads(false));
+
+    const auto [chosenDraws, chosenSeeds] = loads(true);
+    EXPECT_EQ(chosenSeeds[1], seeds[1]);
+    EXPECT_EQ(chosenSeeds[2], 7u);
+    EXPECT_EQ(chosenSeeds[3], 7u);
+    EXPECT_EQ(chosenDraws[3], engine::Random(7).next());
+    EXPECT_EQ(chosenSeeds[4], seeds[4]) << "cleared: the launch's stream again";
+}
+
 TEST(Scenes, AReloadBuildsTheNewSceneFromTheBlocksTheOldOneLeft) {
     // Objects, behaviours, components and their lists come from the world's block pool: once a
     // scene has been built, building it again after an unload takes no new chunk.

@@ -63,10 +63,17 @@ TEST(FramePacer, SleepsOnlyWhatIsLeftOfTheFrameAndNotAtAllWhenVsyncPaces) {
     clock.t += 0.010;
     pacer.endFrame(60, false);
     EXPECT_NEAR(clock.slept, 1.0 / 60 - 0.010, 1e-9);
-    EXPECT_NEAR(pacer.beginFrame(), 1.0f / 60, 1e-6);
+    // Lengths go out in steps of 0.1 ms, what is left over carried into the next frame.
+    EXPECT_NEAR(pacer.beginFrame(), 0.0167f, 1e-7);
     clock.slept = 0;
     pacer.endFrame(60, true);
     EXPECT_EQ(clock.slept, 0);
+    double given = 0.0167;
+    for (int frame = 0; frame < 599; ++frame) {
+        clock.t += 1.0 / 60;
+        given += pacer.beginFrame();
+    }
+    EXPECT_NEAR(given, 10.0, FramePacer::lengthStep) << "ten seconds of frames add up to ten";
     // A stall counts as the longest frame, so the game does not leap.
     clock.t += 5;
     EXPECT_EQ(pacer.beginFrame(), FramePacer::longestFrame);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 
 namespace zelk::window {
 
@@ -35,9 +36,14 @@ float FramePacer::beginFrame() {
         frameStart_ = t;
         return 0.0f;
     }
-    const double length = t - frameStart_;
+    const double length = std::clamp(t - frameStart_, 0.0, static_cast<double>(longestFrame));
     frameStart_ = t;
-    return static_cast<float>(std::clamp(length, 0.0, static_cast<double>(longestFrame)));
+    // In whole steps of lengthStep, the remainder carried into the next frame: real time still
+    // adds up, differences finer than how well a frame's moment is measured do not reach the
+    // game, and the frame lengths of a recorded run repeat enough to keep its replay small.
+    const double steps = std::round((length + lengthCarry_) / lengthStep);
+    lengthCarry_ += length - steps * lengthStep;
+    return static_cast<float>(steps * lengthStep);
 }
 
 void FramePacer::endFrame(int requestedRate, bool vsyncPaces) {

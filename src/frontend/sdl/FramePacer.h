@@ -25,13 +25,15 @@ class FramePacer {
 public:
     static constexpr int defaultFrameRate = 60;
     static constexpr float longestFrame = 0.25f; // a stall (window drag, debugger) counts as this
+    static constexpr double lengthStep = 100e-6; // frame lengths go to the game in these steps
 
     explicit FramePacer(PacerClock& clock) : clock_(clock) {}
 
     // The target in frames per second for a requested rate (the engine's -1 means default).
     static int effectiveRate(int requested);
 
-    // Call at the top of each frame: the real length of the frame before, in seconds.
+    // Call at the top of each frame: the real length of the frame before, in seconds (in steps
+    // of lengthStep).
     float beginFrame();
     // Call after presenting: waits until the next frame of `requestedRate` is due, unless the
     // swap already waits for vsync at that rate.
@@ -41,6 +43,7 @@ private:
     PacerClock& clock_;
     double frameStart_ = -1;
     double nextDue_ = -1;
+    double lengthCarry_ = 0;
 };
 
 } // namespace zelk::window

@@ -1,6 +1,7 @@
 #include "frontend/sdl/GameWindow.h"
 
 #include "engine/World.h"
+#include "frontend/GhostView.h"
 #include "frontend/sdl/Screenshot.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h"
 
@@ -37,6 +38,10 @@ void GameWindow::pollEvents(bool scripted) {
                 quit_ = true;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
                 window_.toggleFullscreen();
+            } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+                       event.type == SDL_CONTROLLERBUTTONDOWN ||
+                       (event.type == SDL_KEYDOWN && !event.key.repeat)) {
+                ++pressesSeen_;
             }
             continue;
         }
@@ -65,9 +70,21 @@ void GameWindow::draw() {
         return;
     }
     sceneBatch_.build(world_, static_cast<float>(width) / static_cast<float>(height));
+    if (ghost_) {
+        ghost_->follow(world_);
+        if (engine::Vec3 at; ghost_->pose(at)) {
+            sceneBatch_.addGhost(at);
+        }
+    }
     stats_.drawCalls = sceneRenderer_.draw(sceneBatch_, width, height);
     const Letterbox box = Letterbox::fit(width, height);
-    uiBatch_.build(world_.ui().drawList(), box);
+    const std::vector<engine::UiElement*>* shown = &world_.ui().drawList();
+    if (overlayShown_) {
+        drawListWithOverlay_.assign(shown->begin(), shown->end());
+        drawListWithOverlay_.push_back(&overlay_);
+        shown = &drawListWithOverlay_;
+    }
+    uiBatch_.build(*shown, box);
     if (const engine::UiElement* focused = input_.focusedButton()) {
         uiBatch_.focusRing(focused->absoluteRect(), box);
     }
@@ -98,6 +115,17 @@ void GameWindow::updateAudio() {
     if (audio_) {
         audio_->update(world_);
     }
+}
+
+void GameWindow::setOverlayText(std::string text) {
+    overlayShown_ = !text.empty();
+    overlay_.kind = engine::UiKind::Text;
+    overlay_.rect = {0, 1700, engine::referenceWidth, 100}; // clear of the score and the bar
+    overlay_.text = std::move(text);
+    overlay_.fontSize = 64;
+    overlay_.textColour = {1, 0.85f, 0.3f, 1};
+    overlay_.raycastTarget = false;
+    drawListWithOverlay_.reserve(world_.ui().drawList().size() + 64);
 }
 
 } // namespace zelk::window

@@ -3,6 +3,7 @@
 // the glyph cache and atlas, the input mapper and the audio device. The interactive loop and
 // the scripted frame driver are both built on it.
 
+#include "engine/Ui.h"
 #include "frontend/sdl/Window.h"
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/render/SceneBatch.h"
@@ -16,9 +17,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
+}
+
+namespace zelk {
+class GhostView;
 }
 
 namespace zelk::window {
@@ -41,8 +47,15 @@ public:
               std::string& error);
 
     // Handles the waiting events. Scripted runs pass `scripted`: then only closing the window
-    // and F11 are taken, so a script's result never depends on the mouse or focus.
+    // and F11 are taken, so a script's result never depends on the mouse or focus; presses are
+    // only counted (a replay ends at one).
     void pollEvents(bool scripted);
+    int pressesSeen() const { return pressesSeen_; }
+
+    // Drawn with the scene from now on; null: none. It must outlive the window or be removed.
+    void setGhost(GhostView* ghost) { ghost_ = ghost; }
+    // A line of text drawn over everything at the top of the screen (empty: none).
+    void setOverlayText(std::string text);
     bool quitRequested() const { return quit_; }
 
     // Draws the world as it is now into the back buffer.
@@ -73,6 +86,11 @@ private:
     InputMapper input_;
     FrameStats stats_;
     bool quit_ = false;
+    int pressesSeen_ = 0;
+    GhostView* ghost_ = nullptr;
+    engine::UiElement overlay_;
+    bool overlayShown_ = false;
+    std::vector<engine::UiElement*> drawListWithOverlay_;
 };
 
 } // namespace zelk::window

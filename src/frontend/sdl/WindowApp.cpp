@@ -38,6 +38,7 @@ std::unique_ptr<GameWindow> openGameWindow(engine::World& world, const WindowOpt
     if (!window->open(config, font, error)) {
         return nullptr;
     }
+    window->setGhost(options.ghost);
     return window;
 }
 
@@ -111,6 +112,48 @@ int runWindowedGame(engine::World& world, const WindowOptions& options, std::ost
     }
     if (options.placementStore) {
         saveWindowPlacement(*options.placementStore, window->window().placement());
+    }
+    return exit_code::success;
+}
+
+int runWindowedPlayback(engine::World& world, const WindowOptions& options, std::ostream& err,
+                        const FrameSource& source, const std::string& label) {
+    std::string error;
+    auto window = openGameWindow(world, options, error);
+    if (!window) {
+        err << "zelk-drift: " << error << '\n';
+        return exit_code::failure;
+    }
+    window->setOverlayText(label);
+    window->window().setVsync(false);
+    SdlPacerClock clock;
+    constexpr double lingerSeconds = 2; // the last picture stays this long
+    double due = clock.now();
+    double endedAt = -1;
+    while (!window->quitRequested() && window->pressesSeen() == 0) {
+        window->pollEvents(true);
+        if (endedAt < 0) {
+            if (const std::optional<double> length = source()) {
+                due += *length;
+            } else {
+                endedAt = clock.now();
+            }
+        }
+        if (endedAt >= 0 && clock.now() - endedAt > lingerSeconds) {
+            break;
+        }
+        window->updateAudio();
+        window->draw();
+        window->present();
+        // At the speed of play: each frame is shown for as long as it lasted when played.
+        const double now = clock.now();
+        if (endedAt >= 0) {
+            clock.sleep(0.02);
+        } else if (due > now) {
+            clock.sleep(due - now);
+        } else if (now - due > 0.25) {
+            due = now; // far behind (a stall): go on from here rather than race to catch up
+        }
     }
     return exit_code::success;
 }

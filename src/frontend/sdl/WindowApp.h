@@ -32,8 +32,10 @@
 #include "frontend/sdl/system/SdlOnClose.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -42,6 +44,10 @@ class World;
 
 namespace zelk {
 class PlainPreferenceStore;
+}
+
+namespace zelk {
+class GhostView;
 }
 
 namespace zelk::window {
@@ -64,6 +70,7 @@ struct WindowOptions {
     // first launch's.
     PlainPreferenceStore* placementStore = nullptr;
     SdlOnClose onClose = SdlOnClose::Quit; // main() passes LeaveToProcessEnd (SdlOnClose.h)
+    GhostView* ghost = nullptr; // drawn beside the cube; must outlive the window
 };
 
 // An audio device for the world: SDL2_mixer with the game's synthesised sounds. Never null;
@@ -72,6 +79,16 @@ std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning,
                                                   SdlOnClose onClose = SdlOnClose::Quit);
 
 int runWindowedGame(engine::World& world, const WindowOptions& options, std::ostream& err);
+
+// Frames that come from elsewhere than the player (a replay): each call runs the next frame on
+// the world and gives its real length in seconds, or nothing when there are no more.
+using FrameSource = std::function<std::optional<double>()>;
+
+// Shows the frames of `source` at the speed they were played, with `label` over the screen,
+// until they end (the last picture stays a moment), a press (mouse, touch, key, pad button) or
+// the window is closed. Returns like runWindowedGame.
+int runWindowedPlayback(engine::World& world, const WindowOptions& options, std::ostream& err,
+                        const FrameSource& source, const std::string& label);
 
 class WindowFrameDriver : public FrameDriver {
 public:

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
+#include "game/track/TrackStreams.h"
 
 namespace zelk {
 
@@ -26,7 +27,7 @@ void ChargingPlatformJibun::enabled() {
     }
     setAmbient(colorStart);
     timeLeft = 1;
-    chargingHealth = world().random().range(0.5f, 4.0f);
+    chargingHealth = streams::ownStream(world(), streams::chargingHealth).range(0.5f, 4.0f);
     if (chargingSpikeGO) {
         chargingSpikeGO->setActive(false);
     }

@@ -1,6 +1,7 @@
 #include "game/pieces/SpikeCycle.h"
 
 #include "engine/World.h"
+#include "game/track/TrackStreams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,8 @@
 namespace zelk {
 
 void SpikeCycle::enabled() {
-    cycleStart_ = world().time().now() - world().random().range(0, period());
+    cycleStart_ =
+        world().time().now() - streams::ownStream(world(), streams::spikePhase).range(0, period());
     apply(world().time().now());
 }
 

@@ -14,6 +14,7 @@ class NotificationPackage;
 class ShareService;
 class LinkOpener;
 class LocalClock;
+struct DailyRunState;
 
 struct GameContext {
     PlainPreferenceStore* plainStore = nullptr;
@@ -26,6 +27,7 @@ struct GameContext {
     ShareService* share = nullptr;
     LinkOpener* links = nullptr;
     LocalClock* clock = nullptr; // the local date and time the game sees
+    DailyRunState* daily = nullptr; // null: this launch offers no daily run
 };
 
 } // namespace zelk

@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "game/camera/FPSCountah.h"
 #include "game/camera/PinchZoom.h"
+#include "game/daily/DailyRunBoard.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/SkinTable.h"
 #include "game/pieces/PlatformTags.h"
@@ -122,6 +123,27 @@ RewardButton buildRewardButton(Builder& b, PlayerController& player, GameObject&
     UiElement& amount = b.label(reward.gameObject(), "RewardingAmtText", {120, 0, 240, 150}, "200",
                                 style::buttonSize);
     return {&reward.gameObject(), &amount};
+}
+
+// The daily run's button, its ghost switch and the line naming the day, on every start screen
+// (whether the launch offers a daily run or not, so that the scene is the same).
+void buildDailyRunButtons(Builder& b, engine::World& world, const GameContext& context,
+                          PlayerController& player, GameObject& start) {
+    auto& board = world.createObject("DailyRunBoard").addBehaviour<DailyRunBoard>();
+    board.daily = context.daily;
+    board.plainStore = context.plainStore;
+    board.clock = context.clock;
+    board.player = &player;
+    board.dailyLine =
+        &b.label(start, "DailyRunLine", {0, 730, 1080, 80}, "", style::bodySize, style::textLight);
+    board.dailyCaption = &b.button(
+        start, "DailyRunButton", {90, 1785, 570, 110}, "ToggleDailyRun",
+        [&board] { board.ToggleDailyRun(); }, "button_shop", "DAILY RUN");
+    board.ghostCaption = &b.button(
+        start, "GhostButton", {690, 1785, 370, 110}, "GhostToggle",
+        [&board] { board.GhostToggle(); }, "button_round", "GHOST ON");
+    board.dailyCaption->fontSize = style::smallSize;
+    board.ghostCaption->fontSize = style::smallSize;
 }
 
 struct HudParts {
@@ -374,6 +396,7 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
     if (objects.beginGameCanvas) {
         start = buildStartScreen(b, lm, *objects.beginGameCanvas);
         reward = buildRewardButton(b, player, *objects.beginGameCanvas);
+        buildDailyRunButtons(b, world, context, player, *objects.beginGameCanvas);
     }
     const HudParts hud = buildHud(b, lm, objects.playingCanvas);
     // The menu window and the shop cover the run and the start screen.

@@ -4,6 +4,7 @@
 #include "game/SceneRefCheck.h"
 #include "game/track/BandTable.h"
 #include "game/track/PlatformPooler.h"
+#include "game/track/TrackStreams.h"
 
 namespace zelk {
 
@@ -44,6 +45,7 @@ void PlatformManager::start() {
 engine::Routine PlatformManager::InitializationCO() {
     co_await initializationWFS;
     if (theBasicPlatformPooler) {
+        const auto draws = drawForNextLay();
         if (engine::GameObject* first = theBasicPlatformPooler->GetPooledObject()) {
             first->setLocalPosition(initialVect);
             currentVect = initialVect;
@@ -60,6 +62,7 @@ engine::Routine PlatformManager::InitializationCO() {
 void PlatformManager::SummonPlatforms() {
     // The start row always runs along +X, whatever the heading fields hold.
     for (i = 0; i < ForLoopMax; ++i) {
+        const auto draws = drawForNextLay();
         engine::GameObject* platform =
             theBasicPlatformPooler ? theBasicPlatformPooler->GetPooledObject() : nullptr;
         if (!platform) {
@@ -145,6 +148,7 @@ void PlatformManager::CheckingTotalPlatformNombor() {
     if (totalPlatformNombor > ForLoopMax) {
         return;
     }
+    const auto draws = drawForNextLay();
     const float v = world().random().value();
     testingFloat = v;
     const PlatformKind kind = selectKind(v);
@@ -249,6 +253,12 @@ engine::Routine PlatformManager::AlreadySelectedCO() {
 
 void PlatformManager::PlatformChanceChecker() {
     writeBands(*this, currentLevel);
+}
+
+engine::World::DrawingFrom PlatformManager::drawForNextLay() {
+    layRandom_.reseed(engine::Random::streamSeed(world().sceneSeed(), streams::lay,
+                                                 static_cast<std::uint64_t>(platformsLaid)));
+    return engine::World::DrawingFrom(world(), layRandom_);
 }
 
 void PlatformManager::enableLaid(engine::GameObject& platform) {

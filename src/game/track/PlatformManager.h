@@ -7,7 +7,9 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
+#include "engine/Random.h"
 #include "engine/Routine.h"
+#include "engine/World.h"
 
 #include <array>
 #include <cstdint>
@@ -130,15 +132,19 @@ public:
     engine::Routine AlreadySelectedCO();
 
     // The kind a main draw of `v` selects from the current state (the further draw of band 1
-    // comes from the world's random numbers).
+    // comes from the world's random numbers, the lay's own while a lay is made).
     PlatformKind selectKind(float v);
 
 private:
+    // Puts the next lay's own generator in place for as long as the result lives.
+    engine::World::DrawingFrom drawForNextLay();
     PlatformPooler* poolForSpecial(PlatformKind kind) const;
     engine::Vec3 headingStep() const;
     void changeHeading();
     void startCooldown();
     void enableLaid(engine::GameObject& platform);
+
+    engine::Random layRandom_;
 };
 
 } // namespace zelk

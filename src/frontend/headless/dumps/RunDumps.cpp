@@ -166,7 +166,7 @@ json dumpRun(engine::World& world) {
     const PlayerController* p = findPlayer(world);
     const PlatformManager* g = findGenerator(world);
     json j;
-    j["seed"] = world.random().seed();
+    j["seed"] = world.sceneSeed(); // the seed this run's track follows from
     j["gameSeconds"] = p && p->beginGameTime >= 0 ? world.time().time - p->beginGameTime : 0.0;
     j["level"] = g ? g->currentLevel : 0;
     j["score"] = p ? engine::roundToInt(p->scoreVal) : 0;

@@ -103,6 +103,14 @@ void SceneBatch::build(engine::World& world, float aspect) {
     setCamera(world, aspect);
 }
 
+void SceneBatch::addGhost(engine::Vec3 position) {
+    constexpr engine::Colour ghostColour{0.75f, 0.9f, 1.0f, 0.35f};
+    const glm::vec3 size =
+        player_ && player_->renderer() ? toGlm(player_->renderer()->size) : glm::vec3(0.5f);
+    shapes_[static_cast<std::size_t>(engine::MeshShape::Cube)].push_back(
+        makeInstance(toGlm(position), size, glm::mat3(1), ghostColour, ghostColour, 0.3f));
+}
+
 void SceneBatch::addRenderer(const engine::GameObject& object, double time) {
     const engine::MeshRenderer& r = *object.renderer();
     if (!r.visible || !r.material) {

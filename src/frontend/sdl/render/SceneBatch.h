@@ -52,6 +52,8 @@ public:
     SceneBatch();
 
     void build(engine::World& world, float aspect);
+    // After build: a translucent cube, the size of the player's, at `position` (a ghost).
+    void addGhost(engine::Vec3 position);
 
     const std::vector<MeshInstance>& shape(engine::MeshShape s) const {
         return shapes_[static_cast<std::size_t>(s)];

@@ -1,0 +1,105 @@
+// Replays: what verifying a five-minute run costs, and how big a replay is per minute of play.
+// The run is the built-in player's on seed 12 (it lives past five minutes), recorded as every
+// launch records its runs, once at a steady 60 frames per second (a script's or the browser's
+// lengths) and once with frame lengths that wobble as a window's measured ones do. Counters:
+// the CPU time of one verification (re-simulating the whole replay), the replay's size, and
+// its size per minute of play. The window's lengths are what its pacer hands the game: whole
+// steps of 0.1 ms, here 16.4 to 16.9 ms at random.
+
+#include "CpuClock.h"
+#include "app/LaunchScene.h"
+#include "app/ReplayLaunch.h"
+#include "app/SettingsLoader.h"
+#include "config/Settings.h"
+#include "engine/World.h"
+#include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/autoplay/AutoplayRun.h"
+#include "frontend/headless/dumps/FindPlayer.h"
+#include "frontend/headless/services/ScriptedServices.h"
+#include "game/run/PlayerController.h"
+#include "game/scene/GameContext.h"
+#include "platform/stores/MemoryPreferenceStores.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace zelk;
+
+constexpr double runSeconds = 300;
+
+struct MemoryStores {
+    platform::MemoryPlainStore plain;
+    platform::MemoryEncryptedStore encrypted;
+    void attach(GameContext& context) {
+        context.plainStore = &plain;
+        context.encryptedStore = &encrypted;
+    }
+};
+
+const Settings& settings() {
+    static const Settings loaded = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    return loaded;
+}
+
+// The replay of five minutes of the built-in player's run; `wobble`: frame lengths as a window
+// measures them instead of a steady 1/60 s.
+std::vector<std::uint8_t> recordFiveMinutes(bool wobble, double& played) {
+    engine::World world(engine::WorldOptions{.seed = 12});
+    MemoryStores stores;
+    services::ScriptedServices services(world);
+    LaunchScene scene(world, settings(), stores, services, false, nullptr);
+    autoplay::Autoplay autoplay(world);
+    autoplay.setEnabled(true);
+    std::uint32_t lcg = 12345;
+    const PlayerController* player = dumps::findPlayer(world);
+    played = 0;
+    while (played < runSeconds && player && player->alive) {
+        autoplay::goThroughMenus(world.ui(), player, false);
+        autoplay.beforeFrame();
+        lcg = lcg * 1664525u + 1013904223u;
+        const float length =
+            wobble ? (16400.0f + static_cast<float>(lcg >> 23)) / 1e6f : 1.0f / 60.0f;
+        world.runFrame(length);
+        player = dumps::findPlayer(world);
+        if (player && player->beginGameTime >= 0) {
+            played = world.time().time - player->beginGameTime;
+        }
+    }
+    return scene.recorder.lastFinishedOrSoFar();
+}
+
+void VerifyFiveMinuteRun(benchmark::State& state) {
+    const bool wobble = state.range(0) != 0;
+    double played = 0;
+    const std::vector<std::uint8_t> bytes = recordFiveMinutes(wobble, played);
+    double cpu = 0;
+    bool verified = true;
+    for (auto _ : state) {
+        const double start = bench::cpuSeconds();
+        const Verification outcome = verifyReplay(bytes, settings());
+        cpu += bench::cpuSeconds() - start;
+        verified = verified && outcome.verified;
+        benchmark::DoNotOptimize(outcome.found.score);
+    }
+    if (!verified) {
+        state.SkipWithError("the recorded run did not verify");
+        return;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["verify_ms"] = 1000.0 * cpu / iterations;
+    state.counters["played_s"] = played;
+    state.counters["replay_bytes"] = static_cast<double>(bytes.size());
+    state.counters["bytes_per_minute"] = static_cast<double>(bytes.size()) * 60.0 / played;
+}
+
+BENCHMARK(VerifyFiveMinuteRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"wobble"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "app/GhostRun.h"
+
+#include "app/LaunchScene.h"
+#include "app/ReplayStores.h"
+#include "engine/World.h"
+#include "frontend/headless/services/ScriptedServices.h"
+#include "game/daily/DailyRun.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "platform/stores/ReplayFiles.h"
+#include "replay/ReplayFormat.h"
+#include "replay/ReplayPlayer.h"
+
+namespace zelk {
+
+namespace {
+// Most frames the ghost runs to catch up in one of the game's (its start screen, once).
+constexpr int maxCatchUpFrames = 20'000;
+
+const PlayerController* playerOf(engine::World& world) {
+    const engine::GameObject* cube = world.findWithTag(tags::Player);
+    return cube ? cube->behaviour<PlayerController>() : nullptr;
+}
+} // namespace
+
+struct GhostRun::Run {
+    Run(const Settings& settings, replay::Replay recorded)
+        : replay(std::move(recorded)), world(engine::WorldOptions{.seed = replay.seed}),
+          stores(replay), services(world), scene(world, settings, stores, services, false, nullptr),
+          player(world, replay), cube(world.findWithTag(tags::Player)),
+          controller(cube ? cube->behaviour<PlayerController>() : nullptr) {}
+
+    replay::Replay replay;
+    engine::World world;
+    ReplayStores stores;
+    services::ScriptedServices services;
+    LaunchScene scene;
+    replay::ReplayPlayer player;
+    const engine::GameObject* cube;
+    const PlayerController* controller;
+};
+
+GhostRun::GhostRun(const Settings& settings, const DailyRunState* daily,
+                   std::filesystem::path dailyBest, std::optional<replay::Replay> given)
+    : settings_(settings), daily_(daily), dailyBest_(std::move(dailyBest)),
+      given_(std::move(given)) {}
+
+GhostRun::~GhostRun() = default;
+
+void GhostRun::choose(engine::World& world) {
+    run_.reset();
+    fromDaily_ = false;
+    player_ = playerOf(world);
+    if (given_ && given_->seed == world.sceneSeed()) {
+        run_ = std::make_unique<Run>(settings_, *given_);
+        return;
+    }
+    if (!daily_ || !daily_->active || dailyBest_.empty()) {
+        return;
+    }
+    try {
+        replay::Replay best = replay::decodeReplay(platform::readReplayFile(dailyBest_));
+        if (best.seed == world.sceneSeed()) {
+            run_ = std::make_unique<Run>(settings_, std::move(best));
+            fromDaily_ = true;
+        }
+    } catch (const replay::ReplayError&) {
+        // None kept yet, or unreadable (the saves' own check sets it aside): no ghost.
+    }
+}
+
+void GhostRun::follow(engine::World& world) {
+    if (world.sceneLoads() != sceneLoads_) {
+        sceneLoads_ = world.sceneLoads();
+        choose(world);
+    }
+    if (!run_ || !player_ || player_->beginGameTime < 0) {
+        return; // the ghost waits at the start until the player starts
+    }
+    const double runTime = world.time().time - player_->beginGameTime;
+    for (int frames = 0; frames < maxCatchUpFrames && !run_->player.done(); ++frames) {
+        const PlayerController* ghost = run_->controller;
+        if (ghost && ghost->beginGameTime >= 0 &&
+            run_->world.time().time - ghost->beginGameTime >= runTime) {
+            break;
+        }
+        run_->player.playFrame();
+    }
+}
+
+bool GhostRun::pose(engine::Vec3& position) const {
+    if (!run_ || !run_->cube || !run_->controller || !player_ || player_->beginGameTime < 0) {
+        return false;
+    }
+    if (fromDaily_ && daily_ && !daily_->ghostShown) {
+        return false;
+    }
+    if (run_->controller->beginGameTime < 0 || !run_->controller->alive) {
+        return false;
+    }
+    position = run_->cube->position();
+    return true;
+}
+
+} // namespace zelk

@@ -1,0 +1,47 @@
+#pragma once
+// The ghost beside the cube: another run of the same track, re-simulated in a world of its own
+// and kept level with the game's run (the same game time since each pressed start). Which run:
+// a replay given with --ghost when its seed is the scene's, else, in a daily run with the
+// ghost switched on, the day's best daily run kept with the saves. It reads the game's world
+// and never writes to it.
+
+#include "frontend/GhostView.h"
+#include "replay/Replay.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace zelk {
+
+class PlayerController;
+struct DailyRunState;
+struct Settings;
+
+class GhostRun final : public GhostView {
+public:
+    // `settings` and `daily` (may be null) must outlive it; `dailyBest` is the file of the day's
+    // best daily run (may not exist); `given` a replay from --ghost.
+    GhostRun(const Settings& settings, const DailyRunState* daily, std::filesystem::path dailyBest,
+             std::optional<replay::Replay> given);
+    ~GhostRun() override;
+
+    void follow(engine::World& world) override;
+    bool pose(engine::Vec3& position) const override;
+
+private:
+    struct Run;
+    void choose(engine::World& world);
+
+    const Settings& settings_;
+    const DailyRunState* daily_;
+    std::filesystem::path dailyBest_;
+    std::optional<replay::Replay> given_;
+    std::unique_ptr<Run> run_;
+    bool fromDaily_ = false;
+    std::int64_t sceneLoads_ = -1;
+    const PlayerController* player_ = nullptr;
+};
+
+} // namespace zelk

@@ -1,0 +1,54 @@
+#pragma once
+// The replays kept with the saves: the best run of the data folder (by score) and the last run,
+// each one file next to the save database. A file is replaced whole (written beside it, synced,
+// renamed over it, and the folder synced), so a crash leaves the old file or the new one, never
+// a mix, and a replay the game has kept is on disk before the next run starts.
+
+#include "replay/RunRecorder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace engine {
+class Log;
+}
+
+namespace zelk::platform {
+
+class ReplayFiles final : public replay::ReplayShelf {
+public:
+    static constexpr const char* bestName = "best-run.replay";
+    static constexpr const char* lastName = "last-run.replay";
+    static constexpr const char* dailyName = "daily-best.replay";
+
+    // Reads the best run's score from its file; a damaged one is logged and set aside.
+    ReplayFiles(std::filesystem::path folder, engine::Log& log);
+
+    // A finished run becomes the last run, and the best when it scores more than the best; a
+    // daily run becomes the daily best when it is the first of its day or beats that day's best.
+    void runEnded(const std::vector<std::uint8_t>& encoded, const replay::RunResult& result,
+                  std::int32_t dailyDay) override;
+
+    std::filesystem::path bestPath() const { return folder_ / bestName; }
+    std::filesystem::path lastPath() const { return folder_ / lastName; }
+    std::filesystem::path dailyPath() const { return folder_ / dailyName; }
+    std::optional<std::int32_t> bestScore() const { return bestScore_; }
+
+private:
+    bool replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+    // The kept replay's claimed result and seed, or nothing (a damaged one is set aside).
+    std::optional<replay::Replay> readKept(const std::filesystem::path& path, const char* name);
+
+    std::filesystem::path folder_;
+    engine::Log& log_;
+    std::optional<std::int32_t> bestScore_;
+    std::optional<std::int32_t> dailyBestScore_;
+    std::uint64_t dailyBestSeed_ = 0;
+};
+
+// Reads a whole replay file; throws replay::ReplayError naming the problem.
+std::vector<std::uint8_t> readReplayFile(const std::filesystem::path& path);
+
+} // namespace zelk::platform

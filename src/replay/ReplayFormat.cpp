@@ -1,0 +1,395 @@
+#include "replay/ReplayFormat.h"
+
+#include "engine/World.h"
+#include "replay/SimulationVersion.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace zelk::replay {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> magic = {'Z', 'D', 'R', 'P'};
+
+std::uint64_t zigzag(std::int64_t v) {
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+std::int64_t unzigzag(std::uint64_t v) {
+    return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+}
+
+class Writer {
+public:
+    void byte(std::uint8_t b) { out.push_back(b); }
+    void fixed(std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            byte(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    }
+    void varint(std::uint64_t v) {
+        while (v >= 0x80) {
+            byte(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        byte(static_cast<std::uint8_t>(v));
+    }
+    void signedVarint(std::int64_t v) { varint(zigzag(v)); }
+    void real(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        fixed(bits, 4);
+    }
+    std::vector<std::uint8_t> out;
+};
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint8_t byte() {
+        if (at_ >= bytes_.size()) {
+            throw ReplayError("the replay ends too early (truncated)");
+        }
+        return bytes_[at_++];
+    }
+    std::uint64_t fixed(int bytes) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            v |= static_cast<std::uint64_t>(byte()) << (8 * i);
+        }
+        return v;
+    }
+    std::uint64_t varint() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = byte();
+            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) {
+                return v;
+            }
+        }
+        throw ReplayError("a number in the replay is too long");
+    }
+    std::int64_t signedVarint() { return unzigzag(varint()); }
+    std::uint64_t count(std::uint64_t limit, const char* what) {
+        const std::uint64_t n = varint();
+        if (n > limit) {
+            throw ReplayError(std::string("the replay has too many ") + what + " (" +
+                              std::to_string(n) + ", at most " + std::to_string(limit) + ")");
+        }
+        return n;
+    }
+    float real() {
+        const auto bits = static_cast<std::uint32_t>(fixed(4));
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    std::size_t remaining() const { return bytes_.size() - at_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+// Frame lengths as tokens, each a varint: bit 0 clear, one frame, the change from the frame
+// before it (zigzag-coded) in the bits above; bit 0 set, bits 1 to 3 a period p - 1 (1 to 8)
+// and the bits above a count n: the next n frames repeat the frames p before them. A steady
+// rate (and the alternating lengths that rounding to microseconds makes of one) costs a few
+// bytes in all; a window's measured lengths about one or two bytes a frame.
+constexpr std::size_t maxPeriod = 8;
+
+void writeFrameLengths(Writer& w, std::span<const std::uint32_t> lengths) {
+    std::int64_t last = 0;
+    for (std::size_t i = 0; i < lengths.size();) {
+        std::size_t bestPeriod = 0, bestCount = 0;
+        for (std::size_t p = 1; p <= maxPeriod && p <= i; ++p) {
+            std::size_t n = 0;
+            while (i + n < lengths.size() && lengths[i + n] == lengths[i + n - p]) {
+                ++n;
+            }
+            if (n > bestCount) {
+                bestPeriod = p;
+                bestCount = n;
+            }
+        }
+        if (bestCount >= 2) {
+            w.varint((static_cast<std::uint64_t>(bestCount) << 4) | ((bestPeriod - 1) << 1) | 1);
+            i += bestCount;
+            last = lengths[i - 1];
+            continue;
+        }
+        w.varint(zigzag(static_cast<std::int64_t>(lengths[i]) - last) << 1);
+        last = lengths[i];
+        ++i;
+    }
+}
+
+void readFrameLengths(Reader& r, std::size_t frames, std::vector<std::uint32_t>& lengths) {
+    lengths.reserve(frames);
+    std::int64_t last = 0;
+    while (lengths.size() < frames) {
+        const std::uint64_t token = r.varint();
+        if (token & 1) {
+            const std::size_t period = ((token >> 1) & 7) + 1;
+            const std::uint64_t count = token >> 4;
+            if (period > lengths.size() || count == 0 || count > frames - lengths.size()) {
+                throw ReplayError("the replay's frame lengths do not add up to its frame count");
+            }
+            for (std::uint64_t n = 0; n < count; ++n) {
+                lengths.push_back(lengths[lengths.size() - period]);
+            }
+            last = lengths.back();
+            continue;
+        }
+        last += unzigzag(token >> 1);
+        if (last < 0 || last > engine::World::maxFrameMicros) {
+            throw ReplayError("a frame length of " + std::to_string(last) +
+                              " microseconds is outside the engine's bounds (0 to " +
+                              std::to_string(engine::World::maxFrameMicros) + ")");
+        }
+        lengths.push_back(static_cast<std::uint32_t>(last));
+    }
+}
+
+std::int32_t toInt32(std::int64_t v, const char* what) {
+    if (v < INT32_MIN || v > INT32_MAX) {
+        throw ReplayError(std::string("the replay's ") + what + " is out of range");
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+} // namespace
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const std::uint8_t b : bytes) {
+        c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+namespace {
+std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, bool cut);
+}
+
+std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
+    return encode(replay, replay.frameMicros.size(), false);
+}
+
+std::vector<std::uint8_t> encodeReplay(const Replay& replay, std::size_t frameCount) {
+    return encode(replay, std::min(frameCount, replay.frameMicros.size()), true);
+}
+
+namespace {
+
+// Whole (`cut` false), every event is written as it is, so a reader's checks can be tried on
+// anything; cut, the events of the frames left out are left out too.
+std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, bool cut) {
+    Writer w;
+    w.out.reserve(64 + frameCount / 2 + replay.events.size() * 3);
+    for (const std::uint8_t b : magic) {
+        w.byte(b);
+    }
+    w.byte(formatVersion);
+    w.fixed(replay.simulationVersion, 4);
+    w.fixed(replay.seed, 8);
+
+    const RunResult& r = replay.claimed;
+    w.byte(r.finished ? 1 : 0);
+    w.signedVarint(r.score);
+    w.signedVarint(r.level);
+    w.signedVarint(r.coins);
+    w.signedVarint(r.gameMillis);
+
+    std::uint8_t present = 0;
+    for (const SavedValue& v : replay.saved) {
+        present += v.present ? 1 : 0;
+    }
+    w.byte(present);
+    for (std::size_t k = 0; k < replay.saved.size(); ++k) {
+        if (replay.saved[k].present) {
+            w.byte(static_cast<std::uint8_t>(k));
+            w.byte(1);
+            w.signedVarint(replay.saved[k].value);
+        }
+    }
+
+    w.byte(static_cast<std::uint8_t>(replay.actions.size()));
+    for (const std::string& action : replay.actions) {
+        w.byte(static_cast<std::uint8_t>(action.size()));
+        for (const char c : action) {
+            w.byte(static_cast<std::uint8_t>(c));
+        }
+    }
+
+    w.varint(frameCount);
+    writeFrameLengths(w, std::span(replay.frameMicros).first(frameCount));
+
+    std::size_t eventCount = 0;
+    while (eventCount < replay.events.size() &&
+           (!cut || replay.events[eventCount].frame < frameCount)) {
+        ++eventCount;
+    }
+    w.varint(eventCount);
+    std::uint32_t lastFrame = 0;
+    for (std::size_t e = 0; e < eventCount; ++e) {
+        const ReplayEvent& event = replay.events[e];
+        w.varint(event.frame - lastFrame);
+        lastFrame = event.frame;
+        w.byte(event.kind);
+        if (event.kind == ReplayEvent::Click) {
+            w.byte(static_cast<std::uint8_t>(event.index));
+        } else if (event.kind == ReplayEvent::Touches) {
+            w.byte(event.count);
+            for (std::size_t t = 0; t < event.count; ++t) {
+                const engine::Touch& touch = replay.touches[event.index + t];
+                w.byte(static_cast<std::uint8_t>(touch.id));
+                w.real(touch.x);
+                w.real(touch.y);
+                w.real(touch.dx);
+                w.real(touch.dy);
+            }
+        }
+    }
+    w.fixed(crc32(w.out), 4);
+    return std::move(w.out);
+}
+
+} // namespace
+
+Replay decodeReplay(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < magic.size() + 1 + 4 ||
+        !std::equal(magic.begin(), magic.end(), bytes.begin())) {
+        throw ReplayError("not a replay file (no replay header)");
+    }
+    if (bytes[magic.size()] != formatVersion) {
+        throw ReplayError("replay format version " + std::to_string(bytes[magic.size()]) +
+                          " is not one this game reads (it reads " + std::to_string(formatVersion) +
+                          ")");
+    }
+    const auto body = bytes.first(bytes.size() - 4);
+    Reader tail(bytes.last(4));
+    if (crc32(body) != tail.fixed(4)) {
+        throw ReplayError("the replay is damaged (its checksum does not match)");
+    }
+    Reader r(body);
+    r.fixed(static_cast<int>(magic.size()) + 1);
+    Replay replay;
+    replay.simulationVersion = static_cast<std::uint32_t>(r.fixed(4));
+    if (replay.simulationVersion != simulationVersion) {
+        throw ReplayVersionError("the replay was recorded by simulation version " +
+                                 std::to_string(replay.simulationVersion) +
+                                 "; this game runs version " + std::to_string(simulationVersion));
+    }
+    replay.seed = r.fixed(8);
+
+    RunResult& claimed = replay.claimed;
+    const std::uint8_t flags = r.byte();
+    if (flags > 1) {
+        throw ReplayError("the replay's flags are unknown");
+    }
+    claimed.finished = flags == 1;
+    claimed.score = toInt32(r.signedVarint(), "score");
+    claimed.level = toInt32(r.signedVarint(), "level");
+    claimed.coins = toInt32(r.signedVarint(), "coin count");
+    claimed.gameMillis = r.signedVarint();
+
+    const std::uint8_t present = r.byte();
+    for (std::uint8_t n = 0; n < present; ++n) {
+        const std::uint8_t key = r.byte();
+        if (key >= replay.saved.size() || replay.saved[key].present) {
+            throw ReplayError("the replay's saved values name an unknown or repeated key");
+        }
+        if (r.byte() != 1) {
+            throw ReplayError("the replay's saved values are malformed");
+        }
+        replay.saved[key] = {true, toInt32(r.signedVarint(), "saved value")};
+    }
+
+    const std::uint8_t actionCount = r.byte();
+    replay.actions.reserve(actionCount);
+    for (std::uint8_t n = 0; n < actionCount; ++n) {
+        std::string action(r.byte(), '\0');
+        for (char& c : action) {
+            c = static_cast<char>(r.byte());
+        }
+        replay.actions.push_back(std::move(action));
+    }
+
+    const std::size_t frames = r.count(maxFrames, "frames");
+    readFrameLengths(r, frames, replay.frameMicros);
+
+    const std::size_t events = r.count(maxEvents, "events");
+    replay.events.reserve(std::min(events, r.remaining() / 2));
+    std::uint64_t frame = 0;
+    for (std::size_t n = 0; n < events; ++n) {
+        frame += r.varint();
+        if (frame >= frames) {
+            throw ReplayError("an event comes after the replay's last frame");
+        }
+        ReplayEvent event;
+        event.frame = static_cast<std::uint32_t>(frame);
+        const std::uint8_t kind = r.byte();
+        if (kind > ReplayEvent::Touches) {
+            throw ReplayError("an event of an unknown kind (" + std::to_string(kind) + ")");
+        }
+        event.kind = static_cast<ReplayEvent::Kind>(kind);
+        if (event.kind == ReplayEvent::Click) {
+            event.index = r.byte();
+            if (event.index >= replay.actions.size()) {
+                throw ReplayError("a click names an action the replay does not list");
+            }
+        } else if (event.kind == ReplayEvent::Touches) {
+            event.count = r.byte();
+            if (event.count == 0 || event.count > engine::Input::maxTouches) {
+                throw ReplayError("a frame's touches are out of bounds");
+            }
+            event.index = static_cast<std::uint32_t>(replay.touches.size());
+            for (std::uint8_t t = 0; t < event.count; ++t) {
+                engine::Touch touch;
+                touch.id = r.byte();
+                touch.x = r.real();
+                touch.y = r.real();
+                touch.dx = r.real();
+                touch.dy = r.real();
+                if (!std::isfinite(touch.x) || !std::isfinite(touch.y) ||
+                    !std::isfinite(touch.dx) || !std::isfinite(touch.dy)) {
+                    throw ReplayError("a touch is not at a finite place");
+                }
+                replay.touches.push_back(touch);
+            }
+        }
+        replay.events.push_back(event);
+    }
+    if (r.remaining() != 0) {
+        throw ReplayError("the replay has bytes after its events");
+    }
+
+    std::int64_t totalMicros = 0;
+    for (const std::uint32_t micros : replay.frameMicros) {
+        totalMicros += micros;
+    }
+    // Game time never runs faster than real time (the time scale is at most 1).
+    if (claimed.gameMillis < 0 || claimed.gameMillis > totalMicros / 1000 + 1) {
+        throw ReplayError("the run claims " + std::to_string(claimed.gameMillis) +
+                          " ms of play, longer than its frames (" +
+                          std::to_string(totalMicros / 1000) + " ms)");
+    }
+    return replay;
+}
+
+} // namespace zelk::replay

@@ -1,0 +1,33 @@
+#pragma once
+// Plays a replay into a world, frame by frame: before each frame the app pauses or resumes as
+// recorded, the frame's touches are set and its presses, releases and clicks are queued for its
+// input phase; then the frame runs for its recorded length. The world must have been made with
+// the replay's seed and its scene loaded on stores holding the replay's saved values.
+
+#include "replay/Replay.h"
+
+#include <cstddef>
+
+namespace engine {
+class World;
+}
+
+namespace zelk::replay {
+
+class ReplayPlayer {
+public:
+    ReplayPlayer(engine::World& world, const Replay& replay);
+
+    bool done() const { return frame_ >= replay_.frameMicros.size(); }
+    std::size_t frame() const { return frame_; }
+    // Runs the next recorded frame; nothing once done.
+    void playFrame();
+
+private:
+    engine::World& world_;
+    const Replay& replay_;
+    std::size_t frame_ = 0;
+    std::size_t event_ = 0;
+};
+
+} // namespace zelk::replay

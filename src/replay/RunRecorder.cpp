@@ -1,0 +1,152 @@
+#include "replay/RunRecorder.h"
+
+#include "engine/World.h"
+#include "game/daily/DailyRun.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PreferenceStores.h"
+#include "game/scene/GameContext.h"
+#include "game/track/PlatformManager.h"
+#include "replay/ReplayFormat.h"
+#include "replay/RunResultOf.h"
+#include "replay/SimulationVersion.h"
+
+namespace zelk::replay {
+
+namespace {
+// Room for an hour at 60 frames per second before anything grows, so recording allocates
+// nothing in steady play.
+constexpr std::size_t reservedFrames = 216'000;
+constexpr std::size_t reservedEvents = 8'192;
+} // namespace
+
+RunRecorder::RunRecorder(engine::World& world, const GameContext& context, ReplayShelf* shelf)
+    : world_(world), context_(context), shelf_(shelf) {
+    current_.frameMicros.reserve(reservedFrames);
+    current_.events.reserve(reservedEvents);
+    current_.touches.reserve(reservedEvents);
+    world_.setInputObserver(this);
+}
+
+RunRecorder::~RunRecorder() {
+    if (world_.inputObserver() == this) {
+        world_.setInputObserver(nullptr);
+    }
+}
+
+void RunRecorder::sceneLoading() {
+    current_.simulationVersion = simulationVersion;
+    current_.seed = world_.sceneSeed();
+    current_.frameMicros.clear();
+    current_.events.clear();
+    current_.touches.clear();
+    current_.claimed = {};
+    endFrame_.reset();
+    lookedForPlayer_ = false;
+    player_ = nullptr;
+    generator_ = nullptr;
+    for (std::size_t k = 0; k < keys::All.size(); ++k) {
+        const keys::KeyInfo& key = keys::All[k];
+        SavedValue& saved = current_.saved[k];
+        if (key.store == keys::Store::Plain && context_.plainStore) {
+            saved.present = context_.plainStore->HasKey(key.name);
+            saved.value = saved.present ? context_.plainStore->GetInt(key.name) : 0;
+        } else if (key.store == keys::Store::Encrypted && context_.encryptedStore) {
+            saved.present = context_.encryptedStore->HasKey(key.name);
+            saved.value = saved.present ? context_.encryptedStore->GetInt(key.name) : 0;
+        } else {
+            saved = {};
+        }
+    }
+}
+
+std::uint32_t RunRecorder::frameIndex() const {
+    return static_cast<std::uint32_t>(current_.frameMicros.size());
+}
+
+void RunRecorder::frameStarting(std::int64_t micros, const engine::Input& input) {
+    current_.frameMicros.push_back(static_cast<std::uint32_t>(micros));
+    if (input.touchCount() > 0) {
+        ReplayEvent event{frameIndex() - 1, ReplayEvent::Touches,
+                          static_cast<std::uint32_t>(current_.touches.size()),
+                          static_cast<std::uint8_t>(input.touchCount())};
+        for (std::size_t t = 0; t < input.touchCount(); ++t) {
+            current_.touches.push_back(input.touch(t));
+        }
+        current_.events.push_back(event);
+    }
+}
+
+std::uint32_t RunRecorder::actionIndex(std::string_view action) {
+    for (std::size_t i = 0; i < current_.actions.size(); ++i) {
+        if (current_.actions[i] == action) {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    current_.actions.emplace_back(action);
+    return static_cast<std::uint32_t>(current_.actions.size() - 1);
+}
+
+void RunRecorder::uiOperation(const engine::UiOperation& operation) {
+    if (current_.frameMicros.empty()) {
+        return; // no frame is running: nothing to attach it to
+    }
+    ReplayEvent event{frameIndex() - 1, ReplayEvent::Press};
+    switch (operation.kind) {
+    case engine::UiOperation::Press:
+        event.kind = ReplayEvent::Press;
+        break;
+    case engine::UiOperation::Release:
+        event.kind = ReplayEvent::Release;
+        break;
+    case engine::UiOperation::Click:
+        event.kind = ReplayEvent::Click;
+        event.index = actionIndex(operation.action);
+        break;
+    }
+    current_.events.push_back(event);
+}
+
+void RunRecorder::appPaused(bool paused) {
+    current_.events.push_back(
+        {frameIndex(), paused ? ReplayEvent::AppPause : ReplayEvent::AppResume});
+}
+
+void RunRecorder::frameEnded() {
+    if (endFrame_) {
+        return;
+    }
+    if (!lookedForPlayer_) {
+        lookedForPlayer_ = true;
+        const engine::GameObject* p = world_.findWithTag(tags::Player);
+        const engine::GameObject* g = world_.findWithTag(tags::PlatformManager);
+        player_ = p ? p->behaviour<PlayerController>() : nullptr;
+        generator_ = g ? g->behaviour<PlatformManager>() : nullptr;
+    }
+    if (!player_ || player_->alive) {
+        return;
+    }
+    endFrame_ = current_.frameMicros.size();
+    current_.claimed = runResultOf(world_, player_, generator_);
+    lastFinished_ = encodeReplay(current_, *endFrame_);
+    if (shelf_) {
+        const DailyRunState* daily = context_.daily;
+        const bool dailyRun = daily && daily->active && current_.seed == dailySeed(daily->day);
+        shelf_->runEnded(lastFinished_, current_.claimed, dailyRun ? daily->day : 0);
+    }
+}
+
+std::size_t RunRecorder::currentFrames() const {
+    return endFrame_ ? *endFrame_ : current_.frameMicros.size();
+}
+
+std::vector<std::uint8_t> RunRecorder::lastFinishedOrSoFar() const {
+    if (!lastFinished_.empty()) {
+        return lastFinished_;
+    }
+    Replay soFar = current_;
+    soFar.claimed = runResultOf(world_, player_, generator_);
+    return encodeReplay(soFar, currentFrames());
+}
+
+} // namespace zelk::replay
