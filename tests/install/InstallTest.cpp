@@ -2,6 +2,7 @@
 // valid, and the installed game runs from anywhere on the settings installed beside it, with
 // no path of the source tree inside it.
 
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
 #include <array>
@@ -13,32 +14,11 @@
 
 namespace {
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-struct Result {
-    int status = -1;
-    std::string output;
-};
+using zelk::testing::quoted;
+using Result = zelk::testing::ShellResult;
 
 Result run(const std::string& command) {
-    Result r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) {
-        r.output += buffer.data();
-    }
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return zelk::testing::runShell(command);
 }
 
 class Installed : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/ui/Letterbox.h"
 #include "menus/MenuFixture.h"
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
 #include <array>
@@ -24,32 +25,11 @@ bool haveDisplay() {
     return display && *display;
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-struct Result {
-    int status = -1;
-    std::string output;
-};
+using zelk::testing::quoted;
+using Result = zelk::testing::ShellResult;
 
 Result run(const std::string& command) {
-    Result r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) {
-        r.output += buffer.data();
-    }
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return zelk::testing::runShell(command);
 }
 
 // xvfb-run, installing it through the project's installer if it is missing; empty when it
