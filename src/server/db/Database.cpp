@@ -91,6 +91,9 @@ Database::Database(const std::string& conninfo, unsigned size) {
             }
             throw DatabaseError("cannot connect to the database: " + message);
         }
+        // The server's notices ("already exists, skipping") are not ours to print.
+        PQsetNoticeProcessor(
+            connection, [](void*, const char*) {}, nullptr);
         raw_.push_back(connection);
     }
     for (std::size_t i = 0; i < raw_.size(); ++i) {
