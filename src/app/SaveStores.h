@@ -24,6 +24,8 @@ public:
     SaveStores(const std::filesystem::path& folder, const Settings& settings, engine::Log& log);
     void attach(GameContext& context);
     platform::SaveDatabase& database() { return db_; }
+    // Initialised; the online client keeps its identity here.
+    EncryptedPreferenceStore& encrypted() { return secure_; }
 
 private:
     platform::SaveDatabase db_;
