@@ -89,6 +89,21 @@ public:
         return "host=" + folder_.string() + " user=zelk dbname=postgres";
     }
 
+    // Stops the database without a clean shutdown (as a power cut leaves it) and starts it
+    // again: it recovers from its write-ahead log.
+    void crashAndRestart() {
+        const std::filesystem::path bin = ZELK_PG_BINDIR;
+        const std::string data = (folder_ / "data").string();
+        runAsDatabaseUser({(bin / "pg_ctl").string(), "-D", data, "-w", "-m", "immediate", "stop"},
+                          log_);
+        if (runAsDatabaseUser({(bin / "pg_ctl").string(), "-D", data, "-w", "-t", "60", "-l",
+                               (folder_ / "server.log").string(), "-o",
+                               "-k " + folder_.string() + " -c listen_addresses=''", "start"},
+                              log_) != 0) {
+            throw std::runtime_error("PostgreSQL did not start again:\n" + readFile(log_));
+        }
+    }
+
     void stop() {
         if (running_) {
             runAsDatabaseUser({(std::filesystem::path(ZELK_PG_BINDIR) / "pg_ctl").string(), "-D",
