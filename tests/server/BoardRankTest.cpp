@@ -78,6 +78,56 @@ TEST_F(BoardRanks, RanksAndNeighboursMatchASortedBoard) {
     EXPECT_TRUE(store->top(server::Board::ofSeed(8), 10).empty());
 }
 
+// Two first submissions of one player at once (two instances, or two requests): the second
+// waits for the first's row and then compares with it, instead of failing on a duplicate.
+TEST_F(BoardRanks, TwoFirstSubmissionsOfOnePlayerAtOnceBothCount) {
+    startServer();
+    const auto player = store->registerPlayer(std::string(32, 'k'), "Twice");
+    server::Database other(postgres.conninfo(), 1);
+    auto first = other.borrow();
+    server::Transaction open(*first);
+    const auto scoreId = first
+                             ->exec("INSERT INTO scores (player_id, seed, simulation_version, "
+                                    "score, level, coins, game_millis, replay) VALUES ($1, 7, 1, "
+                                    "5, 0, 0, 1000, 'r') RETURNING id",
+                                    {server::Param(player)})
+                             .integer(0, 0);
+    first->exec("INSERT INTO best_scores (kind, seed, player_id, score, level, game_millis, "
+                "score_id) VALUES (0, 0, $1, 5, 0, 1000, $2)",
+                {server::Param(player), server::Param(scoreId)});
+    first->exec("INSERT INTO board_counts (kind, seed, score, players) VALUES (0, 0, 5, 1)");
+
+    server::VerifiedRun better;
+    better.seed = 7;
+    better.score = 9;
+    std::string failure;
+    std::thread second([&] {
+        try {
+            store->recordScore(player, "r", better, std::nullopt);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    // Bounded wait until the second submission is blocked on the first's row.
+    auto watcher = database->borrow();
+    int waiting = 0;
+    for (int attempt = 0; attempt < 2000 && waiting == 0; ++attempt) {
+        waiting = static_cast<int>(
+            watcher->exec("SELECT count(*) FROM pg_locks WHERE NOT granted").integer(0, 0));
+        if (waiting == 0) {
+            usleep(2'000);
+        }
+    }
+    EXPECT_GT(waiting, 0) << "the second submission never waited for the first";
+    open.commit();
+    second.join();
+    EXPECT_EQ(failure, "");
+    const auto standing = store->standing(server::Board::allTime(), player, 0);
+    ASSERT_TRUE(standing);
+    EXPECT_EQ(standing->entry.score, 9);
+    EXPECT_EQ(store->playersOn(server::Board::allTime()), 1);
+}
+
 // A second start finds the schema in place and changes nothing; a schema from a newer server
 // is refused rather than used.
 TEST_F(BoardRanks, MigrationsRunOnceAndRefuseANewerSchema) {

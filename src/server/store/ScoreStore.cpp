@@ -1,5 +1,6 @@
 #include "server/store/ScoreStore.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace zelk::server {
@@ -29,35 +30,41 @@ std::vector<Param> boardParams(const Board& board) {
 }
 
 // Lifts `playerId`'s best on `board` to the run `scoreId` when it beats it; keeps the
-// per-score counts in step. Runs inside the caller's transaction.
+// per-score counts in step. Runs inside the caller's transaction. A first entry is inserted
+// with ON CONFLICT, so two first submissions of one player at once cannot both insert; the
+// loser finds the row and compares under its lock.
 bool improveBest(Connection& c, const Board& board, std::int64_t playerId, std::int64_t scoreId,
                  const VerifiedRun& run) {
     const int kind = static_cast<int>(board.kind);
     const std::int64_t seed = seedColumn(board.seed);
+    const auto countScore = [&](int score, int change) {
+        c.exec("INSERT INTO board_counts (kind, seed, score, players) VALUES ($1, $2, $3, $4) "
+               "ON CONFLICT (kind, seed, score) DO UPDATE SET players = board_counts.players + "
+               "EXCLUDED.players",
+               {Param(kind), Param(seed), Param(score), Param(change)});
+    };
+    Rows inserted = c.exec("INSERT INTO best_scores (kind, seed, player_id, score, level, "
+                           "game_millis, score_id) VALUES ($1, $2, $3, $4, $5, $6, $7) "
+                           "ON CONFLICT (kind, seed, player_id) DO NOTHING",
+                           {Param(kind), Param(seed), Param(playerId), Param(run.score),
+                            Param(run.level), Param(run.gameMillis), Param(scoreId)});
+    if (inserted.affected() == 1) {
+        countScore(run.score, 1);
+        return true;
+    }
     Rows old = c.exec("SELECT score FROM best_scores WHERE kind = $1 AND seed = $2 AND "
                       "player_id = $3 FOR UPDATE",
                       {Param(kind), Param(seed), Param(playerId)});
-    if (old.count() > 0) {
-        const auto oldScore = static_cast<int>(old.integer(0, 0));
-        if (oldScore >= run.score) {
-            return false;
-        }
-        c.exec("UPDATE board_counts SET players = players - 1 WHERE kind = $1 AND seed = $2 AND "
-               "score = $3",
-               {Param(kind), Param(seed), Param(oldScore)});
-        c.exec("UPDATE best_scores SET score = $4, level = $5, game_millis = $6, score_id = $7 "
-               "WHERE kind = $1 AND seed = $2 AND player_id = $3",
-               {Param(kind), Param(seed), Param(playerId), Param(run.score), Param(run.level),
-                Param(run.gameMillis), Param(scoreId)});
-    } else {
-        c.exec("INSERT INTO best_scores (kind, seed, player_id, score, level, game_millis, "
-               "score_id) VALUES ($1, $2, $3, $4, $5, $6, $7)",
-               {Param(kind), Param(seed), Param(playerId), Param(run.score), Param(run.level),
-                Param(run.gameMillis), Param(scoreId)});
+    const auto oldScore = static_cast<int>(old.integer(0, 0));
+    if (oldScore >= run.score) {
+        return false;
     }
-    c.exec("INSERT INTO board_counts (kind, seed, score, players) VALUES ($1, $2, $3, 1) "
-           "ON CONFLICT (kind, seed, score) DO UPDATE SET players = board_counts.players + 1",
-           {Param(kind), Param(seed), Param(run.score)});
+    c.exec("UPDATE best_scores SET score = $4, level = $5, game_millis = $6, score_id = $7 "
+           "WHERE kind = $1 AND seed = $2 AND player_id = $3",
+           {Param(kind), Param(seed), Param(playerId), Param(run.score), Param(run.level),
+            Param(run.gameMillis), Param(scoreId)});
+    countScore(oldScore, -1);
+    countScore(run.score, 1);
     return true;
 }
 
@@ -178,7 +185,13 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
     auto c = database_.borrow();
     auto params = boardParams(board);
     params.emplace_back(playerId);
+    // The player's entry and rank in one statement: the players of higher scores from the
+    // counts, and the ties made earlier from the board's index.
     Rows mine = c->exec(std::string("SELECT ") + entryColumns +
+                            ", 1 + (SELECT coalesce(sum(players), 0) FROM board_counts "
+                            "WHERE kind = $1 AND seed = $2 AND score > b.score)"
+                            " + (SELECT count(*) FROM best_scores t WHERE t.kind = $1 AND "
+                            "t.seed = $2 AND -t.score = -b.score AND t.score_id < b.score_id)"
                             " FROM best_scores b JOIN players p ON p.id = b.player_id "
                             "WHERE b.kind = $1 AND b.seed = $2 AND b.player_id = $3",
                         params);
@@ -187,38 +200,40 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
     }
     PlayerStanding out;
     out.entry = entryOf(mine, 0);
+    out.entry.rank = mine.integer(0, 6);
+    if (neighbours == 0) {
+        return out;
+    }
     const auto& e = out.entry;
     auto key = boardParams(board);
     key.emplace_back(e.score);
     key.emplace_back(e.scoreId);
-    auto scoreKey = boardParams(board);
-    scoreKey.emplace_back(e.score);
-    Rows higher = c->exec("SELECT coalesce(sum(players), 0) FROM board_counts WHERE kind = $1 "
-                          "AND seed = $2 AND score > $3",
-                          scoreKey);
-    Rows ties = c->exec("SELECT count(*) FROM best_scores WHERE kind = $1 AND seed = $2 AND "
-                        "-score = -$3::integer AND score_id < $4",
-                        key);
-    out.entry.rank = 1 + higher.integer(0, 0) + ties.integer(0, 0);
     key.emplace_back(neighbours);
-    Rows above = c->exec(std::string("SELECT ") + entryColumns +
-                             " FROM best_scores b JOIN players p ON p.id = b.player_id "
-                             "WHERE b.kind = $1 AND b.seed = $2 AND (-b.score, b.score_id) < "
-                             "(-$3::integer, $4::bigint) ORDER BY -b.score DESC, b.score_id DESC "
-                             "LIMIT $5",
-                         key);
-    for (int i = above.count() - 1; i >= 0; --i) {
-        out.above.push_back(entryOf(above, i));
-        out.above.back().rank = out.entry.rank - (i + 1);
+    // Those just above (nearest first) and just below, in one statement.
+    Rows near = c->exec(std::string("(SELECT ") + entryColumns +
+                            ", 0 FROM best_scores b JOIN players p ON p.id = b.player_id "
+                            "WHERE b.kind = $1 AND b.seed = $2 AND (-b.score, b.score_id) < "
+                            "(-$3::integer, $4::bigint) ORDER BY -b.score DESC, b.score_id DESC "
+                            "LIMIT $5) UNION ALL (SELECT " +
+                            entryColumns +
+                            ", 1 FROM best_scores b JOIN players p ON p.id = b.player_id "
+                            "WHERE b.kind = $1 AND b.seed = $2 AND (-b.score, b.score_id) > "
+                            "(-$3::integer, $4::bigint) ORDER BY -b.score, b.score_id LIMIT $5)",
+                        key);
+    // A union keeps no order of its own: each side is put in board order here.
+    for (int i = 0; i < near.count(); ++i) {
+        (near.integer(i, 6) == 0 ? out.above : out.below).push_back(entryOf(near, i));
     }
-    Rows below = c->exec(std::string("SELECT ") + entryColumns +
-                             " FROM best_scores b JOIN players p ON p.id = b.player_id "
-                             "WHERE b.kind = $1 AND b.seed = $2 AND (-b.score, b.score_id) > "
-                             "(-$3::integer, $4::bigint) ORDER BY -b.score, b.score_id LIMIT $5",
-                         key);
-    for (int i = 0; i < below.count(); ++i) {
-        out.below.push_back(entryOf(below, i));
-        out.below.back().rank = out.entry.rank + i + 1;
+    const auto boardOrder = [](const BoardEntry& a, const BoardEntry& b) {
+        return a.score != b.score ? a.score > b.score : a.scoreId < b.scoreId;
+    };
+    std::sort(out.above.begin(), out.above.end(), boardOrder);
+    std::sort(out.below.begin(), out.below.end(), boardOrder);
+    for (std::size_t i = 0; i < out.above.size(); ++i) {
+        out.above[i].rank = e.rank - static_cast<std::int64_t>(out.above.size() - i);
+    }
+    for (std::size_t i = 0; i < out.below.size(); ++i) {
+        out.below[i].rank = e.rank + static_cast<std::int64_t>(i) + 1;
     }
     return out;
 }

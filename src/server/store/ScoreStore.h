@@ -35,7 +35,7 @@ struct BoardEntry {
 
 struct PlayerStanding {
     BoardEntry entry;
-    std::vector<BoardEntry> above; // nearest first reversed: in board order
+    std::vector<BoardEntry> above; // in board order
     std::vector<BoardEntry> below; // in board order
 };
 
