@@ -126,6 +126,9 @@ void checkCombinations(AppOptions& options) {
     if (options.soak && options.script) {
         throw UsageError("--soak is a built-in run; it cannot be combined with --script");
     }
+    if (options.online && options.offline) {
+        throw UsageError("--online and --offline contradict each other; give one of them");
+    }
     if (options.replay || options.verify) {
         const char* which = options.verify ? "--verify" : "--replay";
         if (options.replay && options.verify) {
