@@ -10,7 +10,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libssl-dev libpq-dev postgresql util-linux
+  libcpp-httplib-dev libssl-dev openssl libpq-dev postgresql util-linux
   xvfb xauth python3
 )
 
