@@ -9,6 +9,7 @@
 #include "platform/stores/ReplayFiles.h"
 
 #include <chrono>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace zelk {
@@ -79,6 +80,13 @@ void addOnlineCommands(console::Console& console, online::OnlineGameServices& cl
                                throw console::CommandError("the server did not answer within 60 s");
                            }
                        });
+    console.addCommand(
+        "online daily",
+        {console::ArgRule::integer("SEED", 0, std::numeric_limits<std::int64_t>::max())},
+        "the seed of the day's run, whose board the leaderboard screen also shows",
+        [&client](const console::CommandArgs& args) {
+            client.setDailySeed(static_cast<std::uint64_t>(args.integer(0)));
+        });
 }
 
 console::Console::JsonSource onlineDump(const online::OnlineGameServices& client) {

@@ -39,8 +39,9 @@ template <class Services> struct WithOnline {
     }
 };
 
-// `online wait` (until every request is answered; the next frame runs their completions) and
-// what `dump services` shows of the client.
+// `online wait` (until every request is answered; the next frame runs their completions),
+// `online daily SEED` (the daily board the leaderboard screen shows too) and what
+// `dump services` shows of the client.
 void addOnlineCommands(console::Console& console, online::OnlineGameServices& client);
 console::Console::JsonSource onlineDump(const online::OnlineGameServices& client);
 

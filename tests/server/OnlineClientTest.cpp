@@ -21,7 +21,8 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
         scratch,
         "online wait\nframes 2\n" + testing::shortRun +
             "dump run\nonline wait\nframes 2\nclick RestartGame\nframes 3\nonline wait\n"
-            "frames 2\ndump services\nlog\n",
+            "frames 2\nonline daily 9\nclick ShowLeaderBoard\nframes 1\nonline wait\nframes 2\n"
+            "dump services\nlog\n",
         9, {"--online", url});
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const auto lines = played.jsonLines();
@@ -36,6 +37,11 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
     EXPECT_EQ(online["board"]["entries"][0]["score"], run["score"]);
     EXPECT_TRUE(online["board"]["entries"][0]["verified"].get<bool>());
     EXPECT_EQ(online["board"]["rank"], 1);
+    // The leaderboard button fetched the day's board too: this seed's run is on it.
+    EXPECT_EQ(online["screens"], nlohmann::json::array({"leaderboard"}));
+    ASSERT_TRUE(online["dailyBoard"].is_object()) << online.dump();
+    EXPECT_EQ(online["dailyBoard"]["seed"], 9);
+    EXPECT_EQ(online["dailyBoard"]["entries"][0]["score"], run["score"]);
     // The first report, before any run, had no replay to send and was only logged.
     EXPECT_EQ(lines[2], nlohmann::json::array({"Reported score to leaderboardFalse",
                                                "Reported score to leaderboardTrue"}));
