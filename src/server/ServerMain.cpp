@@ -10,6 +10,7 @@
 #include "server/verify/VerifierPool.h"
 
 #include <csignal>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 
@@ -67,7 +68,12 @@ int runServer(std::span<const std::string_view> args, std::ostream& out, std::os
             const int version = migrate(*connection);
             out << "zelk-drift-server: database schema version " << version << '\n';
         }
-        ScoreStore store(database);
+        // Board reads may go to a replica; the primary serves them when none is set.
+        std::unique_ptr<Database> replica;
+        if (!settings.readDatabase.empty()) {
+            replica = std::make_unique<Database>(settings.readDatabase, httpThreads);
+        }
+        ScoreStore store(database, replica ? *replica : database);
         SystemClock clock;
         LeaderboardServer server(settings, gameSettings, store, verifiers, clock);
         if (!server.valid()) {

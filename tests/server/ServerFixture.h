@@ -59,7 +59,9 @@ protected:
             auto connection = database->borrow();
             server::migrate(*connection);
         }
-        store = std::make_unique<server::ScoreStore>(*database);
+        // Board reads through a pool of their own, as with a replica.
+        reads = std::make_unique<server::Database>(settings.database, 4);
+        store = std::make_unique<server::ScoreStore>(*database, *reads);
         const Settings game = SettingsLoader::load(SettingsLoader::defaultPath());
         verifiers = std::make_unique<server::VerifierPool>(game, settings.workers, 4);
         server_ =
@@ -137,6 +139,7 @@ protected:
     PostgresInstance postgres;
     TestClock clock;
     std::unique_ptr<server::Database> database;
+    std::unique_ptr<server::Database> reads;
     std::unique_ptr<server::ScoreStore> store;
     std::unique_ptr<server::VerifierPool> verifiers;
     std::unique_ptr<httplib::Client> client;

@@ -301,7 +301,7 @@ void LeaderboardServer::submitScore(const httplib::Request& request, httplib::Re
     run.gameMillis = outcome.found.gameMillis;
     const RecordedScore recordedScore =
         store_.recordScore(identity.playerId, submission.replay, run, submission.claimedScore);
-    const auto standing = store_.standing(Board::allTime(), identity.playerId, 0);
+    const auto standing = store_.standing(Board::allTime(), identity.playerId, 0, true);
     json body{{"scoreId", recordedScore.scoreId},
               {"verified", true},
               {"score", run.score},

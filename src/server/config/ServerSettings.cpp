@@ -137,9 +137,10 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
     rejectUnknownKeys(root, "", {"server", "tls", "limits"}, source);
     ServerSettings settings;
     if (const toml::table* server = section(root, "server", source)) {
-        rejectUnknownKeys(*server, "server",
-                          {"listen", "database", "workers", "http_threads", "game_settings"},
-                          source);
+        rejectUnknownKeys(
+            *server, "server",
+            {"listen", "database", "read_database", "workers", "http_threads", "game_settings"},
+            source);
         std::string listen;
         readString(*server, "listen", "server.listen", listen, source);
         if (!listen.empty()) {
@@ -150,6 +151,7 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
             }
         }
         readString(*server, "database", "server.database", settings.database, source);
+        readString(*server, "read_database", "server.read_database", settings.readDatabase, source);
         readInteger(*server, "workers", "server.workers", settings.workers, source);
         readInteger(*server, "http_threads", "server.http_threads", settings.httpThreads, source);
         readPath(*server, "game_settings", "server.game_settings", settings.gameSettings, source);

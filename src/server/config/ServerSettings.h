@@ -33,6 +33,7 @@ struct ServerSettings {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8080;
     std::string database;     // a libpq connection string; may hold a password: never printed
+    std::string readDatabase; // board reads (a replica); empty: the same as `database`
     unsigned workers = 0;     // verifier threads; 0: one per hardware thread
     unsigned httpThreads = 0; // 0: twice the verifiers, at least 8
     std::filesystem::path gameSettings;   // the game's settings (its identifiers); empty: default

@@ -156,7 +156,7 @@ RecordedScore ScoreStore::recordScore(std::int64_t playerId, const std::string& 
 }
 
 std::vector<BoardEntry> ScoreStore::top(const Board& board, int count) {
-    auto c = database_.borrow();
+    auto c = reads_.borrow();
     auto params = boardParams(board);
     params.emplace_back(count);
     Rows rows = c->exec(std::string("SELECT ") + entryColumns +
@@ -173,7 +173,7 @@ std::vector<BoardEntry> ScoreStore::top(const Board& board, int count) {
 }
 
 std::int64_t ScoreStore::playersOn(const Board& board) {
-    auto c = database_.borrow();
+    auto c = reads_.borrow();
     Rows rows = c->exec("SELECT coalesce(sum(players), 0) FROM board_counts WHERE kind = $1 AND "
                         "seed = $2",
                         boardParams(board));
@@ -181,8 +181,8 @@ std::int64_t ScoreStore::playersOn(const Board& board) {
 }
 
 std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int64_t playerId,
-                                                   int neighbours) {
-    auto c = database_.borrow();
+                                                   int neighbours, bool fromPrimary) {
+    auto c = (fromPrimary ? database_ : reads_).borrow();
     auto params = boardParams(board);
     params.emplace_back(playerId);
     // The player's entry and rank in one statement: the players of higher scores from the
@@ -239,7 +239,7 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
 }
 
 std::vector<std::string> ScoreStore::achievements(std::int64_t playerId) {
-    auto c = database_.borrow();
+    auto c = reads_.borrow();
     Rows rows = c->exec("SELECT achievement FROM achievements WHERE player_id = $1 ORDER BY "
                         "unlocked_at, achievement",
                         {Param(playerId)});

@@ -56,7 +56,10 @@ struct RecordedScore {
 
 class ScoreStore {
 public:
-    explicit ScoreStore(Database& database) : database_(database) {}
+    // Writes, and reads that must see them, go to `database`; board and achievement reads go
+    // to `reads`, which may be a replica of it (or the same pool).
+    ScoreStore(Database& database, Database& reads) : database_(database), reads_(reads) {}
+    explicit ScoreStore(Database& database) : ScoreStore(database, database) {}
 
     bool healthy();
 
@@ -81,7 +84,7 @@ public:
     std::vector<BoardEntry> top(const Board& board, int count);
     std::int64_t playersOn(const Board& board);
     std::optional<PlayerStanding> standing(const Board& board, std::int64_t playerId,
-                                           int neighbours);
+                                           int neighbours, bool fromPrimary = false);
 
     std::vector<std::string> achievements(std::int64_t playerId);
     // True when it was not unlocked before.
@@ -89,6 +92,7 @@ public:
 
 private:
     Database& database_;
+    Database& reads_;
 };
 
 // Seeds are unsigned 64-bit; the database keeps them as the signed number of the same bits.
