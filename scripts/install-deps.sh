@@ -11,6 +11,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev libssl-dev openssl libpq-dev postgresql util-linux
   xvfb xauth python3
   desktop-file-utils appstream
 )

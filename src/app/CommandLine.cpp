@@ -66,6 +66,15 @@ constexpr OptionRule optionRules[] = {
     {"--autoplay", false, [](AppOptions& o, std::string_view) { o.autoplay = true; }},
     {"--seconds", true, [](AppOptions& o, std::string_view v) { o.seconds = parseSeconds(v); }},
     {"--offline", false, [](AppOptions& o, std::string_view) { o.offline = true; }},
+    {"--online", true,
+     [](AppOptions& o, std::string_view v) {
+         const std::string url(requireText(v, "--online needs the server's address"));
+         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+             throw UsageError("--online: expected an address such as http://127.0.0.1:8080, got '" +
+                              url + "'");
+         }
+         o.online = url;
+     }},
     {"--check-invariants", false,
      [](AppOptions& o, std::string_view) { o.checkInvariants = true; }},
     {"--soak", false, [](AppOptions& o, std::string_view) { o.soak = true; }},
@@ -120,6 +129,9 @@ void checkCombinations(AppOptions& options) {
     }
     if (options.soak && options.script) {
         throw UsageError("--soak is a built-in run; it cannot be combined with --script");
+    }
+    if (options.online && options.offline) {
+        throw UsageError("--online and --offline contradict each other; give one of them");
     }
     if (options.replay || options.verify) {
         const char* which = options.verify ? "--verify" : "--replay";
@@ -178,6 +190,7 @@ std::string usageText() {
   --seconds S       headless without a script: press start, run S seconds of game time,
                     print the run summary as JSON (default 60)
   --offline         game services never sign in
+  --online URL      game services on the leaderboard server at URL
   --check-invariants  after every fixed step, check what must always hold (one heading,
                     energy in range, finite placements, track length, time scale, pool sizes,
                     coin balance, saves); the first violation stops with exit code 1 and is

@@ -21,8 +21,9 @@ struct AppOptions {
     bool autoplay = false;
     std::optional<double> seconds; // length of the built-in run, in seconds of game time
     bool offline = false;
-    bool checkInvariants = false; // always on in the built-in autoplay run
-    bool soak = false;            // the built-in autoplay run restarts after every game over
+    std::optional<std::string> online; // the leaderboard server's address, over the settings'
+    bool checkInvariants = false;      // always on in the built-in autoplay run
+    bool soak = false;                 // the built-in autoplay run restarts after every game over
     std::optional<std::filesystem::path> replay; // re-simulate (headless) or show this replay
     std::optional<std::filesystem::path> verify; // re-simulate this replay, print the result
     std::optional<std::filesystem::path> ghost;  // a replay raced as a ghost on its own track

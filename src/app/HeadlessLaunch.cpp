@@ -4,6 +4,7 @@
 #include "app/GhostRun.h"
 #include "app/LaunchScene.h"
 #include "app/Launches.h"
+#include "app/OnlineLaunch.h"
 #include "app/ReplayCommands.h"
 #include "app/SaveStores.h"
 #include "engine/World.h"
@@ -26,14 +27,24 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     SaveStores stores(launch.dataFolder, launch.settings, world.log());
     stores.printOpeningNotes(io.err);
     platform::ReplayFiles replays(launch.dataFolder, world.log());
-    services::ScriptedServices services(world);
+    services::ScriptedServices scripted(world);
+    // Headless runs go online only when asked (--online): the settings' server is the window's.
+    std::unique_ptr<online::OnlineGameServices> online;
+    if (options.online) {
+        online = makeOnlineServices(world, stores, launch, *options.online);
+    }
+    WithOnline<services::ScriptedServices> services{scripted, online.get()};
     LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
                       &replays);
 
     console::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, scene.checks.checker);
     console::Console console(world, scene.context, driver, io.out);
-    dumps::addAroundCommands(console, services);
+    dumps::addAroundCommands(console, scripted,
+                             online ? onlineDump(*online) : console::Console::JsonSource{});
+    if (online) {
+        addOnlineCommands(console, *online);
+    }
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);

@@ -41,6 +41,8 @@ public:
     // Commits the start-up's writes; from then on each write is committed before it returns.
     void finishStartUp();
     platform::SaveDatabase& database() { return db_; }
+    // Initialised; the online client keeps its identity here.
+    EncryptedPreferenceStore& encrypted() { return secure_; }
 
 private:
     std::size_t firstLine_; // of the log, before opening: first, so it is set before db_ opens

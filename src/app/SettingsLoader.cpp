@@ -144,6 +144,25 @@ Settings fromTable(const toml::table& root, const std::filesystem::path& source)
         font = source.parent_path() / font;
     }
     settings.fontPath = font;
+
+    if (root.at_path("online.server")) {
+        settings.onlineServer =
+            reader.text({"online.server", "an address such as https://scores.example.com:8443",
+                         [](std::string_view s) {
+                             return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
+                         }});
+    }
+    if (root.at_path("online.display_name")) {
+        settings.onlineDisplayName =
+            reader.text({"online.display_name", "3 to 20 letters, digits, spaces, '_', '-' or '.'",
+                         [](std::string_view s) {
+                             return s.size() >= 3 && s.size() <= 20 && s.front() != ' ' &&
+                                    s.back() != ' ' && std::all_of(s.begin(), s.end(), [](char c) {
+                                        return isLetterOrDigit(c) || c == ' ' || c == '_' ||
+                                               c == '-' || c == '.';
+                                    });
+                         }});
+    }
     return settings;
 }
 

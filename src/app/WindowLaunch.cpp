@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/GhostRun.h"
 #include "app/LaunchScene.h"
+#include "app/OnlineLaunch.h"
 #include "app/ReplayCommands.h"
 #include "app/ReplayStores.h"
 #include "app/SaveStores.h"
@@ -75,8 +76,18 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     platform::ReplayFiles replays(launch.dataFolder, world.log());
     window::SdlClipboard clipboard;
     window::SdlUrlLauncher launcher;
-    platform::DesktopServices services(world, stores.database(), launch.settings, clipboard,
-                                       launcher, options.offline);
+    platform::DesktopServices desktop(world, stores.database(), launch.settings, clipboard,
+                                      launcher, options.offline);
+    // With a leaderboard server set, its boards are shown in the local profile's panel.
+    std::unique_ptr<online::OnlineGameServices> online;
+    if (const auto server = onlineServerOf(launch)) {
+        online = makeOnlineServices(world, stores, launch, *server,
+                                    [&desktop](std::string title, std::vector<std::string> lines) {
+                                        desktop.gameServices.showScreen(std::move(title),
+                                                                        std::move(lines));
+                                    });
+    }
+    WithOnline<platform::DesktopServices> services{desktop, online.get()};
     LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
                       &replays);
     GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),
@@ -108,6 +119,9 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);
+    if (online) {
+        addOnlineCommands(console, *online);
+    }
 
     return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
 }

@@ -24,6 +24,9 @@ struct Settings {
     std::string storeSalt;       // 12 letters and digits
     GameServiceIds gameServices; // 18 characters each
     std::filesystem::path fontPath;
+    // The leaderboard server ("http://host:port" or "https://..."); empty: the local profile.
+    std::string onlineServer;
+    std::string onlineDisplayName = "Drifter"; // the name shown on the server's boards
 };
 
 } // namespace zelk

@@ -53,6 +53,8 @@ TEST(CommandLine, RejectsBadInputNamingTheOption) {
         {{"-x"}, "unknown option '-x'"},
         {{"play"}, "unexpected argument 'play'"},
         {{"--script", "a.txt", "--seconds", "5"}, "--seconds sets the length of the built-in run"},
+        {{"--online", "ftp://scores"}, "--online: expected an address such as http://"},
+        {{"--online", "http://h:1", "--offline"}, "--online and --offline contradict"},
     };
     for (const auto& [args, message] : cases) {
         try {

@@ -134,6 +134,12 @@ TEST(SettingsLoader, EachBadValueNamesTheFileTheKeyAndWhatWasExpected) {
         {"host with a scheme", "\"store.example.com\"", "\"https://store.example.com\"",
          "app.store_web_host", ":6"},
         {"empty font", "\"fonts/Some.ttf\"", "\"\"", "assets.font", ":20"},
+        {"server without a scheme", "font = \"fonts/Some.ttf\"\n",
+         "font = \"fonts/Some.ttf\"\n[online]\nserver = \"scores.example.com\"\n", "online.server",
+         ":22"},
+        {"display name with a newline", "font = \"fonts/Some.ttf\"\n",
+         "font = \"fonts/Some.ttf\"\n[online]\ndisplay_name = \"A\\nB\"\n", "online.display_name",
+         ":22"},
     };
     TempDir dir;
     for (const BadCase& bad : cases) {

@@ -39,8 +39,9 @@ struct ProcessResult {
     std::vector<nlohmann::json> jsonLines() const { return zelk::testing::jsonLines(out); }
 };
 
-// Runs the binary with `args`, feeding `input` on standard input.
-inline ProcessResult runZelk(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs the program `binary` with `args`, feeding `input` on standard input.
+inline ProcessResult runProgram(const std::string& binary, const std::vector<std::string>& args,
+                                const std::string& input = "") {
     TempDir io;
     const std::string in = io.write("stdin", input).string();
     const std::string out = (io.path() / "stdout").string();
@@ -52,7 +53,7 @@ inline ProcessResult runZelk(const std::vector<std::string>& args, const std::st
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-    std::vector<std::string> argv = {ZELK_BINARY};
+    std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
     for (std::string& a : argv) {
@@ -62,10 +63,10 @@ inline ProcessResult runZelk(const std::vector<std::string>& args, const std::st
 
     ProcessResult result;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, ZELK_BINARY, &files, nullptr, cargs.data(), environ);
+    const int spawned = posix_spawn(&pid, binary.c_str(), &files, nullptr, cargs.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << ZELK_BINARY;
+        ADD_FAILURE() << "cannot start " << binary;
         return result;
     }
     int status = 0;
@@ -74,6 +75,11 @@ inline ProcessResult runZelk(const std::vector<std::string>& args, const std::st
     result.out = readFile(out);
     result.err = readFile(err);
     return result;
+}
+
+// Runs the game's binary with `args`, feeding `input` on standard input.
+inline ProcessResult runZelk(const std::vector<std::string>& args, const std::string& input = "") {
+    return runProgram(ZELK_BINARY, args, input);
 }
 
 // Runs `script` headless with `seed`, its script file and data folder ("data") in `folder`;

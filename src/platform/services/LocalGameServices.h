@@ -39,13 +39,14 @@ public:
 
     void closeScreen();
     bool screenShown() const;
+    // Also the panel of the online client's boards.
+    void showScreen(std::string title, std::vector<std::string> lines);
     const std::vector<std::string>& screenLines() const { return lines_; }
 
 private:
     static constexpr std::size_t rows = 8;
     void signIn(Completion done);
     void complete(Completion done, bool outcome);
-    void showScreen(std::string title, std::vector<std::string> lines);
 
     engine::World& world_;
     ServiceTables& tables_;

@@ -248,11 +248,17 @@ json dumpLinks(const ScriptedLinks& links) {
     return {{"opened", links.opened()}, {"shares", shares}};
 }
 
-void addDumps(Console& console, ScriptedServices& services) {
+void addDumps(Console& console, ScriptedServices& services, Console::JsonSource online) {
     engine::World& world = console.world();
     console.addDump("ui", [&world] { return dumpUi(world); });
     console.addDump("levelmanager", [&world] { return dumpLevelManager(world); });
-    console.addDump("services", [&services] { return dumpServices(services.gameServices); });
+    console.addDump("services", [&services, online] {
+        json out = dumpServices(services.gameServices);
+        if (online) {
+            out["online"] = online();
+        }
+        return out;
+    });
     console.addDump("ads", [&services, &world] { return dumpAds(services.ads, world); });
     console.addDump("notifications",
                     [&services] { return dumpNotifications(services.notifications); });
@@ -327,8 +333,8 @@ void addTouchCommand(Console& console) {
 
 } // namespace
 
-void addAroundCommands(Console& console, ScriptedServices& services) {
-    addDumps(console, services);
+void addAroundCommands(Console& console, ScriptedServices& services, Console::JsonSource online) {
+    addDumps(console, services, std::move(online));
     addServiceCommands(console, services);
     addTouchCommand(console);
 }

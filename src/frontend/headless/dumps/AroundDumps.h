@@ -9,16 +9,18 @@
 //   clock set YYYY-MM-DDTHH:MM:SS
 //   touches N X Y DX DY ...      (the touches of the next frame, N of them)
 
-namespace zelk::console {
-class Console;
-}
+#include "frontend/headless/console/Console.h"
+
 namespace zelk::services {
 struct ScriptedServices;
 }
 
 namespace zelk::dumps {
 
-// The commands keep a reference to `services`, which must outlive the console.
-void addAroundCommands(console::Console& console, services::ScriptedServices& services);
+// The commands keep a reference to `services`, which must outlive the console. When the game's
+// services are a leaderboard server's, `online` gives what its client knows, and `dump services`
+// shows it under "online".
+void addAroundCommands(console::Console& console, services::ScriptedServices& services,
+                       console::Console::JsonSource online = {});
 
 } // namespace zelk::dumps

@@ -1,0 +1,109 @@
+#pragma once
+// The game-services client that talks to the leaderboard server. Signing in registers this
+// install's key (OnlineIdentity); a score report sends the replay of the best run, which the
+// server re-simulates; achievements are reported as unlocked; the screens show the server's
+// boards. Network calls run on a thread of the client's own, one at a time and in order; every
+// completion runs once, on the main thread, through the world's main-thread queue. A failure
+// is only logged, and nothing is retried.
+
+#include "game/services/GameServicesClient.h"
+#include "online/OnlineIdentity.h"
+#include "online/ServerConnection.h"
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+class MainThreadQueue;
+}
+
+namespace zelk::online {
+
+// Shows a screen of text lines in the game (the desktop's in-game panel); may be empty.
+using ScreenPresenter = std::function<void(std::string title, std::vector<std::string> lines)>;
+
+struct OnlineOptions {
+    std::string serverUrl;
+    std::string displayName;
+    std::filesystem::path bestReplay; // the file of the best run's replay
+    std::vector<std::pair<std::string, std::string>> achievementTitles; // id, title
+    std::function<std::int64_t()> nowSeconds; // the clock requests are signed with
+};
+
+class OnlineGameServices : public GameServicesClient {
+public:
+    // Throws std::invalid_argument for a bad server address.
+    OnlineGameServices(engine::MainThreadQueue& mainThread, EncryptedPreferenceStore& identityStore,
+                       OnlineOptions options, ScreenPresenter presenter = {});
+    ~OnlineGameServices() override;
+
+    void initialize(const GameServicesConfiguration&) override {}
+    void activate() override {}
+    bool isAuthenticated() override { return identity_.playerId() != 0; }
+    void authenticateSilently(Completion done) override;
+    void authenticateLocalUser(Completion done) override;
+    void setGravityForPopups(int) override {} // the screens are drawn in the game
+    void reportScore(std::int64_t score, std::string_view leaderboardId, Completion done) override;
+    void reportProgress(std::string_view achievementId, double percent, Completion done) override;
+    void showLeaderboardUi(std::string_view leaderboardId) override;
+    void showAchievementsUi() override;
+
+    // The seed of today's daily run, whose board the leaderboard screen shows too.
+    void setDailySeed(std::optional<std::uint64_t> seed) { dailySeed_ = seed; }
+
+    // Blocks until every request handed over so far has been answered (their completions are
+    // then queued for the main thread), or `seconds` pass. For the console; never the game.
+    bool waitIdle(double seconds);
+
+    // Main-thread view of what the server last said.
+    std::int64_t playerId() const { return identity_.playerId(); }
+    const std::optional<BoardView>& lastBoard() const { return lastBoard_; }
+    const std::optional<BoardView>& lastDailyBoard() const { return lastDailyBoard_; }
+    const std::vector<std::string>& errors() const { return errors_; }
+    int submissions() const { return submissions_; }
+    const std::vector<std::string>& screensOpened() const { return screens_; }
+
+private:
+    using Job = std::function<void()>;
+    void enqueue(Job job);
+    void work();
+    // Queues `action` for the main thread.
+    void onMain(std::function<void()> action);
+    void signIn(Completion done);
+    void fetchBoards(std::function<void()> then);
+    void failed(const std::string& what, const std::string& why);
+    std::vector<std::string> boardLines() const;
+
+    engine::MainThreadQueue& mainThread_;
+    OnlineIdentity identity_;
+    OnlineOptions options_;
+    ScreenPresenter presenter_;
+    ServerConnection connection_;
+    std::optional<std::uint64_t> dailySeed_;
+
+    // Main thread only.
+    std::optional<BoardView> lastBoard_;
+    std::optional<BoardView> lastDailyBoard_;
+    std::vector<std::string> errors_;
+    std::vector<std::string> screens_;
+    int submissions_ = 0;
+
+    // The worker thread only: the replay last accepted, not sent again.
+    std::vector<std::uint8_t> lastAccepted_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace zelk::online

@@ -1,0 +1,64 @@
+#include "online/OnlineIdentity.h"
+
+#include <array>
+#include <cstring>
+#include <sodium.h>
+#include <string>
+
+namespace zelk::online {
+
+namespace {
+
+constexpr std::size_t seedWords = crypto_sign_SEEDBYTES / 4;
+
+std::string seedKey(std::size_t word) {
+    return "OnlineKeySeed" + std::to_string(word);
+}
+// The id in two 32-bit halves.
+constexpr std::string_view playerIdLowKey = "OnlinePlayerIdLow";
+constexpr std::string_view playerIdHighKey = "OnlinePlayerIdHigh";
+
+} // namespace
+
+OnlineIdentity::OnlineIdentity(EncryptedPreferenceStore& store) : store_(store) {
+    protocol::cryptoReady();
+    std::array<std::uint8_t, crypto_sign_SEEDBYTES> seed{};
+    bool complete = true;
+    for (std::size_t i = 0; i < seedWords; ++i) {
+        complete = complete && store_.HasKey(seedKey(i));
+    }
+    if (complete) {
+        for (std::size_t i = 0; i < seedWords; ++i) {
+            const std::int32_t word = store_.GetInt(seedKey(i));
+            std::memcpy(seed.data() + 4 * i, &word, 4);
+        }
+        if (store_.HasKey(playerIdLowKey) && store_.HasKey(playerIdHighKey)) {
+            playerId_ = static_cast<std::int64_t>(
+                (static_cast<std::uint64_t>(
+                     static_cast<std::uint32_t>(store_.GetInt(playerIdHighKey)))
+                 << 32) |
+                static_cast<std::uint32_t>(store_.GetInt(playerIdLowKey)));
+        }
+    } else {
+        // A new install, or a seed partly lost: a new identity, registered afresh.
+        randombytes_buf(seed.data(), seed.size());
+        for (std::size_t i = 0; i < seedWords; ++i) {
+            std::int32_t word = 0;
+            std::memcpy(&word, seed.data() + 4 * i, 4);
+            store_.SetInt(seedKey(i), word);
+        }
+        setPlayerId(0);
+    }
+    crypto_sign_seed_keypair(keys_.publicKey.data(), keys_.secretKey.data(), seed.data());
+    sodium_memzero(seed.data(), seed.size());
+}
+
+void OnlineIdentity::setPlayerId(std::int64_t id) {
+    playerId_ = id;
+    const auto bits = static_cast<std::uint64_t>(id);
+    store_.SetInt(playerIdLowKey, static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+    store_.SetInt(playerIdHighKey,
+                  static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
+}
+
+} // namespace zelk::online

@@ -1,0 +1,113 @@
+#include "server/ServerMain.h"
+
+#include "app/SettingsLoader.h"
+#include "config/ExitCodes.h"
+#include "protocol/SignedRequest.h"
+#include "server/api/LeaderboardServer.h"
+#include "server/db/Database.h"
+#include "server/db/Migrations.h"
+#include "server/store/ScoreStore.h"
+#include "server/verify/VerifierPool.h"
+
+#include <csignal>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+
+namespace zelk::server {
+
+namespace {
+
+bool loopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "::1" || host == "localhost";
+}
+
+} // namespace
+
+int runServer(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+    ServerCommandLine commandLine;
+    Settings gameSettings;
+    try {
+        commandLine = parseServerCommandLine(args);
+        if (commandLine.help) {
+            out << serverUsageText();
+            return exit_code::success;
+        }
+        const auto& file = commandLine.settings.gameSettings;
+        gameSettings = SettingsLoader::load(file.empty() ? SettingsLoader::defaultPath() : file);
+    } catch (const ServerSettingsError& e) {
+        err << "zelk-drift-server: " << e.what() << '\n';
+        return exit_code::badInput;
+    } catch (const SettingsError& e) {
+        err << "zelk-drift-server: game settings: " << e.what() << '\n';
+        return exit_code::badInput;
+    }
+    const ServerSettings& settings = commandLine.settings;
+    if (!protocol::cryptoReady()) {
+        err << "zelk-drift-server: libsodium cannot be initialised\n";
+        return exit_code::failure;
+    }
+
+    // SIGINT and SIGTERM go to one thread that stops the server; every thread made from here
+    // on inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        VerifierPool verifiers(gameSettings, settings.workers,
+                               static_cast<unsigned>(settings.limits.verifyQueuePerWorker));
+        const unsigned httpThreads = settings.httpThreads != 0
+                                         ? settings.httpThreads
+                                         : std::max(8u, 2 * verifiers.workers());
+        Database database(settings.database, httpThreads + 1);
+        {
+            auto connection = database.borrow();
+            const int version = migrate(*connection);
+            out << "zelk-drift-server: database schema version " << version << '\n';
+        }
+        // Board reads may go to a replica; the primary serves them when none is set.
+        std::unique_ptr<Database> replica;
+        if (!settings.readDatabase.empty()) {
+            replica = std::make_unique<Database>(settings.readDatabase, httpThreads);
+        }
+        ScoreStore store(database, replica ? *replica : database);
+        SystemClock clock;
+        LeaderboardServer server(settings, gameSettings, store, verifiers, clock);
+        if (!server.valid()) {
+            err << "zelk-drift-server: cannot set up TLS with the certificate and key given\n";
+            return exit_code::badInput;
+        }
+        const int port = server.bind();
+        if (port < 0) {
+            err << "zelk-drift-server: cannot listen on " << settings.host << ":" << settings.port
+                << '\n';
+            return exit_code::failure;
+        }
+        if (!settings.tls() && !loopback(settings.host)) {
+            err << "zelk-drift-server: warning: serving plain HTTP on " << settings.host
+                << "; set [tls] or put a TLS-terminating proxy in front\n";
+        }
+        out << "zelk-drift-server: listening on " << (settings.tls() ? "https" : "http") << "://"
+            << settings.host << ":" << port << " with " << verifiers.workers() << " verifiers"
+            << std::endl;
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        });
+        const bool served = server.serve();
+        // Wake the stopper if serving ended on its own.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        out << "zelk-drift-server: stopped" << std::endl;
+        return served ? exit_code::success : exit_code::failure;
+    } catch (const DatabaseError& e) {
+        err << "zelk-drift-server: " << e.what() << '\n';
+        return exit_code::failure;
+    }
+}
+
+} // namespace zelk::server

@@ -1,0 +1,121 @@
+#include "server/db/Migrations.h"
+
+#include "server/db/Database.h"
+
+#include <array>
+#include <string_view>
+
+namespace zelk::server {
+
+namespace {
+
+// Any number the server's instances agree on; it names this schema's lock.
+constexpr std::int64_t migrationLock = 0x5a656c6b4d696772;
+
+// Boards: kind 0 is all time (seed 0), kind 1 the board of one seed (the daily run's).
+// best_scores holds each player's best verified run per board; order on a board is by score,
+// higher first, then by the earlier run (lower score_id). board_counts holds how many players
+// have each score on each board, so a rank is a sum over the distinct scores above a player's
+// plus the ties before it: a few hundred rows at most, whatever the number of players.
+constexpr std::array<std::string_view, 1> migrations = {
+    R"sql(
+CREATE TABLE players (
+    id BIGSERIAL PRIMARY KEY,
+    display_name TEXT NOT NULL,
+    public_key BYTEA NOT NULL UNIQUE,
+    created_at TIMESTAMPTZ NOT NULL DEFAULT now()
+);
+CREATE TABLE scores (
+    id BIGSERIAL PRIMARY KEY,
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    seed BIGINT NOT NULL,
+    simulation_version INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    coins INTEGER NOT NULL,
+    game_millis BIGINT NOT NULL,
+    claimed_score BIGINT,
+    replay BYTEA NOT NULL,
+    submitted_at TIMESTAMPTZ NOT NULL DEFAULT now()
+);
+CREATE INDEX scores_by_player ON scores (player_id, id);
+CREATE TABLE best_scores (
+    kind SMALLINT NOT NULL,
+    seed BIGINT NOT NULL,
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    score INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    game_millis BIGINT NOT NULL,
+    score_id BIGINT NOT NULL REFERENCES scores(id),
+    PRIMARY KEY (kind, seed, player_id)
+);
+CREATE INDEX best_scores_order ON best_scores (kind, seed, (-score), score_id);
+CREATE TABLE board_counts (
+    kind SMALLINT NOT NULL,
+    seed BIGINT NOT NULL,
+    score INTEGER NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (kind, seed, score)
+);
+CREATE TABLE achievements (
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    achievement TEXT NOT NULL,
+    unlocked_at TIMESTAMPTZ NOT NULL DEFAULT now(),
+    PRIMARY KEY (player_id, achievement)
+);
+CREATE TABLE request_nonces (
+    public_key BYTEA NOT NULL,
+    nonce TEXT NOT NULL,
+    seen_at BIGINT NOT NULL,
+    PRIMARY KEY (public_key, nonce)
+);
+CREATE INDEX request_nonces_age ON request_nonces (seen_at);
+CREATE TABLE rate_counts (
+    bucket TEXT NOT NULL,
+    minute BIGINT NOT NULL,
+    hits INTEGER NOT NULL,
+    PRIMARY KEY (bucket, minute)
+);
+CREATE INDEX rate_counts_age ON rate_counts (minute);
+)sql",
+};
+
+} // namespace
+
+int latestSchemaVersion() {
+    return static_cast<int>(migrations.size());
+}
+
+int migrate(Connection& connection) {
+    connection.exec("SELECT pg_advisory_lock($1)", {Param(migrationLock)});
+    struct Unlock {
+        Connection& c;
+        ~Unlock() {
+            try {
+                c.exec("SELECT pg_advisory_unlock($1)", {Param(migrationLock)});
+            } catch (const DatabaseError&) {
+            }
+        }
+    } unlock{connection};
+    connection.exec("CREATE TABLE IF NOT EXISTS schema_migrations ("
+                    "version INTEGER PRIMARY KEY, applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
+    Rows current = connection.exec("SELECT coalesce(max(version), 0) FROM schema_migrations");
+    int version = static_cast<int>(current.integer(0, 0));
+    if (version > latestSchemaVersion()) {
+        throw DatabaseError("the database's schema is version " + std::to_string(version) +
+                            ", newer than this server's " + std::to_string(latestSchemaVersion()) +
+                            ": run a newer server");
+    }
+    for (; version < latestSchemaVersion(); ++version) {
+        Transaction transaction(connection);
+        // A migration is our own constant text, never input; it may hold several statements,
+        // which only the simple query path takes.
+        connection.execScript(std::string(migrations[static_cast<std::size_t>(version)]));
+        connection.exec("INSERT INTO schema_migrations (version) VALUES ($1)",
+                        {Param(version + 1)});
+        transaction.commit();
+    }
+    return version;
+}
+
+} // namespace zelk::server

@@ -1,0 +1,79 @@
+// The whole path, headless: the game signs in to a real server, plays a run to its game over,
+// and on the next scene load reports it with the run's replay; the board it reads back shows
+// the score the server verified.
+
+#include "server/ServerFixture.h"
+
+namespace zelk {
+namespace {
+
+class OnlineClient : public testing::ServerFixture {};
+
+TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
+    auto settings = defaultSettings();
+    // The game signs with the time of the machine; this server's clock is the test's own.
+    settings.limits.clockSkewSeconds = std::int64_t{1} << 40;
+    startServer(settings);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+
+    testing::TempDir scratch;
+    const auto played = testing::runScriptIn(
+        scratch,
+        "online wait\nframes 2\n" + testing::shortRun +
+            "dump run\nonline wait\nframes 2\nclick RestartGame\nframes 3\nonline wait\n"
+            "frames 2\nonline daily 9\nclick ShowLeaderBoard\nframes 1\nonline wait\nframes 2\n"
+            "dump services\nlog\n",
+        9, {"--online", url});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const auto lines = played.jsonLines();
+    ASSERT_EQ(lines.size(), 3u) << played.out;
+    const auto& run = lines[0];
+    const auto& online = lines[1]["online"];
+    ASSERT_FALSE(run["alive"].get<bool>());
+    EXPECT_GT(online["playerId"].get<std::int64_t>(), 0);
+    EXPECT_EQ(online["submissions"], 1);
+    ASSERT_TRUE(online["board"].is_object()) << online.dump();
+    ASSERT_EQ(online["board"]["entries"].size(), 1u);
+    EXPECT_EQ(online["board"]["entries"][0]["score"], run["score"]);
+    EXPECT_TRUE(online["board"]["entries"][0]["verified"].get<bool>());
+    EXPECT_EQ(online["board"]["rank"], 1);
+    // The leaderboard button fetched the day's board too: this seed's run is on it.
+    EXPECT_EQ(online["screens"], nlohmann::json::array({"leaderboard"}));
+    ASSERT_TRUE(online["dailyBoard"].is_object()) << online.dump();
+    EXPECT_EQ(online["dailyBoard"]["seed"], 9);
+    EXPECT_EQ(online["dailyBoard"]["entries"][0]["score"], run["score"]);
+    // The first report, before any run, had no replay to send and was only logged.
+    EXPECT_EQ(lines[2], nlohmann::json::array({"Reported score to leaderboardFalse",
+                                               "Reported score to leaderboardTrue"}));
+
+    // The server holds the verified run under the name of the settings.
+    const auto board = get("/v1/leaderboards/alltime");
+    ASSERT_EQ(board.body["entries"].size(), 1u);
+    EXPECT_EQ(board.body["entries"][0]["score"], run["score"]);
+    EXPECT_EQ(board.body["entries"][0]["displayName"], "Drifter");
+
+    // A second launch of the same install keeps its identity and does not register again.
+    const auto again = testing::runScriptIn(scratch, "online wait\nframes 2\ndump services\n", 9,
+                                            {"--online", url});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.jsonLines().at(0)["online"]["playerId"], online["playerId"]);
+    EXPECT_EQ(get("/v1/leaderboards/alltime").body["players"], 1);
+}
+
+TEST_F(OnlineClient, NoServerMeansFailedReportsThatAreOnlyLogged) {
+    testing::TempDir scratch;
+    // Port 9 of 127.0.0.1 (discard) has no server here.
+    // The sign-in is asked for by the scene's start, in the first frame.
+    const auto played =
+        testing::runScriptIn(scratch, "frames 2\nonline wait\nframes 2\ndump services\nlog\n", 9,
+                             {"--online", "http://127.0.0.1:9"});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const auto lines = played.jsonLines();
+    ASSERT_EQ(lines.size(), 2u) << played.out;
+    EXPECT_EQ(lines[0]["online"]["playerId"], 0);
+    EXPECT_FALSE(lines[0]["online"]["errors"].empty());
+    EXPECT_TRUE(lines[1].empty()) << "a sign-in that fails reports nothing";
+}
+
+} // namespace
+} // namespace zelk
