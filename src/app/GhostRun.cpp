@@ -26,12 +26,14 @@ const PlayerController* playerOf(engine::World& world) {
 struct GhostRun::Run {
     Run(const Settings& settings, replay::Replay recorded)
         : replay(std::move(recorded)), world(engine::WorldOptions{.seed = replay.seed}),
-          stores(replay), services(world), scene(world, settings, stores, services, false, nullptr),
-          player(world, replay), cube(world.findWithTag(tags::Player)),
+          clocksSet((replay::setStartClocks(world, replay), true)), stores(replay), services(world),
+          scene(world, settings, stores, services, false, nullptr), player(world, replay),
+          cube(world.findWithTag(tags::Player)),
           controller(cube ? cube->behaviour<PlayerController>() : nullptr) {}
 
     replay::Replay replay;
     engine::World world;
+    bool clocksSet; // the world's clocks as the recorded scene found them, before it loads
     ReplayStores stores;
     services::ScriptedServices services;
     LaunchScene scene;

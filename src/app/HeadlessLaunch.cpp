@@ -15,6 +15,8 @@
 #include "frontend/headless/console/HeadlessFrameDriver.h"
 #include "frontend/headless/dumps/AroundDumps.h"
 #include "frontend/headless/services/ScriptedServices.h"
+#include "game/daily/DailyRun.h"
+#include "game/services/LocalClock.h"
 #include "platform/stores/ReplayFiles.h"
 
 namespace zelk {
@@ -36,6 +38,10 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     WithOnline<services::ScriptedServices> services{scripted, online.get()};
     LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
                       &replays);
+    if (online && scene.context.clock) {
+        online->setDailySeedSource(
+            [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
+    }
 
     console::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, scene.checks.checker);

@@ -61,6 +61,7 @@ makeOnlineServices(engine::World& world, SaveStores& stores, const LaunchBasics&
     options.serverUrl = server;
     options.displayName = launch.settings.onlineDisplayName;
     options.bestReplay = launch.dataFolder / platform::ReplayFiles::bestName;
+    options.dailyBestReplay = launch.dataFolder / platform::ReplayFiles::dailyName;
     options.achievementTitles = achievementTitles(launch.settings.gameServices);
     // Signed requests carry the real time: the server judges their freshness by its own clock.
     options.nowSeconds = [] {

@@ -60,6 +60,7 @@ Verification verifyReplay(std::span<const std::uint8_t> bytes, const Settings& s
     engine::World world(engine::WorldOptions{.seed = recorded.seed});
     ReplayStores stores(recorded);
     services::ScriptedServices services(world); // never signs in, no ad is ever ready
+    replay::setStartClocks(world, recorded);
     LaunchScene scene(world, settings, stores, services, false, nullptr);
     replay::ReplayPlayer player(world, recorded);
     while (!player.done()) {
@@ -118,6 +119,7 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
     engine::World world(engine::WorldOptions{.seed = recorded.seed});
     ReplayStores stores(recorded);
     services::ScriptedServices services(world);
+    replay::setStartClocks(world, recorded);
     LaunchScene scene(world, settings, stores, services, false, nullptr);
     replay::ReplayPlayer player(world, recorded);
     while (!player.done()) {

@@ -22,6 +22,8 @@
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
+#include "game/daily/DailyRun.h"
+#include "game/services/LocalClock.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/stores/ReplayFiles.h"
 #include "replay/ReplayFormat.h"
@@ -90,6 +92,10 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     WithOnline<platform::DesktopServices> services{desktop, online.get()};
     LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
                       &replays);
+    if (online && scene.context.clock) {
+        online->setDailySeedSource(
+            [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
+    }
     GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),
                    launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
 
@@ -144,6 +150,7 @@ int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo
     engine::World world(engine::WorldOptions{.seed = recorded.seed, .audio = audio.get()});
     ReplayStores stores(recorded);
     services::ScriptedServices services(world);
+    replay::setStartClocks(world, recorded);
     LaunchScene scene(world, settings, stores, services, false, nullptr);
     replay::ReplayPlayer player(world, recorded);
 

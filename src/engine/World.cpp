@@ -216,7 +216,7 @@ void World::doLoadScene(const std::string& name) {
     sceneName_ = name;
     ++sceneLoads_;
     constexpr std::uint64_t sceneStream = 0x5CE7E;
-    sceneSeed_ = chosenSceneSeed_ ? *chosenSceneSeed_
+    sceneSeed_ = chosenSceneSeed_   ? *chosenSceneSeed_
                  : sceneLoads_ == 1 ? launchSeed_
                                     : Random::streamSeed(launchSeed_, sceneStream,
                                                          static_cast<std::uint64_t>(sceneLoads_));
@@ -355,14 +355,20 @@ void World::runFrameMicros(std::int64_t micros) {
     }
     if (sceneRequested_) {
         sceneRequested_ = false;
+        loadingAtFrameEnd_ = true;
         doLoadScene(requestedScene_);
+        loadingAtFrameEnd_ = false;
         // The front end draws once this returns: the new scene is never drawn as built, only
         // as its first-frame hooks leave it.
-        inFrame_ = true;
-        runPendingStarts();
-        removePending();
-        inFrame_ = false; // a load a start hook asks for waits for the end of the next frame
+        runStartsAsAtFrameEnd();
     }
+}
+
+void World::runStartsAsAtFrameEnd() {
+    inFrame_ = true;
+    runPendingStarts();
+    removePending();
+    inFrame_ = false; // a load a start hook asks for waits for the end of the next frame
 }
 
 void World::appPause(bool paused) {

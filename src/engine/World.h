@@ -93,6 +93,12 @@ public:
     bool loadScene(std::string_view name);
     const std::string& sceneName() const { return sceneName_; }
     std::int64_t sceneLoads() const { return sceneLoads_; }
+    // While a scene builds: whether it is loaded at the end of a frame, where its first-frame
+    // hooks run right after the load (else they run at the next frame's start).
+    bool loadingAtFrameEnd() const { return loadingAtFrameEnd_; }
+    // Outside a frame: runs the pending first-frame hooks now, as the end of a frame does after
+    // the load it makes (a replay of a scene loaded so starts it the same way).
+    void runStartsAsAtFrameEnd();
 
     // The frame loop. Frame lengths are taken in whole microseconds, at most maxFrameMicros, so
     // that a frame's length as recorded is the length the world ran. runFrame rounds the length
@@ -242,6 +248,7 @@ private:
     Random* drawing_ = &random_;
     InputObserver* inputObserver_ = nullptr;
     double microsCarry_ = 0;
+    bool loadingAtFrameEnd_ = false;
     Log log_;
     std::unique_ptr<RecordingAudioDevice> ownAudio_;
     AudioDevice* audio_;

@@ -1,6 +1,7 @@
 #include "online/OnlineGameServices.h"
 
 #include "engine/MainThreadQueue.h"
+#include "replay/ReplayFormat.h"
 
 #include <algorithm>
 #include <chrono>
@@ -125,8 +126,10 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
         return;
     }
     const protocol::KeyPair keys = identity_.keys();
-    enqueue([this, keys, player, score, done] {
+    const auto daily = dailySeedNow();
+    enqueue([this, keys, player, score, daily, done] {
         std::string error;
+        submitDailyBest(keys, player, daily);
         const auto replay = readWhole(options_.bestReplay);
         bool sent = false;
         if (!replay) {
@@ -151,6 +154,32 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
             done(sent);
         });
     });
+}
+
+void OnlineGameServices::submitDailyBest(const protocol::KeyPair& keys, std::int64_t player,
+                                         std::optional<std::uint64_t> daily) {
+    if (!daily || options_.dailyBestReplay.empty()) {
+        return;
+    }
+    const auto replay = readWhole(options_.dailyBestReplay);
+    if (!replay || *replay == lastDailyAccepted_) {
+        return;
+    }
+    try {
+        const replay::Replay decoded = replay::decodeReplay(*replay);
+        if (decoded.seed != *daily) {
+            return; // an earlier day's
+        }
+        std::string error;
+        if (connection_.submitScore(keys, player, *replay, decoded.claimed.score, error)) {
+            lastDailyAccepted_ = *replay;
+        } else {
+            onMain([this, error] { failed("daily score", error); });
+        }
+    } catch (const replay::ReplayError& e) {
+        const std::string why = e.what();
+        onMain([this, why] { failed("daily score", why); });
+    }
 }
 
 void OnlineGameServices::reportProgress(std::string_view achievementId, double percent,
@@ -178,7 +207,7 @@ void OnlineGameServices::reportProgress(std::string_view achievementId, double p
 
 void OnlineGameServices::fetchBoards(std::function<void()> then) {
     const std::int64_t player = identity_.playerId();
-    const auto daily = dailySeed_;
+    const auto daily = dailySeedNow();
     enqueue([this, player, daily, then] {
         std::string error;
         auto board = connection_.fetchBoard(std::nullopt, boardRows, player, error);

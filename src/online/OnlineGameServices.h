@@ -32,7 +32,8 @@ using ScreenPresenter = std::function<void(std::string title, std::vector<std::s
 struct OnlineOptions {
     std::string serverUrl;
     std::string displayName;
-    std::filesystem::path bestReplay; // the file of the best run's replay
+    std::filesystem::path bestReplay;      // the file of the best run's replay
+    std::filesystem::path dailyBestReplay; // the file of the day's best daily run, if any
     std::vector<std::pair<std::string, std::string>> achievementTitles; // id, title
     std::function<std::int64_t()> nowSeconds; // the clock requests are signed with
 };
@@ -55,8 +56,14 @@ public:
     void showLeaderboardUi(std::string_view leaderboardId) override;
     void showAchievementsUi() override;
 
-    // The seed of today's daily run, whose board the leaderboard screen shows too.
+    // The seed of today's daily run, whose board the leaderboard screen shows too; each score
+    // report also sends the day's best daily run when it is of this seed.
     void setDailySeed(std::optional<std::uint64_t> seed) { dailySeed_ = seed; }
+    // Asked on the main thread at each report and board read when no seed was set: the seed of
+    // the day it is then.
+    void setDailySeedSource(std::function<std::uint64_t()> source) {
+        dailySource_ = std::move(source);
+    }
 
     // Blocks until every request handed over so far has been answered (their completions are
     // then queued for the main thread), or `seconds` pass. For the console; never the game.
@@ -78,6 +85,9 @@ private:
     void onMain(std::function<void()> action);
     void signIn(Completion done);
     void fetchBoards(std::function<void()> then);
+    // On the worker thread: the day's best daily run to its board, once per version of it.
+    void submitDailyBest(const protocol::KeyPair& keys, std::int64_t player,
+                         std::optional<std::uint64_t> daily);
     void failed(const std::string& what, const std::string& why);
     std::vector<std::string> boardLines() const;
 
@@ -87,6 +97,13 @@ private:
     ScreenPresenter presenter_;
     ServerConnection connection_;
     std::optional<std::uint64_t> dailySeed_;
+    std::function<std::uint64_t()> dailySource_;
+    std::optional<std::uint64_t> dailySeedNow() const {
+        return dailySeed_     ? dailySeed_
+               : dailySource_ ? std::optional(dailySource_())
+                              : std::nullopt;
+    }
+    std::vector<std::uint8_t> lastDailyAccepted_; // worker thread only
 
     // Main thread only.
     std::optional<BoardView> lastBoard_;

@@ -40,9 +40,23 @@ struct RunResult {
     std::int64_t gameMillis = 0;
 };
 
+// The world's clocks when the scene was loaded (a scene loaded after others starts from where
+// their frames left the clocks), and whether its first-frame hooks ran at the load (a load at
+// the end of a frame) or at its first frame (a load outside a frame).
+struct StartClocks {
+    double time = 0;
+    double unscaledTime = 0;
+    double fixedTime = 0;
+    std::int64_t frameCount = 0;
+    std::int64_t fixedStepCount = 0;
+    float timeScale = 1;
+    bool startsAtLoad = false;
+};
+
 struct Replay {
     std::uint32_t simulationVersion = 0;
     std::uint64_t seed = 0;
+    StartClocks clocks;
     std::array<SavedValue, keys::All.size()> saved{};
     std::vector<std::uint32_t> frameMicros;
     std::vector<ReplayEvent> events; // in the order they happened

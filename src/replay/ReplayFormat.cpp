@@ -42,6 +42,11 @@ public:
         std::memcpy(&bits, &f, sizeof bits);
         fixed(bits, 4);
     }
+    void real64(double d) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        fixed(bits, 8);
+    }
     std::vector<std::uint8_t> out;
 };
 
@@ -86,6 +91,12 @@ public:
         float f;
         std::memcpy(&f, &bits, sizeof f);
         return f;
+    }
+    double real64() {
+        const std::uint64_t bits = fixed(8);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
     }
     std::size_t remaining() const { return bytes_.size() - at_; }
 
@@ -207,6 +218,14 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, b
     w.byte(formatVersion);
     w.fixed(replay.simulationVersion, 4);
     w.fixed(replay.seed, 8);
+    const StartClocks& clocks = replay.clocks;
+    w.byte(clocks.startsAtLoad ? 1 : 0);
+    w.real64(clocks.time);
+    w.real64(clocks.unscaledTime);
+    w.real64(clocks.fixedTime);
+    w.signedVarint(clocks.frameCount);
+    w.signedVarint(clocks.fixedStepCount);
+    w.real(clocks.timeScale);
 
     const RunResult& r = replay.claimed;
     w.byte(r.finished ? 1 : 0);
@@ -296,6 +315,25 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
                                  "; this game runs version " + std::to_string(simulationVersion));
     }
     replay.seed = r.fixed(8);
+    StartClocks& clocks = replay.clocks;
+    const std::uint8_t clockFlags = r.byte();
+    if (clockFlags > 1) {
+        throw ReplayError("the replay's start flags are unknown");
+    }
+    clocks.startsAtLoad = clockFlags == 1;
+    clocks.time = r.real64();
+    clocks.unscaledTime = r.real64();
+    clocks.fixedTime = r.real64();
+    clocks.frameCount = r.signedVarint();
+    clocks.fixedStepCount = r.signedVarint();
+    clocks.timeScale = r.real();
+    if (!std::isfinite(clocks.time) || !std::isfinite(clocks.unscaledTime) ||
+        !std::isfinite(clocks.fixedTime) || clocks.time < 0 || clocks.unscaledTime < 0 ||
+        clocks.fixedTime < 0 || clocks.fixedTime > clocks.time || clocks.frameCount < 0 ||
+        clocks.fixedStepCount < 0 || !std::isfinite(clocks.timeScale) || clocks.timeScale < 0 ||
+        clocks.timeScale > 100) {
+        throw ReplayError("the replay's start clocks are impossible");
+    }
 
     RunResult& claimed = replay.claimed;
     const std::uint8_t flags = r.byte();

@@ -2,6 +2,8 @@
 // The replay file: a compact, versioned binary format with a checksum.
 //
 //   "ZDRP", format version (1 byte), simulation version (u32), seed (u64)
+//   start clocks: flags (1 byte: 1 = first-frame hooks at the load), game, real and fixed-step
+//     time (IEEE doubles), frame and fixed-step counts, time scale (IEEE float)
 //   claimed result: flags (1 byte: 1 = finished), score, level, coins, game milliseconds
 //   saved values: count (1 byte), each key index (1 byte), present (1 byte), value
 //   actions: count (1 byte), each length (1 byte) and bytes

@@ -4,8 +4,23 @@
 
 namespace zelk::replay {
 
+void setStartClocks(engine::World& world, const Replay& replay) {
+    engine::Time& time = world.time();
+    const StartClocks& c = replay.clocks;
+    time.time = c.time;
+    time.unscaledTime = c.unscaledTime;
+    time.fixedTime = c.fixedTime;
+    time.frameCount = c.frameCount;
+    time.fixedStepCount = c.fixedStepCount;
+    time.timeScale = c.timeScale;
+}
+
 ReplayPlayer::ReplayPlayer(engine::World& world, const Replay& replay)
-    : world_(world), replay_(replay) {}
+    : world_(world), replay_(replay) {
+    if (replay.clocks.startsAtLoad) {
+        world_.runStartsAsAtFrameEnd();
+    }
+}
 
 void ReplayPlayer::playFrame() {
     if (done()) {

@@ -2,7 +2,8 @@
 // Plays a replay into a world, frame by frame: before each frame the app pauses or resumes as
 // recorded, the frame's touches are set and its presses, releases and clicks are queued for its
 // input phase; then the frame runs for its recorded length. The world must have been made with
-// the replay's seed and its scene loaded on stores holding the replay's saved values.
+// the replay's seed, its clocks set (setStartClocks) and its scene loaded on stores holding the
+// replay's saved values.
 
 #include "replay/Replay.h"
 
@@ -14,8 +15,13 @@ class World;
 
 namespace zelk::replay {
 
+// Before the scene is loaded on a world for `replay`: its clocks as the recorded scene found
+// them.
+void setStartClocks(engine::World& world, const Replay& replay);
+
 class ReplayPlayer {
 public:
+    // After the scene is loaded (with setStartClocks before): starts it as the recording did.
     ReplayPlayer(engine::World& world, const Replay& replay);
 
     bool done() const { return frame_ >= replay_.frameMicros.size(); }

@@ -37,6 +37,14 @@ RunRecorder::~RunRecorder() {
 void RunRecorder::sceneLoading() {
     current_.simulationVersion = simulationVersion;
     current_.seed = world_.sceneSeed();
+    const engine::Time& time = world_.time();
+    current_.clocks = {time.time,
+                       time.unscaledTime,
+                       time.fixedTime,
+                       time.frameCount,
+                       time.fixedStepCount,
+                       time.timeScale,
+                       world_.loadingAtFrameEnd()};
     current_.frameMicros.clear();
     current_.events.clear();
     current_.touches.clear();

@@ -63,7 +63,7 @@ TEST(ReplayFormat, SteadyFramesCostAlmostNothing) {
     r.touches.clear();
     r.frameMicros.assign(5 * 60 * 60, 16667); // five minutes at 60 Hz
     r.claimed.gameMillis = 0;
-    EXPECT_LT(encodeReplay(r).size(), 80u);
+    EXPECT_LT(encodeReplay(r).size(), 120u);
 }
 
 TEST(ReplayFormat, EveryCutAndEveryFlippedBitIsRefused) {

@@ -88,5 +88,27 @@ TEST(Replays, AFinishedRunIsKeptAndABadReplayIsRefused) {
     }
 }
 
+// A scene loaded at the end of a frame (a restart) starts from the clocks the runs before it
+// left, and starts its first-frame hooks at the load: its replay starts the same way and
+// verifies, every figure of the result included.
+TEST(Replays, ARunAfterARestartVerifies) {
+    TempDir scratch;
+    const auto died = testing::runScriptIn(
+        scratch,
+        "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 30\nframes 40\n"
+        "click RestartGame\nframe-length 1/45\nframes 37\nclick BeginGame\nseconds 30\n"
+        "dump run\n",
+        9);
+    ASSERT_EQ(died.exitCode, 0) << died.err;
+    const json second = died.jsonLines().at(0);
+    ASSERT_FALSE(second["alive"].get<bool>());
+    const auto verified = runZelk({"--verify", (scratch / "data" / "last-run.replay").string()});
+    ASSERT_EQ(verified.exitCode, 0) << verified.err << verified.out;
+    const json result = verified.jsonLines().at(0);
+    EXPECT_EQ(result["seed"], second["seed"]);
+    EXPECT_EQ(result["score"], second["score"]);
+    EXPECT_EQ(result["coins"], second["coins"]);
+}
+
 } // namespace
 } // namespace zelk

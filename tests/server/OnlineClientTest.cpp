@@ -2,6 +2,7 @@
 // and on the next scene load reports it with the run's replay; the board it reads back shows
 // the score the server verified.
 
+#include "game/daily/DailyRun.h"
 #include "server/ServerFixture.h"
 
 namespace zelk {
@@ -58,6 +59,28 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.jsonLines().at(0)["online"]["playerId"], online["playerId"]);
     EXPECT_EQ(get("/v1/leaderboards/alltime").body["players"], 1);
+}
+
+// A daily run played online goes to the board of the day's seed as well.
+TEST_F(OnlineClient, ADailyRunIsReportedToTheDaysBoard) {
+    auto settings = defaultSettings();
+    settings.limits.clockSkewSeconds = std::int64_t{1} << 40;
+    startServer(settings);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    testing::TempDir scratch;
+    const auto played = testing::runScriptIn(
+        scratch,
+        "clock set 2026-12-25T10:00:00\nframes 2\nonline wait\nframes 2\nclick CloseTut\n"
+        "frames 5\nclick ToggleDailyRun\nframes 30\nclick BeginGame\nseconds 20\ndump run\n"
+        "click RestartGame\nframes 3\nonline wait\nframes 2\ndump services\nlog\n",
+        9, {"--online", url});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const auto run = played.jsonLines().at(0);
+    ASSERT_FALSE(run["alive"].get<bool>());
+    ASSERT_EQ(run["seed"], dailySeed(20261225));
+    const auto board = get("/v1/leaderboards/daily/" + std::to_string(dailySeed(20261225)));
+    ASSERT_EQ(board.body["entries"].size(), 1u) << board.body.dump() << played.out << played.err;
+    EXPECT_EQ(board.body["entries"][0]["score"], run["score"]);
 }
 
 TEST_F(OnlineClient, NoServerMeansFailedReportsThatAreOnlyLogged) {
