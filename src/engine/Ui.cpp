@@ -83,6 +83,7 @@ void UiSystem::clear() {
     drawList_.clear();
     events_.clear();
     captures_.fill({});
+    clickListener = nullptr;
 }
 
 void UiSystem::collect(GameObject& object, std::vector<UiElement*>& out) const {
@@ -276,6 +277,9 @@ void UiSystem::processEvents() {
             }
             if (button && hitTest(event.x, event.y) == button && button->interactable &&
                 button->onClick) {
+                if (clickListener) {
+                    clickListener(*button);
+                }
                 button->onClick();
             }
         }

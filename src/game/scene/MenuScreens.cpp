@@ -113,6 +113,28 @@ struct RewardButton {
     UiElement* amount = nullptr;
 };
 
+struct StartReadouts {
+    UiElement* best = nullptr;
+    UiElement* coins = nullptr;
+    UiElement* rewardRise = nullptr;
+};
+
+// The best score and the coin balance, under the title; the payout rises over the reward button.
+StartReadouts buildStartReadouts(Builder& b, GameObject& start) {
+    StartReadouts r;
+    r.best = &b.readout(start, "StartBestText", {140, 850, 440, 90}, "BEST 0", style::buttonSize,
+                        style::gold);
+    r.best->align = engine::TextAlign::Right;
+    UiElement& icon = b.decal(start, "StartCoinIcon", {630, 860, 70, 70}, "icon_coin");
+    icon.gameObject().presentationOnly = true;
+    r.coins = &b.readout(start, "StartCoinsText", {710, 850, 300, 90}, "0", style::buttonSize);
+    r.coins->align = engine::TextAlign::Left;
+    r.rewardRise = &b.readout(start, "RewardRiseText", {290, 960, 500, 80}, "", style::buttonSize,
+                              style::gold);
+    r.rewardRise->gameObject().setActive(false);
+    return r;
+}
+
 RewardButton buildRewardButton(Builder& b, PlayerController& player, GameObject& start) {
     UiElement& reward = b.button(
         start, "RewardingAdsButton", {290, 1040, 500, 150}, "ShowRewardingAd",
@@ -169,8 +191,10 @@ struct MenuWindowParts {
     GameObject* repeat = nullptr;
 };
 
+// The pause and game-over window. Its RESTART button lies exactly where the start screen's
+// PLAY button is, so that two presses on one spot start a new run.
 MenuWindowParts buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
-    UiElement& window = b.element(menuCanvas, "MenuMastah", UiKind::Panel, {140, 520, 800, 760},
+    UiElement& window = b.element(menuCanvas, "MenuMastah", UiKind::Panel, {140, 300, 800, 1140},
                                   style::windowFace, "panel_menu");
     GameObject& w = window.gameObject();
     engine::Animator& anim = w.addAnimator();
@@ -179,18 +203,37 @@ MenuWindowParts buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCa
     anim.unscaledTime = true; // the game is all but stopped while it opens
     anim.setFloat("SPEEDO", 1);
     anim.enabled = false;
-    b.label(w, "MenuTitle", {0, 60, 800, 120}, "ZELK DRIFT", style::titleSize);
+    b.label(w, "MenuTitle", {0, 40, 800, 120}, "ZELK DRIFT", style::titleSize);
     MenuWindowParts parts{.window = &w, .animator = &anim};
     parts.resume = &b.button(
-                         w, "ResumeGO", {200, 300, 400, 160}, "CloseMenuMastah",
+                         w, "ResumeGO", {150, 720, 500, 170}, "CloseMenuMastah",
                          [&lm] { lm.CloseMenuMastah(); }, "button_play", "RESUME")
                         .gameObject();
     parts.repeat = &b.button(
-                         w, "RepeatGO", {200, 500, 400, 160}, "RestartGame",
+                         w, "RepeatGO", {150, 920, 500, 170}, "RestartGame",
                          [&lm] { lm.RestartGame(); }, "button_restart", "RESTART")
                         .gameObject();
     w.setActive(false);
     return parts;
+}
+
+// The run's figures on the game-over window, filled in at a game over.
+GameOverLabels buildGameOverLabels(Builder& b, GameObject& window) {
+    GameOverLabels labels;
+    GameObject& group = b.world.createObject("GameOverStats", &window);
+    group.presentationOnly = true;
+    labels.group = &group;
+    labels.cause =
+        &b.readout(group, "DeathCauseText", {0, 170, 800, 80}, "", style::bodySize, style::warning);
+    labels.score = &b.readout(group, "RunScoreText", {0, 270, 800, 120}, "", style::titleSize);
+    labels.newBest = &b.readout(group, "NewBestText", {0, 390, 800, 80}, "NEW BEST",
+                                style::buttonSize, style::gold);
+    labels.best =
+        &b.readout(group, "BestScoreText", {0, 480, 800, 80}, "", style::bodySize, style::textDim);
+    labels.coins =
+        &b.readout(group, "RunCoinsText", {0, 580, 800, 80}, "", style::bodySize, style::gold);
+    group.setActive(false);
+    return labels;
 }
 
 // One row of the skin list per skin: its name, its bonus, and the buttons that equip and (for
@@ -371,15 +414,18 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
     GameObject& tutorial = buildTutorial(b, lm);
     StartScreenParts start;
     RewardButton reward;
+    StartReadouts readouts;
     if (objects.beginGameCanvas) {
         start = buildStartScreen(b, lm, *objects.beginGameCanvas);
         reward = buildRewardButton(b, player, *objects.beginGameCanvas);
+        readouts = buildStartReadouts(b, *objects.beginGameCanvas);
     }
     const HudParts hud = buildHud(b, lm, objects.playingCanvas);
     // The menu window and the shop cover the run and the start screen.
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
     const ShopParts shop = buildShop(b, lm, menuCanvas, palette);
     const MenuWindowParts menu = buildMenuWindow(b, lm, menuCanvas);
+    const GameOverLabels gameOver = buildGameOverLabels(b, *menu.window);
 
     lm.connect({
         .tutCanvas = &tutorial,
@@ -429,6 +475,10 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
         .gameId = context.settings->adGameId,
         .rewardingAdsButton = reward.button,
         .rewardingAmtText = reward.amount,
+        .gameOver = gameOver,
+        .startBest = readouts.best,
+        .startCoins = readouts.coins,
+        .rewardRise = readouts.rewardRise,
     };
 }
 

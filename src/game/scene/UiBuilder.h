@@ -56,6 +56,15 @@ struct Builder {
         ui.raycastTarget = false;
         return ui;
     }
+    // A readout that is drawn only: no game state, no press taken (it covers no control).
+    engine::UiElement& readout(engine::GameObject& parent, std::string name, engine::UiRect rect,
+                               std::string text, float size,
+                               engine::Colour colour = style::textLight) {
+        engine::UiElement& ui = label(parent, std::move(name), rect, std::move(text), size, colour);
+        ui.raycastTarget = false;
+        ui.gameObject().presentationOnly = true;
+        return ui;
+    }
     engine::GameObject& canvas(std::string name, int sortOrder) {
         engine::GameObject& object = world.createObject(std::move(name));
         engine::UiElement& ui = object.addUi(
