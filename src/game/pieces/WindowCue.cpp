@@ -12,6 +12,10 @@ void WindowCue::start() {
     if (engine::GameObject* cube = world().findWithTag(tags::Player)) {
         player_ = cube->behaviour<PlayerController>();
     }
+    if (mark) {
+        baseX_ = mark->size.x;
+        baseZ_ = mark->size.z;
+    }
 }
 
 void WindowCue::lateUpdate() {
@@ -38,6 +42,9 @@ void WindowCue::lateUpdate() {
         open = d.x * d.x + d.z * d.z <= reach * reach;
     }
     mark->material = open ? lit : normal;
+    const float k = open ? litGrowth : 1.0f;
+    mark->size.x = baseX_ * k;
+    mark->size.z = baseZ_ * k;
 }
 
 } // namespace zelk

@@ -22,13 +22,15 @@ public:
     engine::MeshRenderer* mark = nullptr;
     const engine::Material* normal = nullptr;
     const engine::Material* lit = nullptr;
-    float reach = 1.5f; // how near (across the ground) the cube must be to this platform
+    float reach = 1.5f;     // how near (across the ground) the cube must be to this platform
+    float litGrowth = 1.5f; // a lit mark spreads out from under the cube that sits on it
 
     void start() override;
     void lateUpdate() override;
 
 private:
     const PlayerController* player_ = nullptr;
+    float baseX_ = 0, baseZ_ = 0;
 };
 
 } // namespace zelk

@@ -101,7 +101,7 @@ void RunFeedback::watchBalance() {
     if (coins == coins_) {
         return;
     }
-    const bool inRun = p.beginGame && p.alive;
+    const bool inRun = p.beginGameTime >= 0 && p.alive; // from the start button on
     if (coins > coins_ && inRun) {
         coinRiseAge_ = 0; // a coin picked up; its own sound is the cube's
         if (coinRise) {

@@ -49,7 +49,7 @@ Palette makePalette(engine::World& world) {
     p.spikesTell = make(world, "SpikesTell", {1.0f, 0.18f, 0.12f, 1}, 1.0f);
     p.chargingSpikes = make(world, "ChargingSpikes", {0.55f, 0.5f, 0.62f, 1});
     p.scenery = make(world, "Scenery", {0.22f, 0.3f, 0.44f, 1});
-    p.mark = make(world, "Mark", {0.96f, 0.97f, 1.0f, 1}, 0.15f);
+    p.mark = make(world, "Mark", {0.1f, 0.11f, 0.2f, 1});
     p.markLit = make(world, "MarkLit", {1.0f, 1.0f, 0.5f, 1}, 1.0f);
     p.bolt = make(world, "Bolt", {1.0f, 0.86f, 0.2f, 1}, 0.7f);
     return p;

@@ -170,7 +170,7 @@ GameObject& buildJump(World& world, const char* name, std::int32_t nombor, const
     Parts p = platformBase(world, name, nombor, look, tuning);
     p.root->addBehaviour<AlignToHeading>().theJibunBasic = p.jibun;
     // A ramp that rises along the heading (up) or falls along it (down, the ramp turned round).
-    addWindowMark(world, *p.root, engine::MeshShape::Ramp, {0.6f, 0.22f, 0.6f}, up ? 0.0f : 180.0f,
+    addWindowMark(world, *p.root, engine::MeshShape::Ramp, {0.6f, 0.14f, 0.6f}, up ? 0.0f : 180.0f,
                   up ? CueWindow::JumpUp : CueWindow::JumpDown, palette, tuning);
     addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f + tuning.jumpVolumeStart);
     return *p.root;
