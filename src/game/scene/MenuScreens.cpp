@@ -5,6 +5,7 @@
 #include "game/camera/FPSCountah.h"
 #include "game/camera/PinchZoom.h"
 #include "game/menus/LevelManager.h"
+#include "game/menus/SkinAffordability.h"
 #include "game/menus/SkinTable.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
@@ -35,26 +36,62 @@ using engine::UiKind;
 const engine::AnimationClip menuWindowClip{
     0.4f, false, engine::easeBetween, {0, -1500, 0}, {0, 0, 0}};
 
-GameObject& buildTutorial(Builder& b, LevelManager& lm) {
+// One row of the tutorial: a picture of the platform (or the press) and what to do there.
+struct TutorialRow {
+    const char* mark;      // the mark's picture; empty: the platform alone
+    engine::Colour colour; // the platform's colour
+    engine::Colour markColour;
+    const char* title;
+    const char* line;
+};
+
+GameObject& buildTutorial(Builder& b, LevelManager& lm, const Palette& palette) {
     GameObject& tut = b.canvas("TutorialCanvas", style::tutorialSortOrder);
     UiElement& cover = b.element(tut, "TutorialCover", UiKind::Panel,
                                  {0, 0, engine::referenceWidth, engine::referenceHeight},
                                  style::coverDark, "panel_tutorial");
     GameObject& panel = cover.gameObject();
-    b.label(panel, "TutorialTitle", {0, 260, 1080, 120}, "HOW TO PLAY", style::titleSize);
-    const char* lines[] = {
-        "Your cube slides on its own.",          "On a turn platform: tap to turn.",
-        "On a jump platform: tap to jump.",      "Anywhere else: hold to stop.",
-        "Every tap and hold spends energy;",     "it refills while you slide.",
-        "Hold on charging platforms to refill.", "Grab coins, buy skins, don't fall!",
+    b.label(panel, "TutorialTitle", {0, 150, 1080, 120}, "HOW TO PLAY", style::titleSize);
+    b.label(panel, "TutorialLine", {60, 270, 960, 80},
+            "Your cube slides on its own. One touch:", style::bodySize, style::textDim);
+    const engine::Colour markDark{0.1f, 0.11f, 0.2f, 1}, danger{1.0f, 0.3f, 0.25f, 1};
+    const TutorialRow rows[] = {
+        {"mark_hold",
+         palette.basic.normal->colour,
+         {1, 1, 1, 1},
+         "HOLD to stop",
+         "anywhere on the track"},
+        {"mark_turn", palette.turnRight.normal->colour, markDark, "PRESS at a corner",
+         "to turn where the arrow points"},
+        {"mark_ramp", palette.jumpUp.normal->colour, markDark, "PRESS at a ramp",
+         "to jump up or down a level"},
+        {"mark_spikes", palette.spike.normal->colour, danger, "SPIKES",
+         "hurt when raised: wait or jump them"},
+        {"mark_sink",
+         palette.spike.sinking->colour,
+         {1, 1, 1, 1},
+         "SINKING PLATFORMS",
+         "every platform sinks: keep moving"},
     };
-    float y = 480;
-    for (const char* line : lines) {
-        b.label(panel, "TutorialLine", {60, y, 960, 90}, line, style::bodySize);
-        y += 110;
+    float y = 380;
+    for (const TutorialRow& row : rows) {
+        b.platformPicture(panel, "TutorialPicture", {70, y, 220, 180}, row.colour, row.mark,
+                          row.markColour);
+        b.label(panel, "TutorialLine", {320, y + 20, 720, 80}, row.title, style::buttonSize,
+                style::gold)
+            .align = engine::TextAlign::Left;
+        b.label(panel, "TutorialLine", {320, y + 95, 720, 70}, row.line, style::smallSize + 4)
+            .align = engine::TextAlign::Left;
+        y += 200;
     }
+    b.label(panel, "TutorialLine", {60, y + 10, 960, 70},
+            "Every press and hold spends energy; it refills as you slide.", style::smallSize,
+            style::textDim);
+    b.label(panel, "TutorialLine", {60, y + 80, 960, 70},
+            "Hold on a charging platform (the bolt) to refill faster.", style::smallSize,
+            style::textDim);
     b.button(
-        panel, "TutorialClose", {340, 1500, 400, 150}, "CloseTut", [&lm] { lm.CloseTut(); },
+        panel, "TutorialClose", {340, 1600, 400, 150}, "CloseTut", [&lm] { lm.CloseTut(); },
         "button_ok", "GOT IT");
     return tut;
 }
@@ -273,6 +310,8 @@ struct ShopParts {
     std::array<GameObject*, 4> unlockButtons{};
     std::array<GameObject*, 5> equippedSigns{};
     std::array<UiElement*, 5> equipLabels{};
+    std::array<UiElement*, 4> priceTexts{};
+    std::array<UiElement*, 4> buyButtons{};
 };
 
 void buildSkinRow(Builder& b, LevelManager& lm, GameObject& list, std::size_t i,
@@ -282,8 +321,8 @@ void buildSkinRow(Builder& b, LevelManager& lm, GameObject& list, std::size_t i,
     GameObject& row = b.element(list, "SkinRow" + std::to_string(i + 1), UiKind::Panel,
                                 {20, y, 860, 210}, style::rowFace, "panel_row")
                           .gameObject();
-    // The swatch shows the colour of the cube the skin puts on.
-    b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", skin.colour);
+    // The skin as the cube it puts on, in its colour.
+    b.cubePicture(row, "SkinCube", {30, 35, 140, 140}, skin.colour);
     b.label(row, "SkinName", {190, 20, 330, 90}, entry.name, style::buttonSize).align =
         engine::TextAlign::Left;
     b.label(row, "SkinBonus", {190, 110, 330, 80}, entry.bonus, style::smallSize).align =
@@ -303,14 +342,14 @@ void buildSkinRow(Builder& b, LevelManager& lm, GameObject& list, std::size_t i,
             .gameObject();
     tag.ui()->raycastTarget = false;
     b.decal(tag, "PriceCoin", {20, 10, 60, 60}, "icon_coin");
-    b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(skinTable[i].price),
-            style::smallSize);
+    parts.priceTexts[i - 1] = &b.label(tag, "PriceText", {0, 80, 100, 80},
+                                       std::to_string(skinTable[i].price), style::smallSize);
     parts.priceTags[i - 1] = &tag;
-    parts.unlockButtons[i - 1] =
-        &b.button(
-              row, "UnlockButt", {640, 45, 200, 120}, entry.unlockAction,
-              [&lm, f = entry.unlock] { (lm.*f)(); }, "button_buy", "BUY", style::buyFace)
-             .gameObject();
+    UiElement& buy = b.button(
+        row, "UnlockButt", {640, 45, 200, 120}, entry.unlockAction,
+        [&lm, f = entry.unlock] { (lm.*f)(); }, "button_buy", "BUY", style::buyFace);
+    parts.buyButtons[i - 1] = &buy;
+    parts.unlockButtons[i - 1] = &buy.gameObject();
 }
 
 GameObject& buildNotEnoughCoins(Builder& b, LevelManager& lm, GameObject& shop) {
@@ -329,7 +368,8 @@ GameObject& buildNotEnoughCoins(Builder& b, LevelManager& lm, GameObject& shop) 
     return popup;
 }
 
-ShopParts buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palette& palette) {
+ShopParts buildShop(Builder& b, LevelManager& lm, PlayerController& player, GameObject& menuCanvas,
+                    const Palette& palette) {
     ShopParts parts;
     UiElement& shop = b.element(menuCanvas, "TotalThemesMastah", UiKind::Panel,
                                 {0, 0, engine::referenceWidth, engine::referenceHeight},
@@ -366,6 +406,15 @@ ShopParts buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const 
     parts.themeList = &themes;
 
     parts.notEnoughCoins = &buildNotEnoughCoins(b, lm, s);
+    auto& affordability = s.addBehaviour<SkinAffordability>();
+    affordability.player = &player;
+    affordability.priceTexts = parts.priceTexts;
+    affordability.buyButtons = parts.buyButtons;
+    for (std::size_t i = 0; i < 4; ++i) {
+        affordability.prices[i] = skinTable[i + 1].price;
+    }
+    affordability.buyFace = style::buyFace;
+    affordability.warningColour = style::warning;
     s.setActive(false);
     parts.shop = &s;
     return parts;
@@ -411,7 +460,7 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
     // theGPManager is left to start-up: after a reload the manager made above is the copy that
     // removes itself.
 
-    GameObject& tutorial = buildTutorial(b, lm);
+    GameObject& tutorial = buildTutorial(b, lm, palette);
     StartScreenParts start;
     RewardButton reward;
     StartReadouts readouts;
@@ -423,7 +472,7 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
     const HudParts hud = buildHud(b, lm, objects.playingCanvas);
     // The menu window and the shop cover the run and the start screen.
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
-    const ShopParts shop = buildShop(b, lm, menuCanvas, palette);
+    const ShopParts shop = buildShop(b, lm, player, menuCanvas, palette);
     const MenuWindowParts menu = buildMenuWindow(b, lm, menuCanvas);
     const GameOverLabels gameOver = buildGameOverLabels(b, *menu.window);
 
