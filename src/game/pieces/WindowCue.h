@@ -22,8 +22,8 @@ public:
     engine::MeshRenderer* mark = nullptr;
     const engine::Material* normal = nullptr;
     const engine::Material* lit = nullptr;
-    float reach = 1.5f;     // how near (across the ground) the cube must be to this platform
-    float litGrowth = 1.5f; // a lit mark spreads out from under the cube that sits on it
+    float reach = 1.5f;      // how near (across the ground) the cube must be to this platform
+    float litGrowth = 1.55f; // a lit mark spreads out from under the cube that sits on it
 
     void start() override;
     void lateUpdate() override;

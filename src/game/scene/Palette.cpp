@@ -50,7 +50,8 @@ Palette makePalette(engine::World& world) {
     p.chargingSpikes = make(world, "ChargingSpikes", {0.55f, 0.5f, 0.62f, 1});
     p.scenery = make(world, "Scenery", {0.22f, 0.3f, 0.44f, 1});
     p.mark = make(world, "Mark", {0.1f, 0.11f, 0.2f, 1});
-    p.markLit = make(world, "MarkLit", {1.0f, 1.0f, 0.5f, 1}, 1.0f);
+    p.rampMark = make(world, "RampMark", {0.9f, 0.92f, 1.0f, 1}); // light, so its slope shades
+    p.markLit = make(world, "MarkLit", {1.0f, 0.9f, 0.1f, 1}, 1.0f);
     p.bolt = make(world, "Bolt", {1.0f, 0.86f, 0.2f, 1}, 0.7f);
     return p;
 }

@@ -30,6 +30,7 @@ struct Palette {
     const engine::Material* scenery = nullptr;
     // The shapes that tell kinds apart: marks as they are, and lit while their window is open.
     const engine::Material* mark = nullptr;
+    const engine::Material* rampMark = nullptr;
     const engine::Material* markLit = nullptr;
     const engine::Material* bolt = nullptr;
 };

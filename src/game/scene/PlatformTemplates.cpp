@@ -140,11 +140,13 @@ GameObject& addMark(World& world, GameObject& root, engine::MeshShape shape, Vec
 
 void addWindowMark(World& world, GameObject& root, engine::MeshShape shape, Vec3 size, float yaw,
                    CueWindow window, const Palette& palette, const SceneTuning& tuning) {
-    GameObject& mark = addMark(world, root, shape, size, yaw, palette.mark, tuning);
+    const engine::Material* look =
+        shape == engine::MeshShape::Ramp ? palette.rampMark : palette.mark;
+    GameObject& mark = addMark(world, root, shape, size, yaw, look, tuning);
     auto& cue = mark.addBehaviour<WindowCue>();
     cue.window = window;
     cue.mark = mark.renderer();
-    cue.normal = palette.mark;
+    cue.normal = look;
     cue.lit = palette.markLit;
     cue.reach = tuning.platformSize.x * 1.5f;
 }
