@@ -104,6 +104,7 @@ void RunFeedback::watchBalance() {
     const bool inRun = p.beginGameTime >= 0 && p.alive; // from the start button on
     if (coins > coins_ && inRun) {
         coinRiseAge_ = 0; // a coin picked up; its own sound is the cube's
+        placeCoinRise();
         if (coinRise) {
             text_ = "+";
             text_ += std::to_string(coins - coins_);

@@ -58,6 +58,7 @@ struct RunFeedbackRefs {
     PlayerController* player = nullptr;
     PlatformManager* generator = nullptr;
     engine::Camera* camera = nullptr;
+    engine::GameObject* cameraObject = nullptr; // the camera's object, for where things are drawn
     EncryptedPreferenceStore* encryptedStore = nullptr; // optional: the best as saved
     RunSoundSources sounds;
     static constexpr std::size_t shardCount = 8;
@@ -66,7 +67,7 @@ struct RunFeedbackRefs {
     engine::UiElement* startBest = nullptr;
     engine::UiElement* startCoins = nullptr;
     engine::UiElement* levelBanner = nullptr;
-    engine::UiElement* coinRise = nullptr;   // "+1" over the coin counter
+    engine::UiElement* coinRise = nullptr;   // "+1" rising from where the coin was
     engine::UiElement* rewardRise = nullptr; // "+200" over the reward button
     GameOverLabels gameOver;
 };
@@ -102,6 +103,7 @@ private:
     void fillGameOverPanel();
     void showStartReadouts();
     void stepBanners(float dt);
+    void placeCoinRise();
     static void rise(engine::UiElement* label, float baseY, float age, float seconds);
 
     int heading_ = -1;
