@@ -151,6 +151,24 @@ TEST(FeedbackTest, TheSkinBonusIsShownWithTheRunsCoins) {
                   std::to_string(p.additionalCoinCountEffect) + " skin bonus)");
 }
 
+TEST(FeedbackTest, TwoPressesOnOneSpotRestartAndStartANewRun) {
+    test::ConsoleGame g(11);
+    ASSERT_EQ(g.run(playedRun), 0) << g.err.str();
+    ASSERT_FALSE(g.player().alive);
+    const engine::UiRect restart = element(g.world, "RepeatGO").absoluteRect();
+    const float x = restart.x + restart.w / 2, y = restart.y + restart.h / 2;
+    // A tap on RESTART, then a tap on the same spot: PLAY is there and the run starts.
+    ASSERT_EQ(g.run("tap " + std::to_string(x) + " " + std::to_string(y) + "\nframes 30\n"), 0);
+    ASSERT_TRUE(g.player().alive) << "a fresh scene";
+    const engine::UiRect play = element(g.world, "StartButton").absoluteRect();
+    EXPECT_FLOAT_EQ(play.x, restart.x);
+    EXPECT_FLOAT_EQ(play.y, restart.y);
+    EXPECT_FLOAT_EQ(play.w, restart.w);
+    EXPECT_FLOAT_EQ(play.h, restart.h);
+    ASSERT_EQ(g.run("tap " + std::to_string(x) + " " + std::to_string(y) + "\nframes 5\n"), 0);
+    EXPECT_GE(g.player().beginGameTime, 0) << "the second press started the run";
+}
+
 TEST(FeedbackTest, EveryKindOfDeathIsToldInWords) {
     const struct {
         const char* cause;
