@@ -4,6 +4,7 @@
 #include "console/ConsoleGame.h"
 #include "game/run/DeathCause.h"
 #include "game/run/PreferenceKeys.h"
+#include "game/services/AdNetwork.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -167,6 +168,35 @@ TEST(FeedbackTest, TwoPressesOnOneSpotRestartAndStartANewRun) {
     EXPECT_FLOAT_EQ(play.h, restart.h);
     ASSERT_EQ(g.run("tap " + std::to_string(x) + " " + std::to_string(y) + "\nframes 5\n"), 0);
     EXPECT_GE(g.player().beginGameTime, 0) << "the second press started the run";
+}
+
+TEST(FeedbackTest, APayoutAndAPurchaseAreHeardAndThePayoutRises) {
+    test::ConsoleGame g(11);
+    g.services.ads.setReady(true);
+    g.services.ads.setNextResult(ShowResult::Finished);
+    ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 2\nclick ShowRewardingAd\nframes 10\n"
+                    "dump audio\n"),
+              0)
+        << g.err.str();
+    auto names = soundNames(g.printed()[0]);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "reward"), 1);
+    const engine::UiElement& rise = element(g.world, "RewardRiseText");
+    EXPECT_TRUE(rise.gameObject().activeInHierarchy());
+    EXPECT_EQ(rise.text, "+200");
+    EXPECT_LT(rise.rect.y + rise.rect.h, element(g.world, "RewardingAdsButton").rect.y + 1)
+        << "rising from the reward button";
+
+    // With 600 coins: the 1000-coin skin opens the popup and is no purchase; the 500-coin one is.
+    ASSERT_EQ(g.run("pref set secure CoinCountPP 600\nreload\nframes 5\n"
+                    "click OpenTotalThemeMastah\nframes 2\nclick UnlockBasicZelk3\nframes 2\n"
+                    "click CloseNotEnoughCoinsYo\nframes 2\nclick UnlockBasicZelk2\nframes 2\n"
+                    "dump audio\n"),
+              0)
+        << g.err.str();
+    names = soundNames(g.printed()[0]);
+    EXPECT_EQ(names.back(), "purchase");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "purchase"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "reward"), 1) << "a purchase is no payout";
 }
 
 TEST(FeedbackTest, EveryKindOfDeathIsToldInWords) {

@@ -50,6 +50,7 @@ void RunFeedback::lateUpdate() {
         heading_ = headingOf(*player);
         level_ = generator->currentLevel;
         coins_ = player->CoinCount;
+        rewardOffer_ = player->rewardingAmount();
         alive_ = player->alive;
     } else {
         watchRun();
@@ -98,30 +99,31 @@ void RunFeedback::watchRun() {
 void RunFeedback::watchBalance() {
     const PlayerController& p = *player;
     const std::int32_t coins = p.CoinCount;
+    const std::int32_t offer = rewardOffer_;
+    rewardOffer_ = p.rewardingAmount();
     if (coins == coins_) {
         return;
     }
     const bool inRun = p.beginGameTime >= 0 && p.alive; // from the start button on
-    if (coins > coins_ && inRun) {
-        coinRiseAge_ = 0; // a coin picked up; its own sound is the cube's
-        placeCoinRise();
-        if (coinRise) {
-            text_ = "+";
-            text_ += std::to_string(coins - coins_);
-            coinRise->text = text_;
-        }
-    } else if (coins > coins_) {
-        play(sounds.reward); // only the rewarded video pays outside a run
+    const std::int32_t rise = coins - coins_;
+    coins_ = coins;
+    engine::UiElement* label = nullptr;
+    if (rise > 0 && !inRun && rise == offer) {
+        play(sounds.reward); // the video's payout: the amount that was on offer
         rewardRiseAge_ = 0;
-        if (rewardRise) {
-            text_ = "+";
-            text_ += std::to_string(coins - coins_);
-            rewardRise->text = text_;
-        }
+        label = rewardRise;
+    } else if (rise > 0) {
+        coinRiseAge_ = 0; // coins picked up; their own sound is the cube's
+        placeCoinRise();
+        label = coinRise;
     } else if (!inRun) {
         play(sounds.purchase); // only the shop spends
     }
-    coins_ = coins;
+    if (label) {
+        text_ = "+";
+        text_ += std::to_string(rise);
+        label->text = text_;
+    }
 }
 
 } // namespace zelk

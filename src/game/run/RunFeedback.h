@@ -110,6 +110,7 @@ private:
     bool jumpUp_ = false, jumpDown_ = false, alive_ = true;
     std::int32_t level_ = 0;
     std::int32_t coins_ = 0;
+    std::int32_t rewardOffer_ = 0; // what the rewarded video pays, as it stood last frame
     bool watching_ = false;
 
     bool arcOn_ = false;
