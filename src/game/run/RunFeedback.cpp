@@ -60,6 +60,7 @@ void RunFeedback::lateUpdate() {
     stepDeath(dt);
     stepBanners(dt);
     showStartReadouts();
+    showPaused();
 }
 
 void RunFeedback::watchRun() {

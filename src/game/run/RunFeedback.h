@@ -52,6 +52,7 @@ struct GameOverLabels {
     engine::UiElement* newBest = nullptr;
     engine::UiElement* coins = nullptr;
     engine::UiElement* cause = nullptr;
+    engine::UiElement* paused = nullptr; // "PAUSED", on the same window while a run is paused
 };
 
 struct RunFeedbackRefs {
@@ -102,6 +103,7 @@ private:
     void stepDeath(float dt);
     void fillGameOverPanel();
     void showStartReadouts();
+    void showPaused();
     void stepBanners(float dt);
     void placeCoinRise();
     static void rise(engine::UiElement* label, float baseY, float age, float seconds);

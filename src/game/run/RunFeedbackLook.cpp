@@ -194,6 +194,18 @@ void RunFeedback::fillGameOverPanel() {
     }
 }
 
+void RunFeedback::showPaused() {
+    engine::UiElement* label = gameOver.paused;
+    if (!label) {
+        return;
+    }
+    const engine::GameObject* window = label->gameObject().parent();
+    const bool on = player->alive && window && window->activeSelf();
+    if (label->gameObject().activeSelf() != on) {
+        label->gameObject().setActive(on);
+    }
+}
+
 void RunFeedback::showStartReadouts() {
     const std::int32_t best = engine::roundToInt(player->highScore);
     if (startBest && best != shownBest_) {

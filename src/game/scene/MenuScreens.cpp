@@ -270,6 +270,9 @@ GameOverLabels buildGameOverLabels(Builder& b, GameObject& window) {
     labels.coins =
         &b.readout(group, "RunCoinsText", {0, 580, 800, 80}, "", style::bodySize, style::gold);
     group.setActive(false);
+    labels.paused = &b.readout(window, "PausedText", {0, 400, 800, 120}, "PAUSED", style::titleSize,
+                               style::textDim);
+    labels.paused->gameObject().setActive(false);
     return labels;
 }
 
