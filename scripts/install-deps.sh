@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and plays with, and those that
-# bench/perf_report.sh needs (python3 reads the benchmark results).
+# bench/perf_report.sh needs (python3 reads the benchmark results), and sox, which measures
+# the sound the game plays (bench/README.md).
 # Only what is missing is installed; nothing is downloaded from anywhere else.
 set -euo pipefail
 
@@ -10,7 +11,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3
+  xvfb xauth python3 sox
 )
 
 missing=()
