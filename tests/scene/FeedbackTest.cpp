@@ -2,6 +2,7 @@
 // sound off, the game-over panel's figures and the cause of a death in words. All headless,
 // through the console, as a script would check them.
 #include "console/ConsoleGame.h"
+#include "game/pieces/WindowCue.h"
 #include "game/run/DeathCause.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/services/AdNetwork.h"
@@ -235,6 +236,49 @@ TEST(FeedbackTest, TheStartScreenShowsTheBestAndTheBalance) {
     ASSERT_EQ(g.run("frames 5\n"), 0);
     EXPECT_EQ(element(g.world, "StartBestText").text, "BEST 42");
     EXPECT_EQ(element(g.world, "StartCoinsText").text, "310");
+}
+
+} // namespace
+} // namespace zelk
+
+namespace zelk {
+namespace {
+
+TEST(FeedbackTest, AMarkLightsWhileItsWindowIsOpenAtItsPlatformOnly) {
+    test::ConsoleGame g(11);
+    ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nautoplay on\n"
+                    "seconds 20\nautoplay off\n"),
+              0)
+        << g.err.str();
+    std::vector<WindowCue*> cues;
+    for (const auto& o : g.world.objects()) {
+        if (auto* cue = o->behaviour<WindowCue>(); cue && o->activeInHierarchy()) {
+            cues.push_back(cue);
+        }
+    }
+    ASSERT_GE(cues.size(), 2u) << "a laid track has turns and jumps";
+    WindowCue& here = *cues.front();
+    PlayerController& p = g.player();
+    // The cube at this mark's platform with each window open in turn: only the matching kind
+    // lights, and only here.
+    const engine::Vec3 at = here.gameObject().parent()->position();
+    for (CueWindow open :
+         {CueWindow::TurnRight, CueWindow::TurnLeft, CueWindow::JumpUp, CueWindow::JumpDown}) {
+        p.canTurnRight = open == CueWindow::TurnRight;
+        p.canTurnLeft = open == CueWindow::TurnLeft;
+        p.canJumpUp = open == CueWindow::JumpUp;
+        p.canJumpDown = open == CueWindow::JumpDown;
+        p.gameObject().setPosition(at + engine::Vec3{0, 0.5f, 0});
+        for (WindowCue* cue : cues) {
+            cue->lateUpdate();
+            const engine::Vec3 d = cue->gameObject().position() - at;
+            const bool near = d.x * d.x + d.z * d.z <= cue->reach * cue->reach;
+            EXPECT_EQ(cue->mark->material == cue->lit, near && cue->window == open);
+        }
+    }
+    p.canTurnRight = p.canTurnLeft = p.canJumpUp = p.canJumpDown = false;
+    here.lateUpdate();
+    EXPECT_EQ(here.mark->material, here.normal) << "dark again once the window closes";
 }
 
 } // namespace
