@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and plays with (the install test
-# validates the desktop entry and AppStream record with desktop-file-utils and appstream), and
-# those that bench/perf_report.sh needs (python3 reads the benchmark results).
+# validates the desktop entry and AppStream record with desktop-file-utils and appstream), those
+# that bench/perf_report.sh needs (python3 reads the benchmark results), and sox, which measures
+# the sound the game plays (bench/README.md).
 # Only what is missing is installed; nothing is downloaded from anywhere else.
 set -euo pipefail
 
@@ -12,7 +13,7 @@ packages=(
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libssl-dev openssl libpq-dev postgresql util-linux
-  xvfb xauth python3
+  xvfb xauth python3 sox
   desktop-file-utils appstream
 )
 

@@ -1,6 +1,7 @@
 #include "engine/Audio.h"
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -12,7 +13,8 @@ void AudioSource::play() {
 
 void RecordingAudioDevice::play(const AudioSource& source) {
     if (played_.size() < capacity) { // a bounded record: long soak runs must not grow it forever
-        played_.push_back({source.clip, source.volume()});
+        played_.push_back(
+            {source.clip, source.gameObject().world().time().frameCount, source.volume()});
     }
 }
 

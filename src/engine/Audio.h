@@ -44,6 +44,7 @@ class RecordingAudioDevice : public AudioDevice {
 public:
     struct Played {
         std::string_view clip;
+        std::int64_t frame; // the world's frame count when it played
         float volume;
     };
     static constexpr std::size_t capacity = 4096; // the record keeps the first plays only

@@ -22,7 +22,7 @@ Vec3 drawnOffset(const GameObject& owner, const RigidBody& body) {
 Vec3 drawnPosition(const GameObject& object) {
     Vec3 drawn = object.position();
     if (const Camera* lens = object.camera()) {
-        drawn = drawn + lens->drawnOffset;
+        drawn = drawn + lens->drawnOffset + lens->shakeOffset;
     }
     for (const GameObject* o = &object; o; o = o->parent()) {
         if (const RigidBody* body = o->rigidBody()) {

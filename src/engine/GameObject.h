@@ -111,6 +111,10 @@ public:
     AudioSource& addAudio(std::string_view clip);
     AudioSource* audio() const { return audio_.get(); }
 
+    // Drawn or heard only (a sound, a label, a shape that explains the track): it holds no game
+    // state, so the state hash leaves it and everything under it out.
+    bool presentationOnly = false;
+
     // Survives scene reloads.
     void keepAcrossLoads();
     bool pendingRemoval() const { return pendingRemoval_; }

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-enum class MeshShape { Cube, Coin, Spike, Diamond };
+// Arrow (pointing +X), Ramp (a wedge rising towards +X) and Bolt (a lightning bolt) are flat
+// marks that tell platform kinds apart by shape.
+enum class MeshShape { Cube, Coin, Spike, Diamond, Arrow, Ramp, Bolt };
 
 struct Material {
     ENGINE_BLOCK_POOLED
@@ -71,6 +73,8 @@ struct Camera {
     // follows a moving body sets it so that the drawn view follows the body's drawn pose
     // (DrawnPose.h). Presentation only.
     Vec3 drawnOffset{0, 0, 0};
+    // A shake added to where the view is drawn from (a death is felt). Presentation only.
+    Vec3 shakeOffset{0, 0, 0};
 };
 
 } // namespace engine

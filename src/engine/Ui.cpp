@@ -93,6 +93,7 @@ void UiSystem::clear() {
     events_.clear();
     captures_.fill({});
     playedHold_ = nullptr;
+    clickListener = nullptr;
 }
 
 void UiSystem::collect(GameObject& object, std::vector<UiElement*>& out) const {
@@ -294,6 +295,9 @@ void UiSystem::processEvents() {
             if (button && hitTest(event.x, event.y) == button && button->interactable &&
                 button->onClick) {
                 observe(UiOperation::Click, button->action);
+                if (clickListener) {
+                    clickListener(*button);
+                }
                 button->onClick();
             }
         }
@@ -327,6 +331,9 @@ void UiSystem::playOperation(const UiOperation& operation) {
         if (UiElement* button = findShownButton(operation.action, x, y);
             button && button->onClick) {
             observe(UiOperation::Click, button->action);
+            if (clickListener) {
+                clickListener(*button);
+            }
             button->onClick();
         }
         break;

@@ -125,7 +125,12 @@ public:
     std::vector<std::string> clickableActions() const;
 
     void processEvents();
+    // Forgets every element, and the click listener (it belongs to the scene).
     void clear();
+
+    // Told of every button click just before its action runs (the scene plays the click sound
+    // here). Presentation only: it must not change game state.
+    std::function<void(const UiElement&)> clickListener;
     // Forgets the elements of objects being removed (flagged for removal).
     void forgetRemovedObjects();
     // Forgets one element (its object is getting another); a click queued for it is dropped.

@@ -330,7 +330,7 @@ TEST_F(ConsoleTest, OtherSubsystemsRegisterCommandsDumpsAndFrameHooks) {
                  std::logic_error);
     EXPECT_THROW(console.addDump("time", [] { return json(); }), std::logic_error);
     EXPECT_EQ(run("dump nothing\n"), 2);
-    EXPECT_NE(err.str().find("WHAT must be one of time, objects, hash, prefs, hooks"),
+    EXPECT_NE(err.str().find("WHAT must be one of time, objects, hash, audio, prefs, hooks"),
               std::string::npos)
         << err.str();
 }
@@ -365,7 +365,7 @@ TEST_F(ConsoleTest, ScreenshotGoesThroughTheFrameDriver) {
 TEST_F(ConsoleTest, HelpListsEveryCommandWithItsUsage) {
     ASSERT_EQ(run("help\n", false), 0);
     EXPECT_NE(out.str().find("pref set plain|secure KEY VALUE"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("dump time|objects|hash|prefs"), std::string::npos);
+    EXPECT_NE(out.str().find("dump time|objects|hash|audio|prefs"), std::string::npos);
 }
 
 } // namespace

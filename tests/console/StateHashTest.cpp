@@ -101,6 +101,23 @@ TEST(DumpHash, SameStateSameHashAndEachChangeShowsInItsPart) {
     }
 }
 
+TEST(DumpHash, WhatIsDrawnOrHeardOnlyStaysOutOfTheHash) {
+    HashedRun plain, drawn;
+    const json base = plain.hash("frames 2\n");
+    // A readout, and a mark under a hashed object, made and moved: no game state.
+    engine::GameObject& readout = drawn.world.createObject("Readout");
+    readout.presentationOnly = true;
+    engine::GameObject& mark = drawn.world.createObject("Mark", &drawn.object("B"));
+    engine::GameObject& markChild = drawn.world.createObject("MarkPart", &mark);
+    mark.presentationOnly = true;
+    readout.setPosition({7, 8, 9});
+    markChild.setPosition({1, 1, 1});
+    EXPECT_EQ(drawn.hash("frames 2\n"), base);
+    // The same objects as game objects do change it.
+    mark.presentationOnly = false;
+    EXPECT_NE(drawn.hash(""), base);
+}
+
 TEST(DumpHash, RegisteredPartsAreFoldedIn) {
     HashedRun run;
     int energy = 10;

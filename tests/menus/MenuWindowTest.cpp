@@ -13,7 +13,7 @@ namespace {
 
 using testing::MenuFixture;
 
-constexpr engine::UiRect windowInPlace{140, 520, 800, 760};
+constexpr engine::UiRect windowInPlace{140, 300, 800, 1140};
 
 struct WindowFixture : MenuFixture {
     explicit WindowFixture(float frameLength) : length(frameLength) {

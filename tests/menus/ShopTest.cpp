@@ -1,3 +1,5 @@
+#include "game/menus/SkinAffordability.h"
+#include "game/menus/SkinTable.h"
 #include "menus/MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -189,10 +191,15 @@ TEST(ShopTest, EachSwatchShowsTheColourOfTheCubeItsSkinPutsOn) {
         ASSERT_TRUE(f.click(action)) << action;
         const engine::GameObject* row = f.lm().EQSign[skin - 1]->parent();
         ASSERT_TRUE(row) << action;
+        // The skin's small cube: its lit top face has the cube's own colour.
         const engine::UiElement* swatch = nullptr;
         for (const engine::GameObject* child : row->children()) {
-            if (child->name() == "SkinSwatch") {
-                swatch = child->ui();
+            if (child->name() == "SkinCube") {
+                for (const engine::GameObject* face : child->children()) {
+                    if (face->name() == "CubeTop") {
+                        swatch = face->ui();
+                    }
+                }
             }
         }
         ASSERT_TRUE(swatch) << action;
@@ -200,6 +207,20 @@ TEST(ShopTest, EachSwatchShowsTheColourOfTheCubeItsSkinPutsOn) {
         ASSERT_TRUE(cube) << action;
         EXPECT_EQ(swatch->colour, cube->colour) << action;
     }
+}
+
+TEST(ShopTest, ASkinTheBalanceCannotBuyLooksSoAndStillOpensThePopup) {
+    ShopFixture f(skinTable[2].price); // enough for skins 2 and 3 only
+    ASSERT_TRUE(f.click("OpenTotalThemeMastah"));
+    const auto& shop = *f.lm().TotalThemesMastah->behaviour<SkinAffordability>();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const bool affordable = skinTable[i + 1].price <= skinTable[2].price;
+        EXPECT_EQ(shop.priceTexts[i]->textColour == shop.warningColour, !affordable) << i + 2;
+        EXPECT_EQ(shop.buyButtons[i]->colour == shop.dimmedFace, !affordable) << i + 2;
+        EXPECT_TRUE(shop.buyButtons[i]->interactable) << "still pressable";
+    }
+    ASSERT_TRUE(f.click("UnlockBasicZelk5"));
+    EXPECT_TRUE(f.lm().notEnoughCoinsYo->activeInHierarchy());
 }
 
 // Passes everything on to the fixture's store and notes the equip keys written (each write

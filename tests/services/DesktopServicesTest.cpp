@@ -1,5 +1,6 @@
 // The desktop stand-ins: local game services, house ads, the reminder record, share and links.
 #include "engine/World.h"
+#include "menus/MenuFixture.h"
 #include "platform/services/ClipboardShare.h"
 #include "platform/services/DesktopLinkOpener.h"
 #include "platform/services/HouseAdNetwork.h"
@@ -168,6 +169,40 @@ TEST(ClipboardShareTest, CopiesSubjectAndTextAndSaysSoForAWhile) {
         world.runFrame(0.02f);
     }
     EXPECT_FALSE(share.toast()->gameObject().activeInHierarchy());
+}
+
+bool overlap(const engine::UiRect& a, const engine::UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(ClipboardShareTest, TheToastCoversNoControlAndTakesNoPress) {
+    testing::MenuFixture f;
+    testing::RecordingClipboard clipboard;
+    ClipboardShare share(f.world, clipboard);
+    f.context.share = &share;
+    f.plain.values["TutieDone"] = 1;
+    f.load();
+    ASSERT_TRUE(f.click("ShareText"));
+    ASSERT_TRUE(share.toast() && share.toast()->gameObject().activeInHierarchy());
+    const engine::UiRect toast = share.toast()->absoluteRect();
+    auto check = [&](const char* screen) {
+        for (const engine::UiElement* e : f.world.ui().drawList()) {
+            if (e->kind == engine::UiKind::Button || e->kind == engine::UiKind::HoldControl) {
+                if (e->kind == engine::UiKind::Button) {
+                    EXPECT_FALSE(overlap(e->absoluteRect(), toast)) << screen << ": " << e->action;
+                }
+            }
+        }
+        // A press on the toast goes to what lies beneath it.
+        const engine::UiElement* hit =
+            f.world.ui().hitTest(toast.x + toast.w / 2, toast.y + toast.h / 2);
+        EXPECT_NE(hit, share.toast()) << screen;
+        EXPECT_TRUE(!hit || &hit->gameObject() != share.toast()->gameObject().parent()) << screen;
+    };
+    check("start screen");
+    ASSERT_TRUE(f.click("BeginGame"));
+    share.startShare({"text/plain", "Zelk Drift", "Play it!"}); // shown again over the run
+    check("run");
 }
 
 } // namespace

@@ -108,3 +108,23 @@ TEST_F(AudioDeviceTest, ClipsWithoutASoundPlayNothing) {
     device->update(*world);
     EXPECT_EQ(playing(), 0);
 }
+
+TEST_F(AudioDeviceTest, AtMostThreeEffectsSoundAtOnceOverTheMusicSoTheMixCannotClip) {
+    engine::GameObject& music = world->createObject("Music");
+    engine::AudioSource& tune = music.addAudio("music");
+    tune.loop = true;
+    tune.play();
+    engine::GameObject& coin = world->createObject("CoinSound", &music);
+    engine::AudioSource& pickup = coin.addAudio("coin");
+    engine::GameObject& level = world->createObject("LevelUpSound", &music);
+    engine::AudioSource& levelUp = level.addAudio("levelUp");
+    for (int i = 0; i < 5; ++i) {
+        pickup.play(); // stacked pickups: the newest ones are heard, the oldest ends
+    }
+    levelUp.play();
+    device->update(*world);
+    EXPECT_EQ(playing(), 1 + zelk::window::maxEffectVoices) << "the music and three effects";
+    // The loudest sum the sounds can make stays below full scale.
+    EXPECT_LT(zelk::window::musicPeak + zelk::window::maxEffectVoices * zelk::window::effectPeak,
+              1.0f);
+}

@@ -90,8 +90,10 @@ TEST(Synth, EverySoundIsAudibleUnclippedAndTheSameOnEveryStart) {
         for (std::int16_t s : samples) {
             peak = std::max(peak, std::abs(static_cast<int>(s)));
         }
-        EXPECT_GT(peak, 32767 / 4) << i;
-        EXPECT_LT(peak, 32767) << i;
+        // Audible, and within the sound's share of the headroom, so a full mix cannot clip.
+        const float share = static_cast<Sound>(i) == Sound::Music ? musicPeak : effectPeak;
+        EXPECT_GT(peak, static_cast<int>(32767 * share * 0.7f)) << i;
+        EXPECT_LE(peak, static_cast<int>(32767 * share + 1)) << i;
         EXPECT_EQ(samples, synthesise(static_cast<Sound>(i))) << i;
     }
 }
@@ -103,9 +105,10 @@ TEST(Synth, TheMusicLoopsWithoutAClickAndEffectsAreShort) {
     // The seam: the last and first samples are both near silence.
     EXPECT_LT(std::abs(music.front()), 300);
     EXPECT_LT(std::abs(music[music.size() - 2]), 300);
-    for (Sound s : {Sound::Coin, Sound::PowerUp, Sound::Jump, Sound::Click}) {
-        EXPECT_LT(synthesise(s).size() / 2, static_cast<std::size_t>(synthRate))
-            << "under a second";
+    for (int i = 1; i < static_cast<int>(Sound::Count); ++i) {
+        const Sound s = static_cast<Sound>(i);
+        EXPECT_LE(synthesise(s).size() / 2, static_cast<std::size_t>(synthRate))
+            << "a second at most";
     }
 }
 
@@ -126,8 +129,7 @@ TEST(Synth, ASingleNoteFollowsItsClosedFormSampleBySample) {
         int midi;
         float seconds, shape, peak;
     } cases[] = {
-        {Sound::Turn, 76, 0.1f, 0.3f, 0.45f},
-        {Sound::Click, 84, 0.05f, 0.2f, 0.4f},
+        {Sound::Click, 84, 0.05f, 0.2f, effectPeak * 0.8f},
     };
     for (const Case& c : cases) {
         const auto samples = synthesise(c.sound);
@@ -161,8 +163,11 @@ TEST(Synth, ClipNamesFindTheirSounds) {
     } cases[] = {
         {"music", Sound::Music},       {"BackgroundMusic", Sound::Music},
         {"coin", Sound::Coin},         {"CoinPickup", Sound::Coin},
-        {"powerUp", Sound::PowerUp},   {"jump", Sound::Jump},
+        {"powerUp", Sound::PowerUp},   {"jumpUp", Sound::JumpUp},
+        {"jumpDown", Sound::JumpDown}, {"turn", Sound::Turn},
+        {"refused", Sound::Refused},   {"levelUp", Sound::LevelUp},
         {"gameOver", Sound::GameOver}, {"click", Sound::Click},
+        {"purchase", Sound::Purchase}, {"reward", Sound::Reward},
         {"whatever", Sound::Count},
     };
     for (const Case& c : cases) {

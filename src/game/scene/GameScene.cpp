@@ -7,6 +7,7 @@
 #include "game/pieces/DisableJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
+#include "game/run/RunFeedback.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/MenuScreens.h"
 #include "game/scene/Palette.h"
@@ -16,6 +17,7 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
+#include <array>
 #include <string_view>
 #include <tuple>
 
@@ -113,8 +115,8 @@ void connectGenerator(PlatformManager& generator, const Pools& pools, PlayerCont
 }
 
 engine::AudioSource& soundObject(World& world, const char* name, std::string_view clip,
-                                 GameObject** out = nullptr) {
-    GameObject& o = world.createObject(name);
+                                 GameObject** out = nullptr, GameObject* parent = nullptr) {
+    GameObject& o = world.createObject(name, parent);
     engine::AudioSource& source = o.addAudio(clip);
     if (out) {
         *out = &o;
@@ -170,7 +172,18 @@ struct RunEffects {
     GameObject* coinSoundObject = nullptr;
     engine::AudioSource* coinSound = nullptr;
     engine::AudioSource* powerUpSound = nullptr;
+    RunSoundSources sounds;
 };
+
+// An effect heard only: under the music object, which the sound setting hides, so "sound off"
+// silences it with the music.
+engine::AudioSource* effectSound(World& world, GameObject& soundRoot, const char* name,
+                                 std::string_view clip) {
+    GameObject* o = nullptr;
+    engine::AudioSource& source = soundObject(world, name, clip, &o, &soundRoot);
+    o->presentationOnly = true;
+    return &source;
+}
 
 RunEffects buildEffects(World& world) {
     RunEffects effects;
@@ -185,9 +198,22 @@ RunEffects buildEffects(World& world) {
     effects.music = &soundObject(world, "Music", "music", &effects.musicObject);
     effects.music->loop = true;
     effects.music->playOnEnable = true;
-    effects.coinSound = &soundObject(world, "CoinSound", "coin", &effects.coinSoundObject);
+    // Every effect source is a child of the music object: the sound setting hides that one
+    // object, and with it every sound of the game.
+    GameObject& root = *effects.musicObject;
+    effects.coinSound = &soundObject(world, "CoinSound", "coin", &effects.coinSoundObject, &root);
     effects.coinSoundObject->setActive(false);
-    effects.powerUpSound = &soundObject(world, "PowerUpSound", "powerup");
+    effects.powerUpSound = &soundObject(world, "PowerUpSound", "powerup", nullptr, &root);
+    RunSoundSources& s = effects.sounds;
+    s.turn = effectSound(world, root, "TurnSound", "turn");
+    s.jumpUp = effectSound(world, root, "JumpUpSound", "jumpUp");
+    s.jumpDown = effectSound(world, root, "JumpDownSound", "jumpDown");
+    s.refused = effectSound(world, root, "RefusedSound", "refused");
+    s.levelUp = effectSound(world, root, "LevelUpSound", "levelUp");
+    s.gameOver = effectSound(world, root, "GameOverSound", "gameOver");
+    s.click = effectSound(world, root, "ClickSound", "click");
+    s.purchase = effectSound(world, root, "PurchaseSound", "purchase");
+    s.reward = effectSound(world, root, "RewardSound", "reward");
     return effects;
 }
 
@@ -206,6 +232,49 @@ GameObject& buildCamera(World& world, GameObject& cube, const SceneTuning& tunin
     follow.speed1 = tuning.cameraSpeed1;
     follow.speed2 = tuning.cameraSpeed2;
     return cameraObject;
+}
+
+// The pieces the cube breaks into at a game over, hidden until then.
+std::array<GameObject*, RunFeedbackRefs::shardCount> buildShards(World& world) {
+    std::array<GameObject*, RunFeedbackRefs::shardCount> shards{};
+    GameObject& root = world.createObject("CubeShards");
+    root.presentationOnly = true;
+    for (GameObject*& shard : shards) {
+        shard = &world.createObject("CubeShard", &root);
+        shard->addRenderer().size = {0.22f, 0.22f, 0.22f};
+        shard->setActive(false);
+    }
+    return shards;
+}
+
+void addRunFeedback(World& world, const GameContext& context, const Cube& cube,
+                    PlatformManager& generator, GameObject& cameraObject, const RunEffects& effects,
+                    const RunScreens& screens, const PlayerMenuLinks& menus) {
+    GameObject& o = world.createObject("RunFeedback");
+    o.presentationOnly = true;
+    auto& feedback = o.addBehaviour<RunFeedback>();
+    feedback.connect({
+        .player = cube.object.behaviour<PlayerController>(),
+        .generator = &generator,
+        .camera = cameraObject.camera(),
+        .cameraObject = &cameraObject,
+        .encryptedStore = context.encryptedStore,
+        .sounds = effects.sounds,
+        .shards = buildShards(world),
+        .startBest = menus.startBest,
+        .startCoins = menus.startCoins,
+        .levelBanner = screens.levelBanner,
+        .coinRise = screens.coinRise,
+        .rewardRise = menus.rewardRise,
+        .gameOver = menus.gameOver,
+    });
+    if (screens.hold) {
+        // The refused press is heard after the cube has paid for it.
+        screens.hold->onPress = [press = std::move(screens.hold->onPress), &feedback] {
+            press();
+            feedback.pressed();
+        };
+    }
 }
 
 void buildBackdrop(World& world, const Palette& palette) {
@@ -286,6 +355,7 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
         .rewardingAmtText = menus.rewardingAmtText,
     });
     connectGenerator(generator, pools, player);
+    addRunFeedback(world, context, cube, generator, cameraObject, effects, screens, menus);
 }
 
 void registerGameScene(World& world, GameContext& context, const SceneTuning& tuning) {

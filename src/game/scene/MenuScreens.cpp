@@ -6,6 +6,7 @@
 #include "game/camera/PinchZoom.h"
 #include "game/daily/DailyRunBoard.h"
 #include "game/menus/LevelManager.h"
+#include "game/menus/SkinAffordability.h"
 #include "game/menus/SkinTable.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
@@ -36,26 +37,62 @@ using engine::UiKind;
 const engine::AnimationClip menuWindowClip{
     0.4f, false, engine::easeBetween, {0, -1500, 0}, {0, 0, 0}};
 
-GameObject& buildTutorial(Builder& b, LevelManager& lm) {
+// One row of the tutorial: a picture of the platform (or the press) and what to do there.
+struct TutorialRow {
+    const char* mark;      // the mark's picture; empty: the platform alone
+    engine::Colour colour; // the platform's colour
+    engine::Colour markColour;
+    const char* title;
+    const char* line;
+};
+
+GameObject& buildTutorial(Builder& b, LevelManager& lm, const Palette& palette) {
     GameObject& tut = b.canvas("TutorialCanvas", style::tutorialSortOrder);
     UiElement& cover = b.element(tut, "TutorialCover", UiKind::Panel,
                                  {0, 0, engine::referenceWidth, engine::referenceHeight},
                                  style::coverDark, "panel_tutorial");
     GameObject& panel = cover.gameObject();
-    b.label(panel, "TutorialTitle", {0, 260, 1080, 120}, "HOW TO PLAY", style::titleSize);
-    const char* lines[] = {
-        "Your cube slides on its own.",          "On a turn platform: tap to turn.",
-        "On a jump platform: tap to jump.",      "Anywhere else: hold to stop.",
-        "Every tap and hold spends energy;",     "it refills while you slide.",
-        "Hold on charging platforms to refill.", "Grab coins, buy skins, don't fall!",
+    b.label(panel, "TutorialTitle", {0, 150, 1080, 120}, "HOW TO PLAY", style::titleSize);
+    b.label(panel, "TutorialLine", {60, 270, 960, 80},
+            "Your cube slides on its own. One touch:", style::bodySize, style::textDim);
+    const engine::Colour markDark{0.1f, 0.11f, 0.2f, 1}, danger{1.0f, 0.3f, 0.25f, 1};
+    const TutorialRow rows[] = {
+        {"mark_hold",
+         palette.basic.normal->colour,
+         {1, 1, 1, 1},
+         "HOLD to stop",
+         "anywhere on the track"},
+        {"mark_turn", palette.turnRight.normal->colour, markDark, "PRESS at a corner",
+         "to turn where the arrow points"},
+        {"mark_ramp", palette.jumpUp.normal->colour, markDark, "PRESS at a ramp",
+         "to jump up or down a level"},
+        {"mark_spikes", palette.spike.normal->colour, danger, "SPIKES",
+         "hurt when raised: hold to wait them out"},
+        {"mark_sink",
+         palette.spike.sinking->colour,
+         {1, 1, 1, 1},
+         "SINKING PLATFORMS",
+         "every platform sinks: keep moving"},
     };
-    float y = 480;
-    for (const char* line : lines) {
-        b.label(panel, "TutorialLine", {60, y, 960, 90}, line, style::bodySize);
-        y += 110;
+    float y = 380;
+    for (const TutorialRow& row : rows) {
+        b.platformPicture(panel, "TutorialPicture", {70, y, 220, 180}, row.colour, row.mark,
+                          row.markColour);
+        b.label(panel, "TutorialLine", {320, y + 20, 720, 80}, row.title, style::buttonSize,
+                style::gold)
+            .align = engine::TextAlign::Left;
+        b.label(panel, "TutorialLine", {320, y + 95, 720, 70}, row.line, style::smallSize + 4)
+            .align = engine::TextAlign::Left;
+        y += 200;
     }
+    b.label(panel, "TutorialLine", {60, y + 10, 960, 70},
+            "Every press and hold spends energy; it refills as you slide.", style::smallSize,
+            style::textDim);
+    b.label(panel, "TutorialLine", {60, y + 80, 960, 70},
+            "Hold on a charging platform (the bolt) to refill faster.", style::smallSize,
+            style::textDim);
     b.button(
-        panel, "TutorialClose", {340, 1500, 400, 150}, "CloseTut", [&lm] { lm.CloseTut(); },
+        panel, "TutorialClose", {340, 1600, 400, 150}, "CloseTut", [&lm] { lm.CloseTut(); },
         "button_ok", "GOT IT");
     return tut;
 }
@@ -113,6 +150,28 @@ struct RewardButton {
     GameObject* button = nullptr;
     UiElement* amount = nullptr;
 };
+
+struct StartReadouts {
+    UiElement* best = nullptr;
+    UiElement* coins = nullptr;
+    UiElement* rewardRise = nullptr;
+};
+
+// The best score and the coin balance, under the title; the payout rises over the reward button.
+StartReadouts buildStartReadouts(Builder& b, GameObject& start) {
+    StartReadouts r;
+    r.best = &b.readout(start, "StartBestText", {140, 850, 440, 90}, "BEST 0", style::buttonSize,
+                        style::gold);
+    r.best->align = engine::TextAlign::Right;
+    UiElement& icon = b.decal(start, "StartCoinIcon", {630, 860, 70, 70}, "icon_coin");
+    icon.gameObject().presentationOnly = true;
+    r.coins = &b.readout(start, "StartCoinsText", {710, 850, 300, 90}, "0", style::buttonSize);
+    r.coins->align = engine::TextAlign::Left;
+    r.rewardRise = &b.readout(start, "RewardRiseText", {290, 960, 500, 80}, "", style::buttonSize,
+                              style::gold);
+    r.rewardRise->gameObject().setActive(false);
+    return r;
+}
 
 RewardButton buildRewardButton(Builder& b, PlayerController& player, GameObject& start) {
     UiElement& reward = b.button(
@@ -191,8 +250,10 @@ struct MenuWindowParts {
     GameObject* repeat = nullptr;
 };
 
+// The pause and game-over window. Its RESTART button lies exactly where the start screen's
+// PLAY button is, so that two presses on one spot start a new run.
 MenuWindowParts buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
-    UiElement& window = b.element(menuCanvas, "MenuMastah", UiKind::Panel, {140, 520, 800, 760},
+    UiElement& window = b.element(menuCanvas, "MenuMastah", UiKind::Panel, {140, 300, 800, 1140},
                                   style::windowFace, "panel_menu");
     GameObject& w = window.gameObject();
     engine::Animator& anim = w.addAnimator();
@@ -201,18 +262,40 @@ MenuWindowParts buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCa
     anim.unscaledTime = true; // the game is all but stopped while it opens
     anim.setFloat("SPEEDO", 1);
     anim.enabled = false;
-    b.label(w, "MenuTitle", {0, 60, 800, 120}, "ZELK DRIFT", style::titleSize);
+    b.label(w, "MenuTitle", {0, 40, 800, 120}, "ZELK DRIFT", style::titleSize);
     MenuWindowParts parts{.window = &w, .animator = &anim};
     parts.resume = &b.button(
-                         w, "ResumeGO", {200, 300, 400, 160}, "CloseMenuMastah",
+                         w, "ResumeGO", {150, 720, 500, 170}, "CloseMenuMastah",
                          [&lm] { lm.CloseMenuMastah(); }, "button_play", "RESUME")
                         .gameObject();
     parts.repeat = &b.button(
-                         w, "RepeatGO", {200, 500, 400, 160}, "RestartGame",
+                         w, "RepeatGO", {150, 920, 500, 170}, "RestartGame",
                          [&lm] { lm.RestartGame(); }, "button_restart", "RESTART")
                         .gameObject();
     w.setActive(false);
     return parts;
+}
+
+// The run's figures on the game-over window, filled in at a game over.
+GameOverLabels buildGameOverLabels(Builder& b, GameObject& window) {
+    GameOverLabels labels;
+    GameObject& group = b.world.createObject("GameOverStats", &window);
+    group.presentationOnly = true;
+    labels.group = &group;
+    labels.cause =
+        &b.readout(group, "DeathCauseText", {0, 170, 800, 80}, "", style::bodySize, style::warning);
+    labels.score = &b.readout(group, "RunScoreText", {0, 270, 800, 120}, "", style::titleSize);
+    labels.newBest = &b.readout(group, "NewBestText", {0, 390, 800, 80}, "NEW BEST",
+                                style::buttonSize, style::gold);
+    labels.best =
+        &b.readout(group, "BestScoreText", {0, 480, 800, 80}, "", style::bodySize, style::textDim);
+    labels.coins =
+        &b.readout(group, "RunCoinsText", {0, 580, 800, 80}, "", style::bodySize, style::gold);
+    group.setActive(false);
+    labels.paused = &b.readout(window, "PausedText", {0, 400, 800, 120}, "PAUSED", style::titleSize,
+                               style::textDim);
+    labels.paused->gameObject().setActive(false);
+    return labels;
 }
 
 // One row of the skin list per skin: its name, its bonus, and the buttons that equip and (for
@@ -252,6 +335,8 @@ struct ShopParts {
     std::array<GameObject*, 4> unlockButtons{};
     std::array<GameObject*, 5> equippedSigns{};
     std::array<UiElement*, 5> equipLabels{};
+    std::array<UiElement*, 4> priceTexts{};
+    std::array<UiElement*, 4> buyButtons{};
 };
 
 void buildSkinRow(Builder& b, LevelManager& lm, GameObject& list, std::size_t i,
@@ -261,8 +346,8 @@ void buildSkinRow(Builder& b, LevelManager& lm, GameObject& list, std::size_t i,
     GameObject& row = b.element(list, "SkinRow" + std::to_string(i + 1), UiKind::Panel,
                                 {20, y, 860, 210}, style::rowFace, "panel_row")
                           .gameObject();
-    // The swatch shows the colour of the cube the skin puts on.
-    b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", skin.colour);
+    // The skin as the cube it puts on, in its colour.
+    b.cubePicture(row, "SkinCube", {30, 35, 140, 140}, skin.colour);
     b.label(row, "SkinName", {190, 20, 330, 90}, entry.name, style::buttonSize).align =
         engine::TextAlign::Left;
     b.label(row, "SkinBonus", {190, 110, 330, 80}, entry.bonus, style::smallSize).align =
@@ -282,14 +367,14 @@ void buildSkinRow(Builder& b, LevelManager& lm, GameObject& list, std::size_t i,
             .gameObject();
     tag.ui()->raycastTarget = false;
     b.decal(tag, "PriceCoin", {20, 10, 60, 60}, "icon_coin");
-    b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(skinTable[i].price),
-            style::smallSize);
+    parts.priceTexts[i - 1] = &b.label(tag, "PriceText", {0, 80, 100, 80},
+                                       std::to_string(skinTable[i].price), style::smallSize);
     parts.priceTags[i - 1] = &tag;
-    parts.unlockButtons[i - 1] =
-        &b.button(
-              row, "UnlockButt", {640, 45, 200, 120}, entry.unlockAction,
-              [&lm, f = entry.unlock] { (lm.*f)(); }, "button_buy", "BUY", style::buyFace)
-             .gameObject();
+    UiElement& buy = b.button(
+        row, "UnlockButt", {640, 45, 200, 120}, entry.unlockAction,
+        [&lm, f = entry.unlock] { (lm.*f)(); }, "button_buy", "BUY", style::buyFace);
+    parts.buyButtons[i - 1] = &buy;
+    parts.unlockButtons[i - 1] = &buy.gameObject();
 }
 
 GameObject& buildNotEnoughCoins(Builder& b, LevelManager& lm, GameObject& shop) {
@@ -308,7 +393,8 @@ GameObject& buildNotEnoughCoins(Builder& b, LevelManager& lm, GameObject& shop) 
     return popup;
 }
 
-ShopParts buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palette& palette) {
+ShopParts buildShop(Builder& b, LevelManager& lm, PlayerController& player, GameObject& menuCanvas,
+                    const Palette& palette) {
     ShopParts parts;
     UiElement& shop = b.element(menuCanvas, "TotalThemesMastah", UiKind::Panel,
                                 {0, 0, engine::referenceWidth, engine::referenceHeight},
@@ -345,6 +431,15 @@ ShopParts buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const 
     parts.themeList = &themes;
 
     parts.notEnoughCoins = &buildNotEnoughCoins(b, lm, s);
+    auto& affordability = s.addBehaviour<SkinAffordability>();
+    affordability.player = &player;
+    affordability.priceTexts = parts.priceTexts;
+    affordability.buyButtons = parts.buyButtons;
+    for (std::size_t i = 0; i < 4; ++i) {
+        affordability.prices[i] = skinTable[i + 1].price;
+    }
+    affordability.buyFace = style::buyFace;
+    affordability.warningColour = style::warning;
     s.setActive(false);
     parts.shop = &s;
     return parts;
@@ -390,19 +485,22 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
     // theGPManager is left to start-up: after a reload the manager made above is the copy that
     // removes itself.
 
-    GameObject& tutorial = buildTutorial(b, lm);
+    GameObject& tutorial = buildTutorial(b, lm, palette);
     StartScreenParts start;
     RewardButton reward;
+    StartReadouts readouts;
     if (objects.beginGameCanvas) {
         start = buildStartScreen(b, lm, *objects.beginGameCanvas);
         reward = buildRewardButton(b, player, *objects.beginGameCanvas);
         buildDailyRunButtons(b, world, context, player, *objects.beginGameCanvas);
+        readouts = buildStartReadouts(b, *objects.beginGameCanvas);
     }
     const HudParts hud = buildHud(b, lm, objects.playingCanvas);
     // The menu window and the shop cover the run and the start screen.
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
-    const ShopParts shop = buildShop(b, lm, menuCanvas, palette);
+    const ShopParts shop = buildShop(b, lm, player, menuCanvas, palette);
     const MenuWindowParts menu = buildMenuWindow(b, lm, menuCanvas);
+    const GameOverLabels gameOver = buildGameOverLabels(b, *menu.window);
 
     lm.connect({
         .tutCanvas = &tutorial,
@@ -452,6 +550,10 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
         .gameId = context.settings->adGameId,
         .rewardingAdsButton = reward.button,
         .rewardingAmtText = reward.amount,
+        .gameOver = gameOver,
+        .startBest = readouts.best,
+        .startCoins = readouts.coins,
+        .rewardRise = readouts.rewardRise,
     };
 }
 

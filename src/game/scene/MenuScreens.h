@@ -7,6 +7,8 @@
 // from them (the level manager, the ad network, the reward button) and adds pinch zoom to the
 // camera. The shop's swatches take their tints from the cube's skin materials in `palette`.
 
+#include "game/run/RunFeedback.h"
+
 #include <string>
 
 namespace engine {
@@ -31,6 +33,11 @@ struct PlayerMenuLinks {
     std::string gameId;
     engine::GameObject* rewardingAdsButton = nullptr;
     engine::UiElement* rewardingAmtText = nullptr;
+    // Readouts that RunFeedback keeps up to date (presentation only).
+    GameOverLabels gameOver;
+    engine::UiElement* startBest = nullptr;
+    engine::UiElement* startCoins = nullptr;
+    engine::UiElement* rewardRise = nullptr;
 };
 
 PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,

@@ -25,6 +25,9 @@ inline constexpr engine::Colour coverDark{0.05f, 0.06f, 0.12f, 0.96f};
 inline constexpr engine::Colour coverDim{0, 0, 0, 0.6f};
 inline constexpr engine::Colour bonusFace{0.1f, 0.1f, 0.1f, 0.6f};
 inline constexpr engine::Colour tabSelected{0.23f, 0.47f, 0.86f, 1}; // the captions are white
+inline constexpr engine::Colour gold{1.0f, 0.84f, 0.3f, 1};
+inline constexpr engine::Colour warning{1.0f, 0.42f, 0.36f, 1};
+inline constexpr engine::Colour textDim{0.75f, 0.78f, 0.88f, 1};
 inline constexpr engine::Colour tabUnselected{0.45f, 0.45f, 0.5f, 1};
 
 } // namespace zelk::style

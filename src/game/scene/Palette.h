@@ -28,8 +28,17 @@ struct Palette {
     const engine::Material* spikesTell = nullptr;
     const engine::Material* chargingSpikes = nullptr;
     const engine::Material* scenery = nullptr;
+    // The shapes that tell kinds apart: marks as they are, and lit while their window is open.
+    const engine::Material* mark = nullptr;
+    const engine::Material* rampMark = nullptr;
+    const engine::Material* markLit = nullptr;
+    const engine::Material* bolt = nullptr;
 };
 
 Palette makePalette(engine::World& world);
+
+// The normal colour of every kind of platform the generator lays, for checks that they stay
+// apart (also for colour-vision deficiencies).
+std::array<const engine::Material*, 9> platformKindMaterials(const Palette& palette);
 
 } // namespace zelk

@@ -11,6 +11,7 @@
 #include "game/pieces/PlatformTags.h"
 #include "game/pieces/SpikeCycle.h"
 #include "game/pieces/TriggerRelay.h"
+#include "game/pieces/WindowCue.h"
 
 #include <cmath>
 
@@ -122,9 +123,43 @@ GameObject& buildBasic(World& world, const Palette& palette, const SceneTuning& 
     return *p.root;
 }
 
+// A flat shape on top of a platform that tells its kind without colour; drawn only. With a
+// window, it lights up while that window is open at this platform.
+GameObject& addMark(World& world, GameObject& root, engine::MeshShape shape, Vec3 size, float yaw,
+                    const engine::Material* material, const SceneTuning& tuning) {
+    GameObject& mark = world.createObject("KindMark", &root);
+    mark.presentationOnly = true;
+    mark.setLocalPosition({0, topOf(tuning) + size.y * 0.5f + 0.005f, 0});
+    mark.setLocalEulerAngles({0, yaw, 0});
+    engine::MeshRenderer& r = mark.addRenderer();
+    r.shape = shape;
+    r.size = size;
+    r.material = material;
+    return mark;
+}
+
+void addWindowMark(World& world, GameObject& root, engine::MeshShape shape, Vec3 size, float yaw,
+                   CueWindow window, const Palette& palette, const SceneTuning& tuning) {
+    const engine::Material* look =
+        shape == engine::MeshShape::Ramp ? palette.rampMark : palette.mark;
+    GameObject& mark = addMark(world, root, shape, size, yaw, look, tuning);
+    auto& cue = mark.addBehaviour<WindowCue>();
+    cue.window = window;
+    cue.mark = mark.renderer();
+    cue.normal = look;
+    cue.lit = palette.markLit;
+    cue.reach = tuning.platformSize.x * 1.5f;
+}
+
 GameObject& buildTurn(World& world, const char* name, std::int32_t nombor, const PlatformLook& look,
-                      int incomingAxis, const SceneTuning& tuning) {
+                      int incomingAxis, const Palette& palette, const SceneTuning& tuning) {
     Parts p = platformBase(world, name, nombor, look, tuning);
+    // The arrow points the way out: a right turn leaves a +Z run along +X, a left turn leaves
+    // a +X run along +Z.
+    const bool right = incomingAxis == 2;
+    addWindowMark(world, *p.root, engine::MeshShape::Arrow, {0.62f, 0.04f, 0.62f},
+                  right ? 0.0f : -90.0f, right ? CueWindow::TurnRight : CueWindow::TurnLeft,
+                  palette, tuning);
     // Left turns are only laid on +X runs and right turns on +Z runs, so the window can open
     // at a fixed place along the incoming run.
     addVolume(*p.root, tuning, incomingAxis,
@@ -133,9 +168,12 @@ GameObject& buildTurn(World& world, const char* name, std::int32_t nombor, const
 }
 
 GameObject& buildJump(World& world, const char* name, std::int32_t nombor, const PlatformLook& look,
-                      const SceneTuning& tuning) {
+                      bool up, const Palette& palette, const SceneTuning& tuning) {
     Parts p = platformBase(world, name, nombor, look, tuning);
     p.root->addBehaviour<AlignToHeading>().theJibunBasic = p.jibun;
+    // A ramp that rises along the heading (up) or falls along it (down, the ramp turned round).
+    addWindowMark(world, *p.root, engine::MeshShape::Ramp, {0.6f, 0.14f, 0.6f}, up ? 0.0f : 180.0f,
+                  up ? CueWindow::JumpUp : CueWindow::JumpDown, palette, tuning);
     addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f + tuning.jumpVolumeStart);
     return *p.root;
 }
@@ -237,6 +275,7 @@ GameObject& buildCharging(World& world, const Palette& palette, const SceneTunin
     charge.colorMiddle2 = {0.38f, 0.42f, 1.0f, 1};
     charge.colorEnd = {0.28f, 0.28f, 0.34f, 1};
     charge.colorPurple = {0.62f, 0.2f, 0.92f, 1};
+    addMark(world, *p.root, engine::MeshShape::Bolt, {0.6f, 0.04f, 0.6f}, 0, palette.bolt, tuning);
     return *p.root;
 }
 
@@ -246,26 +285,26 @@ PlatformTemplates makePlatformTemplates(const Palette& palette, const SceneTunin
     PlatformTemplates t;
     t.basic = [=](World& w) -> GameObject& { return buildBasic(w, palette, tuning); };
     t.turnRight = [=](World& w) -> GameObject& {
-        return buildTurn(w, "BasicPlatformTurnRight", 1, palette.turnRight, 2, tuning);
+        return buildTurn(w, "BasicPlatformTurnRight", 1, palette.turnRight, 2, palette, tuning);
     };
     t.turnLeft = [=](World& w) -> GameObject& {
-        return buildTurn(w, "BasicPlatformTurnLeft", 2, palette.turnLeft, 0, tuning);
+        return buildTurn(w, "BasicPlatformTurnLeft", 2, palette.turnLeft, 0, palette, tuning);
     };
     t.jumpUp = [=](World& w) -> GameObject& {
-        return buildJump(w, "BasicPlatformJump", 3, palette.jumpUp, tuning);
+        return buildJump(w, "BasicPlatformJump", 3, palette.jumpUp, true, palette, tuning);
     };
     t.jumpDown = [=](World& w) -> GameObject& {
-        return buildJump(w, "BasicPlatformJumpDown", 4, palette.jumpDown, tuning);
+        return buildJump(w, "BasicPlatformJumpDown", 4, palette.jumpDown, false, palette, tuning);
     };
     t.spike = [=](World& w) -> GameObject& { return buildSpike(w, palette, tuning); };
     t.powerUp = [=](World& w) -> GameObject& { return buildPowerUp(w, palette, tuning); };
     t.sideMoving = [=](World& w) -> GameObject& { return buildSideMoving(w, palette, tuning); };
     t.charging = [=](World& w) -> GameObject& { return buildCharging(w, palette, tuning); };
     t.fakeTurnRight = [=](World& w) -> GameObject& {
-        return buildTurn(w, "FakePlatformTurnRight", 6, palette.fakeTurnRight, 2, tuning);
+        return buildTurn(w, "FakePlatformTurnRight", 6, palette.fakeTurnRight, 2, palette, tuning);
     };
     t.fakeTurnLeft = [=](World& w) -> GameObject& {
-        return buildTurn(w, "FakePlatformTurnLeft", 7, palette.fakeTurnLeft, 0, tuning);
+        return buildTurn(w, "FakePlatformTurnLeft", 7, palette.fakeTurnLeft, 0, palette, tuning);
     };
     return t;
 }

@@ -60,6 +60,12 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
     slider.maxValue = tuning.energyMax;
     slider.setValue(tuning.energyStart);
     s.energySlider = &slider;
+    s.hold = &hold;
+    s.levelBanner =
+        &b.readout(playing, "LevelBanner", {0, 420, 1080, 150}, "LEVEL 1", 120, style::gold);
+    s.levelBanner->gameObject().setActive(false);
+    s.coinRise = &b.readout(playing, "CoinRise", {800, 190, 220, 80}, "+1", 60, style::gold);
+    s.coinRise->gameObject().setActive(false);
     playing.setActive(false);
 
     s.beginGameCanvas = &begin;

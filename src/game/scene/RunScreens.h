@@ -19,6 +19,10 @@ struct RunScreens {
     engine::UiElement* scoreText = nullptr;
     engine::UiElement* coinText = nullptr;
     engine::UiElement* energySlider = nullptr;
+    engine::UiElement* hold = nullptr;
+    // Drawn only: "LEVEL n" and the "+1" that rises over the coin counter.
+    engine::UiElement* levelBanner = nullptr;
+    engine::UiElement* coinRise = nullptr;
 };
 
 RunScreens buildRunScreens(engine::World& world, PlayerController& player,

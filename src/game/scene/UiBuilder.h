@@ -56,6 +56,50 @@ struct Builder {
         ui.raycastTarget = false;
         return ui;
     }
+    // A small cube in a colour, drawn as three shaded faces (lit top, shaded sides); drawn
+    // only, so it lets clicks through.
+    engine::GameObject& cubePicture(engine::GameObject& parent, std::string name,
+                                    engine::UiRect rect, engine::Colour colour) {
+        engine::GameObject& picture =
+            element(parent, std::move(name), engine::UiKind::Image, rect, {0, 0, 0, 0})
+                .gameObject();
+        picture.ui()->raycastTarget = false;
+        const engine::UiRect whole{0, 0, rect.w, rect.h};
+        decal(picture, "CubeTop", whole, "cube_top", shade(colour, 1.0f));
+        decal(picture, "CubeLeft", whole, "cube_left", shade(colour, 0.72f));
+        decal(picture, "CubeRight", whole, "cube_right", shade(colour, 0.5f));
+        return picture;
+    }
+    // A platform seen from above and the side, in its colour, with the mark it carries.
+    engine::GameObject& platformPicture(engine::GameObject& parent, std::string name,
+                                        engine::UiRect rect, engine::Colour colour,
+                                        std::string_view mark, engine::Colour markColour) {
+        engine::GameObject& picture =
+            element(parent, std::move(name), engine::UiKind::Image, rect, {0, 0, 0, 0})
+                .gameObject();
+        picture.ui()->raycastTarget = false;
+        const engine::UiRect whole{0, 0, rect.w, rect.h};
+        decal(picture, "TileSide", whole, "tile_side", shade(colour, 0.6f));
+        decal(picture, "TileTop", whole, "tile_top", colour);
+        if (!mark.empty()) {
+            decal(picture, "TileMark",
+                  {rect.w * 0.25f, rect.h * 0.2f, rect.w * 0.5f, rect.h * 0.5f}, mark, markColour);
+        }
+        return picture;
+    }
+    static engine::Colour shade(engine::Colour c, float k) {
+        return {c.r * k, c.g * k, c.b * k, c.a};
+    }
+
+    // A readout that is drawn only: no game state, no press taken (it covers no control).
+    engine::UiElement& readout(engine::GameObject& parent, std::string name, engine::UiRect rect,
+                               std::string text, float size,
+                               engine::Colour colour = style::textLight) {
+        engine::UiElement& ui = label(parent, std::move(name), rect, std::move(text), size, colour);
+        ui.raycastTarget = false;
+        ui.gameObject().presentationOnly = true;
+        return ui;
+    }
     engine::GameObject& canvas(std::string name, int sortOrder) {
         engine::GameObject& object = world.createObject(std::move(name));
         engine::UiElement& ui = object.addUi(

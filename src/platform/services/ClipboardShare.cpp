@@ -30,12 +30,16 @@ void ClipboardShare::startShare(const ShareIntent& intent) {
     const bool copied = clipboard_.setText(intent.subject + "\n" + intent.text);
     if (!toastCanvas_) {
         toastCanvas_ = &makeOverlayCanvas(world_, "ShareToast", overlaySortOrder + 3);
+        // High on the screen, where neither the start screen nor a run has a control (the
+        // pause button ends above it), and taking no press: a toast covers no control.
         engine::GameObject& strip =
-            addElement(world_, *toastCanvas_, "ShareToastStrip", engine::UiKind::Panel,
-                       {90, 1500, 900, 120}, {0.1f, 0.1f, 0.12f, 0.9f}, "toast")
+            addElement(world_, *toastCanvas_, "ShareToastStrip", engine::UiKind::Panel, toastRect,
+                       {0.1f, 0.1f, 0.12f, 0.9f}, "toast")
                 .gameObject();
         strip.ui()->raycastTarget = false;
-        toastText_ = &addLabel(world_, strip, "ShareToastText", {0, 0, 900, 120}, "", 40);
+        toastText_ =
+            &addLabel(world_, strip, "ShareToastText", {0, 0, toastRect.w, toastRect.h}, "", 40);
+        toastText_->raycastTarget = false;
         toastCanvas_->addBehaviour<HideAfter>().seconds = toastSeconds;
     }
     toastText_->text = copied ? "Copied to the clipboard: paste it anywhere to share"

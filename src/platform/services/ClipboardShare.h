@@ -2,6 +2,7 @@
 // Sharing on a desktop: the subject and text go to the clipboard, and a short note on screen
 // says so.
 
+#include "engine/Ui.h"
 #include "game/services/ShareAndLinks.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ class Clipboard;
 class ClipboardShare : public ShareService {
 public:
     static constexpr float toastSeconds = 2.5f; // real time
+    static constexpr engine::UiRect toastRect{90, 170, 900, 120};
 
     ClipboardShare(engine::World& world, Clipboard& clipboard)
         : world_(world), clipboard_(clipboard) {}

@@ -48,6 +48,22 @@ nlohmann::json objectsJson(const engine::World& world) {
     return list;
 }
 
+// The sounds played so far in this launch, in order; empty when the world plays through a real
+// device (the window), which keeps no record.
+nlohmann::json audioJson(engine::World& world) {
+    nlohmann::json out = nlohmann::json::array();
+    const auto* record = dynamic_cast<const engine::RecordingAudioDevice*>(&world.audio());
+    if (!record) {
+        return out;
+    }
+    for (const auto& played : record->played()) {
+        out.push_back({{"name", std::string(played.clip)},
+                       {"frame", played.frame},
+                       {"volume", dumps::jsonReal(played.volume)}});
+    }
+    return out;
+}
+
 void hashTime(StateHasher& h, const engine::Time& time) {
     h.addI64(time.frameCount);
     h.addI64(time.fixedStepCount);
@@ -65,9 +81,18 @@ void hashVec3(StateHasher& h, engine::Vec3 v) {
     h.addFloat(v.z);
 }
 
+bool presentationOnly(const engine::GameObject& object) {
+    for (const engine::GameObject* o = &object; o; o = o->parent()) {
+        if (o->presentationOnly) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void hashObjects(StateHasher& h, const engine::World& world) {
     for (const auto& object : world.objects()) {
-        if (object->pendingRemoval() || !object->activeInHierarchy()) {
+        if (object->pendingRemoval() || !object->activeInHierarchy() || presentationOnly(*object)) {
             continue;
         }
         h.addText(object->name());
@@ -121,6 +146,7 @@ void addStateDumps(Console& console) {
     console.addDump("time", [&console] { return timeJson(console.world().time()); });
     console.addDump("objects", [&console] { return objectsJson(console.world()); });
     console.addDump("hash", [&console] { return hashJson(console); });
+    console.addDump("audio", [&console] { return audioJson(console.world()); });
 }
 
 } // namespace zelk::console

@@ -106,13 +106,33 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
             }
         }
     }
+    if (!source.loop) {
+        makeRoomForEffect();
+    }
     const int ch =
         Mix_PlayChannel(-1, chunks_[static_cast<std::size_t>(sound)], source.loop ? -1 : 0);
     if (ch < 0 || ch >= channelCount) {
         return; // every channel busy: this sound is dropped
     }
     Mix_Volume(ch, static_cast<int>(std::lround(source.volume() * MIX_MAX_VOLUME)));
-    channels_[static_cast<std::size_t>(ch)] = {&source, source.loop, false, false};
+    channels_[static_cast<std::size_t>(ch)] = {&source, source.loop, false, false, ++plays_};
+}
+
+void MixerAudioDevice::makeRoomForEffect() {
+    int playing = 0, oldest = -1;
+    for (int ch = 0; ch < channelCount; ++ch) {
+        const Playing& p = channels_[static_cast<std::size_t>(ch)];
+        if (p.source && !p.loop && Mix_Playing(ch)) {
+            ++playing;
+            if (oldest < 0 || p.order < channels_[static_cast<std::size_t>(oldest)].order) {
+                oldest = ch;
+            }
+        }
+    }
+    if (playing >= maxEffectVoices && oldest >= 0) {
+        Mix_HaltChannel(oldest);
+        channels_[static_cast<std::size_t>(oldest)] = {};
+    }
 }
 
 void MixerAudioDevice::update(const engine::World& world) {

@@ -2,7 +2,9 @@
 // Plays the scene's audio sources through SDL2_mixer, with the sounds made by Synth. A looping
 // source keeps one channel: when its object is hidden the channel pauses (the sound setting
 // hides the music object), when it is shown again it goes on. Volumes follow the sources every
-// frame. Without an audio device the game runs silent and says so once.
+// frame. Without an audio device the game runs silent and says so once. At most
+// maxEffectVoices short effects sound at once (a new one ends the oldest), which with the
+// sounds' own peaks keeps the mix below full scale however many coins are picked up at once.
 //
 // The music is by far the longest sound to make: a worker makes it while the window opens,
 // and the first play of the music waits for it; closing the device stops it part-way.
@@ -52,7 +54,10 @@ private:
         bool loop = false;
         bool paused = false;
         bool seen = false;
+        std::uint64_t order = 0; // when it started, to find the oldest effect
     };
+    void makeRoomForEffect();
+    std::uint64_t plays_ = 0;
 
     std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
     std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};

@@ -107,7 +107,7 @@ std::vector<std::int16_t> music(const std::atomic<bool>* stop) {
     if (stopped()) {
         return {};
     }
-    return track.finish(0.6f);
+    return track.finish(musicPeak);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ std::vector<std::int16_t> synthesise(Sound sound, const std::atomic<bool>* stop)
         Track t(0.32f);
         t.note(0.0f, 0.08f, noteHz(83), 0.5f, 0.7f);
         t.note(0.07f, 0.25f, noteHz(88), 0.5f, 0.7f);
-        return t.finish(0.7f);
+        return t.finish(effectPeak);
     }
     case Sound::PowerUp: {
         Track t(0.6f);
@@ -129,17 +129,30 @@ std::vector<std::int16_t> synthesise(Sound sound, const std::atomic<bool>* stop)
             t.note(i * 0.07f, 0.18f, noteHz(steps[i]), 0.4f, 0.5f, (i % 2 ? 0.3f : -0.3f));
         }
         t.note(0.0f, 0.6f, noteHz(48), 0.3f, 0.2f, 0, 0.01f, noteHz(72));
-        return t.finish(0.7f);
+        return t.finish(effectPeak);
     }
-    case Sound::Jump: {
-        Track t(0.25f);
-        t.note(0, 0.25f, noteHz(62), 0.5f, 0.4f, 0, 0.003f, noteHz(79));
-        return t.finish(0.6f);
+    case Sound::JumpUp: {
+        Track t(0.22f);
+        t.note(0, 0.22f, noteHz(69), 0.5f, 0.45f, 0, 0.003f, noteHz(81)); // A4 up to A5
+        return t.finish(effectPeak);
+    }
+    case Sound::JumpDown: {
+        Track t(0.22f);
+        t.note(0, 0.22f, noteHz(81), 0.5f, 0.45f, 0, 0.003f, noteHz(69)); // A5 down to A4
+        return t.finish(effectPeak);
     }
     case Sound::Turn: {
-        Track t(0.1f);
-        t.note(0, 0.1f, noteHz(76), 0.5f, 0.3f);
-        return t.finish(0.45f);
+        Track t(0.12f);
+        t.note(0, 0.05f, noteHz(76), 0.5f, 0.4f, -0.2f);
+        t.note(0.045f, 0.07f, noteHz(81), 0.5f, 0.4f, 0.2f);
+        return t.finish(effectPeak);
+    }
+    case Sound::Refused: {
+        // Two low, dull beats: the bar is empty, nothing happened.
+        Track t(0.2f);
+        t.note(0, 0.08f, noteHz(45), 0.5f, 0.9f);
+        t.note(0.1f, 0.09f, noteHz(44), 0.5f, 0.9f);
+        return t.finish(effectPeak);
     }
     case Sound::GameOver: {
         Track t(1.0f);
@@ -148,20 +161,40 @@ std::vector<std::int16_t> synthesise(Sound sound, const std::atomic<bool>* stop)
             t.note(i * 0.22f, 0.4f, noteHz(steps[i]), 0.5f, 0.5f);
         }
         t.note(0.0f, 1.0f, noteHz(46), 0.3f, 0.2f, 0, 0.01f, noteHz(34));
-        return t.finish(0.7f);
+        return t.finish(effectPeak);
     }
     case Sound::Click: {
         Track t(0.05f);
         t.note(0, 0.05f, noteHz(84), 0.5f, 0.2f);
-        return t.finish(0.4f);
+        return t.finish(effectPeak * 0.8f);
     }
     case Sound::LevelUp: {
         Track t(0.7f);
-        const int steps[4] = {72, 76, 79, 84};
+        const int steps[4] = {69, 72, 76, 81}; // A C E A
         for (int i = 0; i < 4; ++i) {
             t.note(i * 0.1f, 0.3f, noteHz(steps[i]), 0.45f, 0.55f);
         }
-        return t.finish(0.7f);
+        return t.finish(effectPeak);
+    }
+    case Sound::Purchase: {
+        // The coin's two notes, then a bright chord: coins spent, something gained.
+        Track t(0.6f);
+        t.note(0.0f, 0.07f, noteHz(83), 0.45f, 0.7f);
+        t.note(0.06f, 0.1f, noteHz(88), 0.45f, 0.7f);
+        const int chord[3] = {72, 76, 81};
+        for (int i = 0; i < 3; ++i) {
+            t.note(0.15f, 0.45f, noteHz(chord[i]), 0.3f, 0.4f, (i - 1) * 0.4f);
+        }
+        return t.finish(effectPeak);
+    }
+    case Sound::Reward: {
+        // A cascade of coin notes climbing the scale: a shower of coins.
+        Track t(0.7f);
+        const int steps[6] = {76, 79, 81, 84, 88, 93};
+        for (int i = 0; i < 6; ++i) {
+            t.note(i * 0.08f, 0.2f, noteHz(steps[i]), 0.45f, 0.7f, (i % 2 ? 0.35f : -0.35f));
+        }
+        return t.finish(effectPeak);
     }
     case Sound::Count:
         break;
@@ -182,8 +215,20 @@ Sound soundForClip(std::string_view clip) {
     if (containsAnyNoCase(clip, {"level"})) {
         return Sound::LevelUp;
     }
+    if (containsAnyNoCase(clip, {"jumpdown", "jump_down", "drop"})) {
+        return Sound::JumpDown;
+    }
     if (containsAnyNoCase(clip, {"jump"})) {
-        return Sound::Jump;
+        return Sound::JumpUp;
+    }
+    if (containsAnyNoCase(clip, {"refuse", "empty", "deny"})) {
+        return Sound::Refused;
+    }
+    if (containsAnyNoCase(clip, {"purchase", "buy", "unlock"})) {
+        return Sound::Purchase;
+    }
+    if (containsAnyNoCase(clip, {"reward", "payout"})) {
+        return Sound::Reward;
     }
     if (containsAnyNoCase(clip, {"turn"})) {
         return Sound::Turn;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <glm/glm.hpp>
+#include <utility>
 
 namespace zelk::window {
 
@@ -75,12 +76,90 @@ void diamond(std::vector<MeshVertex>& out) {
     }
 }
 
+// A triangle wound so that its face points along `outward` (counter-clockwise seen from there).
+void facing(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c,
+            glm::vec3 outward) {
+    if (glm::dot(glm::cross(b - a, c - a), outward) < 0) {
+        std::swap(b, c);
+    }
+    triangle(out, a, b, c);
+}
+
+// A flat shape in the XZ plane made a unit thick in Y: `fill` is its triangles (x, z pairs, three
+// points each), `outline` its boundary in order (either way round).
+void prism(std::vector<MeshVertex>& out, const std::vector<glm::vec2>& fill,
+           const std::vector<glm::vec2>& outline) {
+    const float h = 0.5f;
+    for (std::size_t i = 0; i + 2 < fill.size(); i += 3) {
+        const glm::vec2 a = fill[i], b = fill[i + 1], c = fill[i + 2];
+        facing(out, {a.x, h, a.y}, {b.x, h, b.y}, {c.x, h, c.y}, {0, 1, 0});
+        facing(out, {a.x, -h, a.y}, {b.x, -h, b.y}, {c.x, -h, c.y}, {0, -1, 0});
+    }
+    float area = 0; // twice the signed area in (x, z): its sign says which way the outline runs
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const glm::vec2 p = outline[i], q = outline[(i + 1) % outline.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    const float side = area > 0 ? 1.0f : -1.0f;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const glm::vec2 p = outline[i], q = outline[(i + 1) % outline.size()];
+        const glm::vec3 outward{(q.y - p.y) * side, 0, -(q.x - p.x) * side};
+        const glm::vec3 a{p.x, -h, p.y}, b{q.x, -h, q.y}, c{q.x, h, q.y}, d{p.x, h, p.y};
+        facing(out, a, b, c, outward);
+        facing(out, a, c, d, outward);
+    }
+}
+
+void arrow(std::vector<MeshVertex>& out) {
+    // A shaft from the back edge and a head that reaches the front edge.
+    const std::vector<glm::vec2> fill = {
+        {-0.5f, -0.14f}, {0.05f, -0.14f}, {0.05f, 0.14f}, {-0.5f, -0.14f}, {0.05f, 0.14f},
+        {-0.5f, 0.14f},  {0.05f, -0.5f},  {0.5f, 0},      {0.05f, 0.5f},
+    };
+    const std::vector<glm::vec2> outline = {{-0.5f, -0.14f}, {0.05f, -0.14f}, {0.05f, -0.5f},
+                                            {0.5f, 0},       {0.05f, 0.5f},   {0.05f, 0.14f},
+                                            {-0.5f, 0.14f}};
+    prism(out, fill, outline);
+}
+
+void ramp(std::vector<MeshVertex>& out) {
+    // A wedge: flat at the back (-X), full height at the front (+X).
+    const float h = 0.5f;
+    const glm::vec3 centre{h / 3, -h / 3, 0};
+    const glm::vec3 p[6] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h},
+                            {-h, -h, h},  {h, -h, h},  {h, h, h}};
+    auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+        facing(out, a, b, c, (a + b + c) / 3.0f - centre);
+    };
+    face(p[0], p[1], p[2]); // -Z end
+    face(p[3], p[4], p[5]); // +Z end
+    face(p[0], p[3], p[4]); // bottom
+    face(p[0], p[4], p[1]);
+    face(p[1], p[4], p[5]); // front wall
+    face(p[1], p[5], p[2]);
+    face(p[0], p[2], p[5]); // slope
+    face(p[0], p[5], p[3]);
+}
+
+void bolt(std::vector<MeshVertex>& out) {
+    // A lightning bolt from the back right to the front left.
+    const std::vector<glm::vec2> outline = {{-0.5f, 0.15f}, {0.05f, 0.35f}, {0.0f, 0.05f},
+                                            {0.5f, 0.25f},  {0.1f, -0.5f},  {0.12f, -0.1f},
+                                            {-0.35f, -0.3f}};
+    const std::vector<glm::vec2> fill = {
+        {-0.5f, 0.15f},  {0.05f, 0.35f},  {0.0f, 0.05f},  {-0.5f, 0.15f}, {0.0f, 0.05f},
+        {-0.35f, -0.3f}, {-0.35f, -0.3f}, {0.0f, 0.05f},  {0.12f, -0.1f}, {0.0f, 0.05f},
+        {0.5f, 0.25f},   {0.12f, -0.1f},  {0.12f, -0.1f}, {0.5f, 0.25f},  {0.1f, -0.5f},
+    };
+    prism(out, fill, outline);
+}
+
 } // namespace
 
 MeshSet buildMeshSet() {
     MeshSet set;
-    void (*makers[4])(std::vector<MeshVertex>&) = {cube, coin, spike, diamond};
-    for (int i = 0; i < 4; ++i) {
+    void (*makers[7])(std::vector<MeshVertex>&) = {cube, coin, spike, diamond, arrow, ramp, bolt};
+    for (int i = 0; i < 7; ++i) {
         const int first = static_cast<int>(set.vertices.size());
         makers[i](set.vertices);
         set.ranges[i] = {first, static_cast<int>(set.vertices.size()) - first};

@@ -1,10 +1,11 @@
 #pragma once
 // The few meshes the game draws, made by code: a unit cube, a coin (a disc facing Z), a spike
-// (a square pyramid) and a diamond (an octahedron), each centred on the origin and one unit
-// across, so an instance's scale is the renderer's size. Flat normals give every face its own
-// shade. Triangles, interleaved position and normal, each counter-clockwise seen from outside
-// the mesh (its corners a, b, c turn so that (b - a) x (c - a) points out), so back faces can
-// be culled.
+// (a square pyramid), a diamond (an octahedron), and three flat marks (an arrow pointing +X, a
+// wedge rising towards +X, a lightning bolt), each centred on the origin and one unit across,
+// so an instance's scale is the renderer's size. Flat normals give every face its own shade.
+// Triangles, interleaved position and normal, each counter-clockwise seen from outside the
+// mesh (its corners a, b, c turn so that (b - a) x (c - a) points out), so back faces can be
+// culled.
 
 #include <cstddef>
 #include <vector>
@@ -23,7 +24,7 @@ struct MeshRange {
 // Every shape's triangles, in the order of engine::MeshShape, in one buffer.
 struct MeshSet {
     std::vector<MeshVertex> vertices;
-    MeshRange ranges[4];
+    MeshRange ranges[7];
 };
 
 MeshSet buildMeshSet();

@@ -42,7 +42,7 @@ struct SceneView {
     float fogStart = 30, fogEnd = 80;
 };
 
-inline constexpr std::size_t meshShapeCount = 4;
+inline constexpr std::size_t meshShapeCount = 7;
 
 class SceneBatch {
 public:

@@ -205,6 +205,42 @@ float iconDistance(Icon icon, V2 p) {
     }
     case Icon::Slash:
         return segment(p, {0.2f, 0.16f}, {0.8f, 0.84f}, 0.065f);
+    case Icon::CubeTop:
+        return polygon(
+            p, std::array<V2, 4>{{{0.5f, 0.06f}, {0.9f, 0.28f}, {0.5f, 0.5f}, {0.1f, 0.28f}}});
+    case Icon::CubeLeft:
+        return polygon(
+            p, std::array<V2, 4>{{{0.1f, 0.28f}, {0.5f, 0.5f}, {0.5f, 0.95f}, {0.1f, 0.73f}}});
+    case Icon::CubeRight:
+        return polygon(
+            p, std::array<V2, 4>{{{0.5f, 0.5f}, {0.9f, 0.28f}, {0.9f, 0.73f}, {0.5f, 0.95f}}});
+    case Icon::TileTop:
+        return polygon(
+            p, std::array<V2, 4>{{{0.5f, 0.3f}, {0.96f, 0.52f}, {0.5f, 0.74f}, {0.04f, 0.52f}}});
+    case Icon::TileSide:
+        return polygon(p, std::array<V2, 6>{{{0.04f, 0.52f},
+                                             {0.5f, 0.74f},
+                                             {0.96f, 0.52f},
+                                             {0.96f, 0.64f},
+                                             {0.5f, 0.86f},
+                                             {0.04f, 0.64f}}});
+    case Icon::Spikes: {
+        float d = 1;
+        for (int i = 0; i < 3; ++i) {
+            const float x = 0.28f + 0.22f * static_cast<float>(i);
+            d = unite(d, polygon(p, std::array<V2, 3>{
+                                        {{x - 0.09f, 0.56f}, {x, 0.2f}, {x + 0.09f, 0.56f}}}));
+        }
+        return d;
+    }
+    case Icon::Ramp:
+        return polygon(p, std::array<V2, 3>{{{0.2f, 0.56f}, {0.8f, 0.56f}, {0.8f, 0.26f}}});
+    case Icon::Sink:
+        return unite(segment(p, {0.5f, 0.12f}, {0.5f, 0.46f}, 0.05f),
+                     unite(segment(p, {0.5f, 0.5f}, {0.36f, 0.34f}, 0.05f),
+                           segment(p, {0.5f, 0.5f}, {0.64f, 0.34f}, 0.05f)));
+    case Icon::Hold:
+        return unite(circle(p, {0.5f, 0.5f}, 0.16f), ring(p, {0.5f, 0.5f}, 0.33f, 0.04f));
     case Icon::None:
     case Icon::Count:
         break;
@@ -215,6 +251,23 @@ float iconDistance(Icon icon, V2 p) {
 } // namespace
 
 SpriteArt spriteArt(std::string_view spriteName) {
+    // The shape pictures go by their own names first: "cube_left" is not the back arrow.
+    struct Shape {
+        std::string_view name;
+        Icon icon;
+    };
+    static constexpr Shape shapes[] = {
+        {"cube_top", Icon::CubeTop},     {"cube_left", Icon::CubeLeft},
+        {"cube_right", Icon::CubeRight}, {"tile_top", Icon::TileTop},
+        {"tile_side", Icon::TileSide},   {"mark_spikes", Icon::Spikes},
+        {"mark_ramp", Icon::Ramp},       {"mark_sink", Icon::Sink},
+        {"mark_hold", Icon::Hold},       {"mark_turn", Icon::ArrowRight},
+    };
+    for (const Shape& s : shapes) {
+        if (containsNoCase(spriteName, s.name)) {
+            return {s.icon, {}};
+        }
+    }
     if (containsAnyNoCase(spriteName, {"panel", "button", "tab", "row", "swatch", "strip", "badge",
                                        "background", "face", "frame", "box"})) {
         SpriteArt surface;

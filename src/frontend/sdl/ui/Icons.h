@@ -37,6 +37,17 @@ enum class Icon : std::uint8_t {
     ArrowRight,
     Gear,
     Slash,
+    // Pictures of the game's shapes: a cube's three faces and a platform's top and sides (each
+    // a separate mask, so each face takes its own shade), and the marks the platforms carry.
+    CubeTop,
+    CubeLeft,
+    CubeRight,
+    TileTop,
+    TileSide,
+    Spikes,
+    Ramp,
+    Sink,
+    Hold,
     Count
 };
 

@@ -1,0 +1,130 @@
+#include "game/run/RunFeedback.h"
+
+#include "engine/Audio.h"
+#include "engine/World.h"
+#include "game/SceneRefCheck.h"
+#include "game/run/PlayerController.h"
+#include "game/track/PlatformManager.h"
+
+namespace zelk {
+
+namespace {
+
+int headingOf(const PlayerController& p) {
+    return p.forwardingXMode    ? 0
+           : p.forwardingZMode  ? 1
+           : p.backwardingXMode ? 2
+           : p.backwardingZMode ? 3
+                                : -1;
+}
+
+} // namespace
+
+void RunFeedback::connect(const RunFeedbackRefs& refs) {
+    static_cast<RunFeedbackRefs&>(*this) = refs;
+    requireSceneRefs("RunFeedback", {{"player", player}, {"generator", generator}});
+}
+
+void RunFeedback::start() {
+    // Every click of a menu button is heard; the listener goes with the scene.
+    world().ui().clickListener = [this](const engine::UiElement&) { play(sounds.click); };
+}
+
+void RunFeedback::play(engine::AudioSource* source) {
+    if (source) {
+        source->play(); // silent when sound is off: the sources are under the music object
+    }
+}
+
+void RunFeedback::pressed() {
+    if (player->alive && player->energy() <= 0.0f) {
+        play(sounds.refused);
+    }
+}
+
+void RunFeedback::lateUpdate() {
+    const float dt = world().time().unscaledDeltaTime;
+    if (!watching_) {
+        // The first frame: the player has loaded its balance and best; nothing has happened yet.
+        watching_ = true;
+        heading_ = headingOf(*player);
+        level_ = generator->currentLevel;
+        coins_ = player->CoinCount;
+        rewardOffer_ = player->rewardingAmount();
+        alive_ = player->alive;
+    } else {
+        watchRun();
+        watchBalance();
+    }
+    stepArc(dt);
+    stepDeath(dt);
+    stepBanners(dt);
+    showStartReadouts();
+    showPaused();
+}
+
+void RunFeedback::watchRun() {
+    PlayerController& p = *player;
+    const int heading = headingOf(p);
+    if (heading != heading_ && heading >= 0 && heading_ >= 0 && p.alive) {
+        play(sounds.turn);
+    }
+    heading_ = heading;
+    if (p.jumpUp && !jumpUp_) {
+        play(sounds.jumpUp);
+        beginArc();
+    }
+    if (p.jumpDown && !jumpDown_) {
+        play(sounds.jumpDown);
+        beginArc();
+    }
+    jumpUp_ = p.jumpUp;
+    jumpDown_ = p.jumpDown;
+    if (generator->currentLevel > level_) {
+        play(sounds.levelUp);
+        bannerAge_ = 0;
+        if (levelBanner) {
+            text_ = "LEVEL ";
+            text_ += std::to_string(generator->currentLevel);
+            levelBanner->text = text_;
+        }
+    }
+    level_ = generator->currentLevel;
+    if (alive_ && !p.alive) {
+        play(sounds.gameOver);
+        breakCube();
+    }
+    alive_ = p.alive;
+}
+
+void RunFeedback::watchBalance() {
+    const PlayerController& p = *player;
+    const std::int32_t coins = p.CoinCount;
+    const std::int32_t offer = rewardOffer_;
+    rewardOffer_ = p.rewardingAmount();
+    if (coins == coins_) {
+        return;
+    }
+    const bool inRun = p.beginGameTime >= 0 && p.alive; // from the start button on
+    const std::int32_t rise = coins - coins_;
+    coins_ = coins;
+    engine::UiElement* label = nullptr;
+    if (rise > 0 && !inRun && rise == offer) {
+        play(sounds.reward); // the video's payout: the amount that was on offer
+        rewardRiseAge_ = 0;
+        label = rewardRise;
+    } else if (rise > 0) {
+        coinRiseAge_ = 0; // coins picked up; their own sound is the cube's
+        placeCoinRise();
+        label = coinRise;
+    } else if (!inRun) {
+        play(sounds.purchase); // only the shop spends
+    }
+    if (label) {
+        text_ = "+";
+        text_ += std::to_string(rise);
+        label->text = text_;
+    }
+}
+
+} // namespace zelk

@@ -1,0 +1,133 @@
+#pragma once
+// What the player hears and sees of the run besides the track itself: a sound for every action
+// (turn, jump up, jump down, refused press, level-up, game over, menu click, purchase, rewarded
+// payout), the jump drawn as a short arc, the felt death (a camera shake, the cube breaking
+// apart, the game-over sound) and the readouts around a run (the start screen's best score and
+// balance, "LEVEL n", "+1" and "+200" rising, the game-over panel).
+//
+// Presentation only: it watches the run state after every frame's updates and writes nothing
+// but its own sources, labels, shards, the cube's drawing offset and the camera's shake. Its
+// animations run on real time, as the game's time all but stops at a game over.
+//
+// Files: RunFeedback.cpp (watching the run, the sounds), RunFeedbackLook.cpp (arc, shake,
+// shards, readouts).
+
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class AudioSource;
+class Camera;
+class GameObject;
+class MeshRenderer;
+class UiElement;
+} // namespace engine
+
+namespace zelk {
+
+class EncryptedPreferenceStore;
+class PlatformManager;
+class PlayerController;
+
+struct RunSoundSources {
+    engine::AudioSource* turn = nullptr;
+    engine::AudioSource* jumpUp = nullptr;
+    engine::AudioSource* jumpDown = nullptr;
+    engine::AudioSource* refused = nullptr;
+    engine::AudioSource* levelUp = nullptr;
+    engine::AudioSource* gameOver = nullptr;
+    engine::AudioSource* click = nullptr;
+    engine::AudioSource* purchase = nullptr;
+    engine::AudioSource* reward = nullptr;
+};
+
+struct GameOverLabels {
+    engine::GameObject* group = nullptr; // shown at a game over only
+    engine::UiElement* score = nullptr;
+    engine::UiElement* best = nullptr;
+    engine::UiElement* newBest = nullptr;
+    engine::UiElement* coins = nullptr;
+    engine::UiElement* cause = nullptr;
+    engine::UiElement* paused = nullptr; // "PAUSED", on the same window while a run is paused
+};
+
+struct RunFeedbackRefs {
+    PlayerController* player = nullptr;
+    PlatformManager* generator = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::GameObject* cameraObject = nullptr; // the camera's object, for where things are drawn
+    EncryptedPreferenceStore* encryptedStore = nullptr; // optional: the best as saved
+    RunSoundSources sounds;
+    static constexpr std::size_t shardCount = 8;
+    std::array<engine::GameObject*, shardCount> shards{};
+    // Optional readouts (a run without the menus has none).
+    engine::UiElement* startBest = nullptr;
+    engine::UiElement* startCoins = nullptr;
+    engine::UiElement* levelBanner = nullptr;
+    engine::UiElement* coinRise = nullptr;   // "+1" rising from where the coin was
+    engine::UiElement* rewardRise = nullptr; // "+200" over the reward button
+    GameOverLabels gameOver;
+};
+
+class RunFeedback : public engine::Behaviour, public RunFeedbackRefs {
+public:
+    // Tuning.
+    float arcSeconds = 0.24f;
+    float arcHeight = 0.55f;
+    float shakeSeconds = 0.45f;
+    float shakeSize = 0.28f;
+    float shardSeconds = 1.1f;
+    float bannerSeconds = 1.3f;
+    float riseSeconds = 0.9f;
+    float panelDelay = 0.55f; // the panel's figures come in once the cube has broken apart
+
+    void connect(const RunFeedbackRefs& refs);
+    // The hold control's press, after the cube has handled it: an empty bar refuses it.
+    void pressed();
+
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    void watchRun();
+    void watchBalance();
+    void play(engine::AudioSource* source);
+
+    void beginArc();
+    void stepArc(float dt);
+    void breakCube();
+    void stepDeath(float dt);
+    void fillGameOverPanel();
+    void showStartReadouts();
+    void showPaused();
+    void stepBanners(float dt);
+    void placeCoinRise();
+    static void rise(engine::UiElement* label, float baseY, float age, float seconds);
+
+    int heading_ = -1;
+    bool jumpUp_ = false, jumpDown_ = false, alive_ = true;
+    std::int32_t level_ = 0;
+    std::int32_t coins_ = 0;
+    std::int32_t rewardOffer_ = 0; // what the rewarded video pays, as it stood last frame
+    bool watching_ = false;
+
+    bool arcOn_ = false;
+    float arcAge_ = 0;
+    engine::Vec3 arcFrom_{}, arcTo_{};
+    bool arcMoved_ = false;
+
+    float deathAge_ = -1; // real seconds since the game over; -1 while alive
+    std::array<engine::Vec3, shardCount> shardVelocity_{};
+    std::array<engine::Vec3, shardCount> shardSpin_{};
+
+    float bannerAge_ = -1, coinRiseAge_ = -1, rewardRiseAge_ = -1;
+    float coinRiseY_ = 0, rewardRiseY_ = 0;
+    std::int32_t shownBest_ = -1, shownCoins_ = -1;
+    std::string text_; // reused for the readouts' text
+};
+
+} // namespace zelk
