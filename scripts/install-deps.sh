@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libgles-dev libegl-dev libgl1-mesa-dri
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
+  libfast-float-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3
 )
