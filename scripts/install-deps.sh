@@ -2,6 +2,7 @@
 # Installs the Debian packages the project builds, tests and plays with, and those that
 # bench/perf_report.sh needs (python3 reads the benchmark results).
 # Only what is missing is installed; nothing is downloaded from anywhere else.
+# Arguments name more packages to install with them (the web build's scripts pass theirs).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   libfast-float-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3
+  "$@"
 )
 
 missing=()

@@ -3,6 +3,7 @@
 
 #ifdef ZELK_HAS_WINDOW
 
+#include "app/BrowserLaunch.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
@@ -54,6 +55,9 @@ bool windowAvailable() {
 }
 
 int runWindowed(const LaunchBasics& launch, AppIo io) {
+#ifdef __EMSCRIPTEN__
+    return runInBrowser(launch, io); // the page plays; a script runs under Node instead
+#endif
     const AppOptions& options = launch.options;
     std::string warning;
     const auto audio = window::openWindowAudio(warning); // before the world: sources bind it

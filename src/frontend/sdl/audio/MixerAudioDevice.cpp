@@ -44,12 +44,18 @@ bool MixerAudioDevice::open(std::string& error) {
     open_ = true;
     Mix_AllocateChannels(channelCount);
     constexpr auto music = static_cast<std::size_t>(Sound::Music);
+#ifdef __EMSCRIPTEN__
+    // The page has no threads: the music is made here, with the other sounds.
+    samples_[music] = synthesise(Sound::Music);
+    loadChunk(Sound::Music);
+#else
     try {
         musicWorker_ = std::thread([this] { samples_[music] = synthesise(Sound::Music); });
     } catch (const std::system_error&) {
         samples_[music] = synthesise(Sound::Music); // no thread to spare: made here
         loadChunk(Sound::Music);
     }
+#endif
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         if (i != music) {
             samples_[i] = synthesise(static_cast<Sound>(i));
