@@ -28,9 +28,11 @@ for dev in "${dev_packages[@]}"; do
 done
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer sqlite3 libsodium)
 
+# Bump when a change below gives different libraries from the same sources.
+recipe=1
 key_text="$(for s in "${sources[@]}"; do echo "$s=${version[$s]}"; done
-  emcc --version | head -1
-  sha256sum "$0" | cut -d' ' -f1)"
+  emcc --version 2>/dev/null | head -1
+  echo "recipe $recipe")"
 key="$(echo "$key_text" | sha256sum | cut -c1-16)"
 prefix="$web_cache_root/$key"
 if [ -f "$prefix/.complete" ]; then
@@ -103,49 +105,84 @@ cmake_lib() { # name source-dir cmake-options...
   emcmake cmake -S "$dir" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_C_FLAGS="-Oz" "$@" >"$work/$name-configure.log" 2>&1 ||
-    { tail -40 "$work/$name-configure.log" >&2; exit 1; }
+    { tail -n 40 "$work/$name-configure.log" >&2; exit 1; }
   cmake --build "$work/build-$name" -j "$jobs" >"$work/$name-build.log" 2>&1 ||
-    { tail -40 "$work/$name-build.log" >&2; exit 1; }
+    { tail -n 40 "$work/$name-build.log" >&2; exit 1; }
   cmake --install "$work/build-$name" >/dev/null
   echo "build-deps: $name done" >&2
 }
 
 # --- build ------------------------------------------------------------------------------------
-cmake_lib sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-cmake_lib freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-  -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-cmake_lib sdl2-ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-  -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$stage/lib/cmake/SDL2" \
-  -DFREETYPE_LIBRARY="$stage/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$stage/include/freetype2"
-cmake_lib sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF \
-  -DSDL2_DIR="$stage/lib/cmake/SDL2"
+build_sdl2() {
+  cmake_lib sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+}
+
+build_freetype() {
+  cmake_lib freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+build_sdl2_ttf() {
+  cmake_lib sdl2-ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$stage/lib/cmake/SDL2" \
+    -DFREETYPE_LIBRARY="$stage/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$stage/include/freetype2"
+}
+
+build_sdl2_mixer() {
+  cmake_lib sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF \
+    -DSDL2_DIR="$stage/lib/cmake/SDL2"
+}
 
 # SQLite: the amalgamation, made from the source tree with its own native tools, then one file
 # compiled with emcc. One page owns its database: exclusive locking lets the WAL journal keep its
 # index in memory, as the browser has no shared memory mapping.
-sqlite_src="$(srcdir sqlite3)"
-mkdir -p "$work/build-sqlite"
-(cd "$work/build-sqlite" && "$sqlite_src/configure" --disable-tcl >/dev/null 2>&1 &&
-  make -j "$jobs" sqlite3.c >"$work/sqlite-build.log" 2>&1) ||
-  { tail -40 "$work/sqlite-build.log" >&2; exit 1; }
-emcc -Oz -c "$work/build-sqlite/sqlite3.c" -o "$work/build-sqlite/sqlite3.o" \
-  -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED \
-  -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_DEFAULT_LOCKING_MODE=1
-emar rcs "$stage/lib/libsqlite3.a" "$work/build-sqlite/sqlite3.o"
-cp "$work/build-sqlite/sqlite3.h" "$work/build-sqlite/sqlite3ext.h" "$stage/include/"
-echo "build-deps: sqlite done" >&2
+build_sqlite() {
+  local sqlite_src
+  sqlite_src="$(srcdir sqlite3)"
+  mkdir -p "$work/build-sqlite"
+  (cd "$work/build-sqlite" && "$sqlite_src/configure" --disable-tcl >/dev/null 2>&1 &&
+    make -j "$jobs" sqlite3.c >"$work/sqlite-build.log" 2>&1) ||
+    { tail -n 40 "$work/sqlite-build.log" >&2; exit 1; }
+  emcc -Oz -c "$work/build-sqlite/sqlite3.c" -o "$work/build-sqlite/sqlite3.o" \
+    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_DEFAULT_LOCKING_MODE=1
+  emar rcs "$stage/lib/libsqlite3.a" "$work/build-sqlite/sqlite3.o"
+  cp "$work/build-sqlite/sqlite3.h" "$work/build-sqlite/sqlite3ext.h" "$stage/include/"
+  echo "build-deps: sqlite done" >&2
+}
 
 # libsodium: only the primitives the saves use (minimal build), portable C.
-sodium_src="$(srcdir libsodium)"
-(cd "$sodium_src" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$stage" \
-  --enable-minimal --disable-asm --disable-ssp --without-pthreads --disable-shared \
-  CFLAGS="-Oz" >"$work/sodium-configure.log" 2>&1 &&
-  emmake make -j "$jobs" install >"$work/sodium-build.log" 2>&1) ||
-  { tail -40 "$work/sodium-configure.log" "$work/sodium-build.log" >&2; exit 1; }
-echo "build-deps: libsodium done" >&2
+build_sodium() {
+  local sodium_src
+  sodium_src="$(srcdir libsodium)"
+  # The Debian source has no generated configure script.
+  (cd "$sodium_src" && autoreconf -fi >"$work/sodium-autoreconf.log" 2>&1 &&
+    emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$stage" \
+    --enable-minimal --disable-asm --disable-ssp --without-pthreads --disable-shared \
+    CFLAGS="-Oz" >"$work/sodium-configure.log" 2>&1 &&
+    emmake make -j "$jobs" install >"$work/sodium-build.log" 2>&1) ||
+    { tail -n 40 "$work"/sodium-*.log >&2; exit 1; }
+  echo "build-deps: libsodium done" >&2
+}
+
+# Each configure step runs the compiler (and its linker, through Node) hundreds of times: the
+# libraries that need nothing else build side by side, then SDL2_ttf and SDL2_mixer on them.
+mkdir -p "$stage/include" "$stage/lib"
+pids=()
+for step in build_sdl2 build_freetype build_sqlite build_sodium; do
+  "$step" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || exit 1; done
+build_sdl2_ttf &
+ttf=$!
+build_sdl2_mixer &
+mixer=$!
+wait "$ttf" || exit 1
+wait "$mixer" || exit 1
 
 echo "$key_text" >"$stage/VERSIONS"
 touch "$stage/.complete"
