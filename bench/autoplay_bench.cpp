@@ -10,8 +10,8 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "config/Settings.h"
 #include "app/SettingsLoader.h"
+#include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
 #include "frontend/headless/autoplay/AutoplayRun.h"
@@ -52,7 +52,7 @@ constexpr double steadyAfter = 5; // seconds into a run
 void AutoplayTenMinutes(benchmark::State& state) {
     const Settings settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
     engine::World world(engine::WorldOptions{.seed = 2026});
-    ScriptedServices services(world);
+    services::ScriptedServices services(world);
     zelk::platform::MemoryPlainStore plain;
     zelk::platform::MemoryEncryptedStore encrypted;
     GameContext context;
@@ -62,7 +62,7 @@ void AutoplayTenMinutes(benchmark::State& state) {
     services.attach(context);
     registerGameScene(world, context);
     world.loadScene(gameSceneName);
-    Autoplay autoplay(world);
+    autoplay::Autoplay autoplay(world);
     autoplay.setEnabled(true);
 
     std::uint64_t steadyFrames = 0;
@@ -72,18 +72,18 @@ void AutoplayTenMinutes(benchmark::State& state) {
     double lastGrowth = 0;              // game time of the last pool growth
     std::int64_t restarts = 0;
     double played = 0;
-    const PlayerController* player = findPlayer(world); // found again after every frame
+    const PlayerController* player = dumps::findPlayer(world); // found again after every frame
     const double cpuStart = cpuSeconds();
     for (auto _ : state) {
         const bool running = player && player->alive && player->beginGameTime >= 0;
-        restarts += goThroughMenus(world.ui(), player, true) ? 1 : 0;
+        restarts += autoplay::goThroughMenus(world.ui(), player, true) ? 1 : 0;
         const bool steady = running && world.time().time - player->beginGameTime >= steadyAfter;
         const std::size_t copiesBefore = poolCopies(player);
         bench::AllocationScope scope;
         autoplay.beforeFrame();
         world.runFrame(frameLength);
         const std::uint64_t allocations = scope.count();
-        const PlayerController* after = findPlayer(world);
+        const PlayerController* after = dumps::findPlayer(world);
         if (steady && after == player && player->alive) {
             ++steadyFrames;
             steadyAllocations += allocations;

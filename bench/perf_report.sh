@@ -219,10 +219,11 @@ row(f"windowed frame, autoplay ({display}" + (" draws on the CPU)" if xvfb else 
 s = json.load(open(f"{work}/soak.json"))
 row(f"soak, {soak_seconds} s of game time", f"{soak_wall_ms / 1000:.1f} s wall; {s['runs']} runs, {s['fixedSteps']} fixed steps, all checked",
     f"{int(soak_seconds) * 1000 / soak_wall_ms:.0f} x real time", f"zelk-drift --headless --soak --seconds {soak_seconds} --seed 2026")
-first_minute = s["rssAfterFirstMinuteKiB"] # null in a soak shorter than a minute
-row("peak memory (soak)", f"{s['peakRssKiB'] / 1024:.1f} MiB resident",
+memory = s["process"]
+first_minute = memory["rssAfterFirstMinuteKiB"] # null in a soak shorter than a minute
+row("peak memory (soak)", f"{memory['peakRssKiB'] / 1024:.1f} MiB resident",
     (f"after the first minute {first_minute / 1024:.1f} MiB, " if first_minute is not None else "")
-    + f"at the end {s['rssAtEndKiB'] / 1024:.1f} MiB", "same")
+    + f"at the end {memory['rssAtEndKiB'] / 1024:.1f} MiB", "same")
 row("pool copies, most in any run (soak)", ", ".join(f"{k.replace('Pooler','')} {v}" for k, v in sorted(s["peakPoolCopies"].items())), "bound checked: 128 each", "same")
 row("release binary, stripped", f"{stripped / 1024:.0f} KiB", "", "strip -o x build/release/zelk-drift")
 PY

@@ -5,8 +5,8 @@
 // restart. Set ZELK_BENCH_DIR to put the save file on another disk than the temp folder's.
 
 #include "BenchFolder.h"
-#include "config/Settings.h"
 #include "app/SettingsLoader.h"
+#include "config/Settings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "frontend/headless/services/ScriptedServices.h"
@@ -64,7 +64,7 @@ struct Game {
 
     engine::World world;
     const Settings& settings;
-    ScriptedServices services;
+    services::ScriptedServices services;
     GameContext context;
 };
 

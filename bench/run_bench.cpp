@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ struct Run {
     zelk::platform::MemoryEncryptedStore encrypted;
     GameContext context;
     engine::World world;
-    Autoplay bot;
+    autoplay::Autoplay bot;
 };
 
 void BM_AutoplayRun(benchmark::State& state) {
@@ -91,7 +92,7 @@ void BM_AutoplayRun(benchmark::State& state) {
                     ->currentLevel;
         alive = run->player().alive;
         if (trace) {
-            std::fprintf(stderr, "%s\n", dumpRun(run->world).dump().c_str());
+            std::fprintf(stderr, "%s\n", dumps::dumpRun(run->world).dump().c_str());
         }
     }
     state.counters["cpu_us/frame"] = seconds / frames * 1e6;
@@ -114,7 +115,7 @@ void BM_AutoplaySurvey(benchmark::State& state) {
             for (int n = 0; n < frames && run.player().alive; ++n) {
                 run.frame();
             }
-            const nlohmann::json summary = dumpRun(run.world);
+            const nlohmann::json summary = dumps::dumpRun(run.world);
             levels.push_back(summary["level"].get<int>());
             ended += !summary["alive"].get<bool>();
             if (summary["alive"].get<bool>()) {

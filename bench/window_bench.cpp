@@ -18,8 +18,8 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "config/Settings.h"
 #include "app/SettingsLoader.h"
+#include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
 #include "frontend/headless/services/ScriptedServices.h"
@@ -147,7 +147,7 @@ void WindowGameFrame(benchmark::State& state) {
     const zelk::Settings settings =
         zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
     engine::World world({.seed = 5});
-    zelk::ScriptedServices services(world);
+    zelk::services::ScriptedServices services(world);
     zelk::platform::MemoryPlainStore plain;
     zelk::platform::MemoryEncryptedStore encrypted;
     plain.SetInt(zelk::keys::TutieDone, 1); // straight to the start screen
@@ -158,7 +158,7 @@ void WindowGameFrame(benchmark::State& state) {
     services.attach(context);
     zelk::registerGameScene(world, context);
     world.loadScene(zelk::gameSceneName);
-    zelk::Autoplay autoplay(world);
+    zelk::autoplay::Autoplay autoplay(world);
     zelk::window::WindowOptions options;
     options.fontPath = settings.fontPath;
     std::string error;

@@ -10,7 +10,7 @@ endif()
 
 set(zelk_host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${zelk_host_headers}")
-foreach(header toml++ nlohmann fast_float fmt glm)
+foreach(header toml++ nlohmann fast_float fmt glm stb)
   if(NOT EXISTS "/usr/include/${header}")
     message(FATAL_ERROR "/usr/include/${header} is missing: run scripts/install-deps.sh")
   endif()
@@ -22,6 +22,8 @@ function(zelk_web_interface name)
 endfunction()
 
 include_directories(SYSTEM "${zelk_host_headers}")
+# The window looks for stb_image_write.h; the host's folder is outside the toolchain's search.
+set(STB_INCLUDE_DIR "${zelk_host_headers}/stb" CACHE PATH "stb headers" FORCE)
 
 zelk_web_interface(PkgConfig::SQLITE3)
 target_include_directories(PkgConfig::SQLITE3 INTERFACE "${ZELK_WEB_DEPS}/include")

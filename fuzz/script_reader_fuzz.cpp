@@ -1,5 +1,5 @@
 // Fuzzes the console's script reader with the console's real command table: any bytes must
-// give commands whose arguments fit their specs, or one error with a line inside the text.
+// give commands whose arguments fit their rules, or one error with a line inside the text.
 
 #include "engine/World.h"
 #include "frontend/headless/console/Console.h"
@@ -15,12 +15,12 @@
 
 namespace {
 
-const zelk::script::CommandTable& consoleTable() {
+const zelk::console::CommandTable& consoleTable() {
     static engine::World world;
     static zelk::GameContext context;
-    static zelk::HeadlessFrameDriver driver(world);
+    static zelk::console::HeadlessFrameDriver driver(world);
     static std::ostringstream out;
-    static zelk::Console console(world, context, driver, out);
+    static zelk::console::Console console(world, context, driver, out);
     return console.commands();
 }
 
@@ -30,11 +30,11 @@ void check(bool condition) {
     }
 }
 
-void checkArgs(const zelk::script::CommandSpec& spec, const zelk::script::ParsedCommand& parsed) {
-    using zelk::script::ArgKind;
+void checkArgs(const zelk::console::CommandDef& def, const zelk::console::ParsedCommand& parsed) {
+    using zelk::console::ArgKind;
     for (std::size_t i = 0; i < parsed.args.size(); ++i) {
-        check(!spec.args.empty());
-        const auto& arg = spec.args[std::min(i, spec.args.size() - 1)];
+        check(!def.args.empty());
+        const auto& arg = def.args[std::min(i, def.args.size() - 1)];
         const auto& value = parsed.args[i];
         switch (arg.kind) {
         case ArgKind::Integer: {
@@ -60,7 +60,7 @@ void checkArgs(const zelk::script::CommandSpec& spec, const zelk::script::Parsed
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& table = consoleTable();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const zelk::script::ParsedScript script = zelk::script::parseScript(table, text);
+    const zelk::console::ParsedScript script = zelk::console::parseScript(table, text);
 
     int lines = 0;
     for (char c : text) {

@@ -2,10 +2,10 @@
 
 #include "app/ClockSeed.h"
 #include "app/CommandLine.h"
-#include "app/ExitCodes.h"
 #include "app/Launches.h"
 #include "app/ScriptSource.h"
 #include "app/SettingsLoader.h"
+#include "config/ExitCodes.h"
 #include "platform/DataFolder.h"
 
 #include <exception>

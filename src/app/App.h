@@ -1,6 +1,10 @@
 #pragma once
 // The whole program behind main(): reads the command line and the settings, opens the saves,
 // builds the world and its scene, then hands it to the console or the window.
+//
+// Errors, for the whole app: every failure is reported on AppIo::err, one line naming what is
+// wrong, and ends the launch with an exit_code constant (config/ExitCodes.h): badInput for the
+// user's arguments, script or settings, failure for the rest. Nothing is thrown past runApp.
 
 #include <iosfwd>
 #include <span>

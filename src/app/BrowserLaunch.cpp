@@ -4,23 +4,20 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "app/ExitCodes.h"
+#include "app/LaunchScene.h"
 #include "app/Launches.h"
-#include "app/RunChecks.h"
 #include "app/SaveStores.h"
+#include "config/ExitCodes.h"
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/headless/dumps/RunDumps.h"
 #include "frontend/sdl/BrowserFrameLoop.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
-#include "game/scene/GameContext.h"
-#include "game/scene/GameScene.h"
 #include "platform/services/DesktopServices.h"
 
 #include <emscripten/emscripten.h>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -41,14 +38,8 @@ public:
           world_(engine::WorldOptions{.seed = launch.seed, .audio = audio_.get()}),
           stores_(launch.dataFolder, settings_, world_.log()),
           services_(world_, stores_.database(), settings_, clipboard_, launcher_,
-                    launch.options.offline) {
-        context_.settings = &settings_;
-        stores_.attach(context_);
-        services_.attach(context_);
-        checks_.emplace(world_, context_, launch.options.checksInvariants());
-        registerGameScene(world_, context_);
-        world_.loadScene(gameSceneName);
-    }
+                    launch.options.offline),
+          scene_(world_, settings_, stores_, services_, launch.options.checksInvariants()) {}
 
     bool start(std::string& error) {
         window::WindowOptions options;
@@ -69,8 +60,7 @@ private:
     window::SdlClipboard clipboard_;
     window::SdlUrlLauncher launcher_;
     platform::DesktopServices services_;
-    GameContext context_;
-    std::optional<RunChecks> checks_; // made after the stores are attached, as it wraps one
+    LaunchScene scene_;
 };
 
 } // namespace
@@ -103,9 +93,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
     text.clear();
     const std::string_view name = what ? what : "";
     if (zelk::pageWorld && name == "player") {
-        text = zelk::dumpPlayer(*zelk::pageWorld).dump();
+        text = zelk::dumps::dumpPlayer(*zelk::pageWorld).dump();
     } else if (zelk::pageWorld && name == "run") {
-        text = zelk::dumpRun(*zelk::pageWorld).dump();
+        text = zelk::dumps::dumpRun(*zelk::pageWorld).dump();
     } else if (zelk::pageWorld && name.starts_with("button ")) {
         const std::string action(name.substr(7));
         text = zelk::pageWorld->ui().findShownButton(action) ? "true" : "false";

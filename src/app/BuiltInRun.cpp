@@ -2,20 +2,24 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "app/ExitCodes.h"
 #include "app/RunChecks.h"
 #include "app/ScriptSource.h"
 #include "compat/FloatText.h"
+#include "config/ExitCodes.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
 #include "frontend/headless/autoplay/AutoplayRun.h"
 #include "frontend/headless/console/Console.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 namespace zelk {
+
+using autoplay::Autoplay;
+using console::Console;
 
 namespace {
 
@@ -49,8 +53,10 @@ int playBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
     if (!options.autoplay) {
         return playWithoutInput(console, seconds, err);
     }
-    const AutoplayRunOptions run{.gameSeconds = seconds, .restartAfterGameOver = options.soak};
-    console.print(playAutoplayRun(console, autoplay, checks.checker, checks.checkedStore, run));
+    const autoplay::AutoplayRunOptions run{.gameSeconds = seconds,
+                                           .restartAfterGameOver = options.soak};
+    console.print(
+        autoplay::playAutoplayRun(console, autoplay, checks.checker, checks.checkedStore, run));
     return exit_code::success;
 }
 

@@ -6,10 +6,15 @@
 
 #include <iosfwd>
 
+namespace zelk::autoplay {
+class Autoplay;
+}
+namespace zelk::console {
+class Console;
+}
+
 namespace zelk {
 
-class Autoplay;
-class Console;
 class RunChecks;
 class ScriptSource;
 struct AppIo;
@@ -20,7 +25,8 @@ inline constexpr double defaultRunSeconds = 60;
 // What every launch does once its console is set up: run `script` if there is one (with the
 // built-in player on from the first frame under --autoplay), otherwise the built-in run; then
 // the run checks' verdict. Returns the exit code.
-int runScriptOrBuiltInRun(Console& console, Autoplay& autoplay, RunChecks& checks,
-                          ScriptSource* script, const AppOptions& options, AppIo io);
+int runScriptOrBuiltInRun(console::Console& console, autoplay::Autoplay& autoplay,
+                          RunChecks& checks, ScriptSource* script, const AppOptions& options,
+                          AppIo io);
 
 } // namespace zelk

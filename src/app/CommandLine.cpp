@@ -34,77 +34,76 @@ double parseSeconds(std::string_view text) {
     return value;
 }
 
-} // namespace
+std::string_view requireText(std::string_view value, const char* whenEmpty) {
+    if (value.empty()) {
+        throw UsageError(whenEmpty);
+    }
+    return value;
+}
 
-AppOptions parseCommandLine(std::span<const std::string_view> args) {
-    AppOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::optional<std::string_view> inlineValue;
-        if (arg.starts_with("--")) {
-            if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-                inlineValue = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-            }
-        }
-        auto value = [&]() -> std::string_view {
-            if (inlineValue) {
-                return *inlineValue;
-            }
-            if (i + 1 >= args.size()) {
-                throw UsageError(std::string(arg) + " needs a value");
-            }
-            return args[++i];
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                throw UsageError(std::string(arg) + " takes no value");
-            }
-            target = true;
-        };
+// One row per option: its name, whether it takes a value (`--name V` or `--name=V`), and what it
+// sets. A flag's `apply` gets an empty value.
+struct OptionRule {
+    std::string_view name;
+    bool takesValue;
+    void (*apply)(AppOptions& options, std::string_view value);
+};
 
-        if (arg == "--headless") {
-            flag(options.headless);
-        } else if (arg == "--script") {
-            const std::string_view path = value();
-            if (path.empty()) {
-                throw UsageError("--script needs a file name, or - for standard input");
-            }
-            options.script = std::string(path);
-        } else if (arg == "--seed") {
-            options.seed = parseSeed(value());
-        } else if (arg == "--data-dir") {
-            const std::string_view path = value();
-            if (path.empty()) {
-                throw UsageError("--data-dir needs a folder name");
-            }
-            options.dataDir = std::filesystem::path(path);
-        } else if (arg == "--config") {
-            const std::string_view path = value();
-            if (path.empty()) {
-                throw UsageError("--config needs a file name");
-            }
-            options.config = std::filesystem::path(path);
-        } else if (arg == "--autoplay") {
-            flag(options.autoplay);
-        } else if (arg == "--seconds") {
-            options.seconds = parseSeconds(value());
-        } else if (arg == "--offline") {
-            flag(options.offline);
-        } else if (arg == "--check-invariants") {
-            flag(options.checkInvariants);
-        } else if (arg == "--soak") {
-            flag(options.soak);
-        } else if (arg == "--help" || arg == "-h") {
-            flag(options.help);
-        } else if (arg == "--version") {
-            flag(options.version);
-        } else if (arg.starts_with("-")) {
-            throw UsageError("unknown option '" + std::string(arg) + "'");
-        } else {
-            throw UsageError("unexpected argument '" + std::string(arg) + "'");
+constexpr OptionRule optionRules[] = {
+    {"--headless", false, [](AppOptions& o, std::string_view) { o.headless = true; }},
+    {"--script", true,
+     [](AppOptions& o, std::string_view v) {
+         o.script =
+             std::string(requireText(v, "--script needs a file name, or - for standard input"));
+     }},
+    {"--seed", true, [](AppOptions& o, std::string_view v) { o.seed = parseSeed(v); }},
+    {"--data-dir", true,
+     [](AppOptions& o, std::string_view v) {
+         o.dataDir = std::filesystem::path(requireText(v, "--data-dir needs a folder name"));
+     }},
+    {"--config", true,
+     [](AppOptions& o, std::string_view v) {
+         o.config = std::filesystem::path(requireText(v, "--config needs a file name"));
+     }},
+    {"--autoplay", false, [](AppOptions& o, std::string_view) { o.autoplay = true; }},
+    {"--seconds", true, [](AppOptions& o, std::string_view v) { o.seconds = parseSeconds(v); }},
+    {"--offline", false, [](AppOptions& o, std::string_view) { o.offline = true; }},
+    {"--check-invariants", false,
+     [](AppOptions& o, std::string_view) { o.checkInvariants = true; }},
+    {"--soak", false, [](AppOptions& o, std::string_view) { o.soak = true; }},
+    {"--help", false, [](AppOptions& o, std::string_view) { o.help = true; }},
+    {"-h", false, [](AppOptions& o, std::string_view) { o.help = true; }},
+    {"--version", false, [](AppOptions& o, std::string_view) { o.version = true; }},
+};
+
+struct SplitArgument {
+    std::string_view name;
+    std::optional<std::string_view> inlineValue; // from `--name=value`
+};
+
+SplitArgument splitInlineValue(std::string_view arg) {
+    if (arg.starts_with("--")) {
+        if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+            return {arg.substr(0, eq), arg.substr(eq + 1)};
         }
     }
+    return {arg, std::nullopt};
+}
+
+const OptionRule& findRule(std::string_view name) {
+    for (const OptionRule& rule : optionRules) {
+        if (rule.name == name) {
+            return rule;
+        }
+    }
+    if (name.starts_with("-")) {
+        throw UsageError("unknown option '" + std::string(name) + "'");
+    }
+    throw UsageError("unexpected argument '" + std::string(name) + "'");
+}
+
+// Options that make no sense together, and what one option implies for another.
+void checkCombinations(AppOptions& options) {
     if (options.script && options.seconds) {
         throw UsageError("--seconds sets the length of the built-in run; use `seconds S` in the "
                          "script instead of combining it with --script");
@@ -115,6 +114,29 @@ AppOptions parseCommandLine(std::span<const std::string_view> args) {
     if (options.soak) {
         options.autoplay = true;
     }
+}
+
+} // namespace
+
+AppOptions parseCommandLine(std::span<const std::string_view> args) {
+    AppOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const SplitArgument arg = splitInlineValue(args[i]);
+        const OptionRule& rule = findRule(arg.name);
+        std::string_view value;
+        if (rule.takesValue && arg.inlineValue) {
+            value = *arg.inlineValue;
+        } else if (rule.takesValue) {
+            if (i + 1 >= args.size()) {
+                throw UsageError(std::string(arg.name) + " needs a value");
+            }
+            value = args[++i];
+        } else if (arg.inlineValue) {
+            throw UsageError(std::string(arg.name) + " takes no value");
+        }
+        rule.apply(options, value);
+    }
+    checkCombinations(options);
     return options;
 }
 

@@ -1,6 +1,6 @@
 #include "app/RunChecks.h"
 
-#include "app/ExitCodes.h"
+#include "config/ExitCodes.h"
 #include "game/scene/GameContext.h"
 
 #include <ostream>

@@ -22,8 +22,8 @@ public:
     // checked one.
     RunChecks(engine::World& world, GameContext& context, bool enabled);
 
-    InvariantChecker checker;
-    CheckedEncryptedStore checkedStore;
+    checks::InvariantChecker checker;
+    checks::CheckedEncryptedStore checkedStore;
 
     // The exit code once the launch is over: `code`, or 1 after printing the first violation.
     int finish(int code, std::ostream& err) const;

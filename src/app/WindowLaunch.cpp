@@ -1,25 +1,23 @@
 #include "app/App.h"
 #include "app/Launches.h"
+#include "config/ExitCodes.h"
 
 #ifdef ZELK_HAS_WINDOW
 
 #include "app/BrowserLaunch.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
-#include "app/ExitCodes.h"
-#include "app/RunChecks.h"
+#include "app/LaunchScene.h"
 #include "app/SaveStores.h"
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/checks/InvariantFrameDriver.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/ConsoleCommands.h"
-#include "frontend/headless/checks/InvariantFrameDriver.h"
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
-#include "game/scene/GameContext.h"
-#include "game/scene/GameScene.h"
 #include "platform/services/DesktopServices.h"
 
 #include <ostream>
@@ -70,20 +68,13 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     window::SdlUrlLauncher launcher;
     platform::DesktopServices services(world, stores.database(), launch.settings, clipboard,
                                        launcher, options.offline);
-    GameContext context;
-    context.settings = &launch.settings;
-    stores.attach(context);
-    services.attach(context);
-    RunChecks checks(world, context, options.checksInvariants());
-
-    registerGameScene(world, context);
-    world.loadScene(gameSceneName);
+    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants());
 
     window::WindowOptions windowOptions;
     windowOptions.fontPath = launch.settings.fontPath;
     windowOptions.audio = audio.get();
     if (!options.script && !options.autoplay && !options.seconds) {
-        return checks.finish(window::runWindowedGame(world, windowOptions), io.err);
+        return scene.checks.finish(window::runWindowedGame(world, windowOptions, io.err), io.err);
     }
 
     std::string error;
@@ -95,12 +86,12 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     // A script runs as fast as it can; the built-in run is for watching.
     PacedFrameDriver paced(*windowDriver);
     FrameDriver& shown = options.script ? static_cast<FrameDriver&>(*windowDriver) : paced;
-    InvariantFrameDriver driver(shown, checks.checker);
-    Console console(world, context, driver, io.out);
-    Autoplay autoplay(world);
-    addRunCommands(console, autoplay);
+    checks::InvariantFrameDriver driver(shown, scene.checks.checker);
+    console::Console console(world, scene.context, driver, io.out);
+    autoplay::Autoplay autoplay(world);
+    console::addRunCommands(console, autoplay);
 
-    return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
+    return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
 }
 
 } // namespace zelk
@@ -114,7 +105,7 @@ bool windowAvailable() {
 }
 
 int runWindowed(const LaunchBasics&, AppIo) {
-    return 1;
+    return exit_code::failure;
 }
 
 } // namespace zelk

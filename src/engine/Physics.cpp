@@ -3,6 +3,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -29,6 +30,12 @@ float axis(const Vec3& v, int a) {
 }
 float& axis(Vec3& v, int a) {
     return a == 0 ? v.x : (a == 1 ? v.y : v.z);
+}
+
+// Whether two boxes overlap on axis `a` by more than `slop`: boxes that only touch, or sink into
+// each other by less, do not block each other's sideways moves.
+bool overlapBeyondSlop(const Aabb& p, const Aabb& q, int a, float slop) {
+    return axis(p.min, a) < axis(q.max, a) - slop && axis(q.min, a) < axis(p.max, a) - slop;
 }
 } // namespace
 
@@ -103,83 +110,92 @@ void PhysicsWorld::placeBody(GameObject& owner, Vec3 position) {
 
 void PhysicsWorld::moveBody(RigidBody& body, float dt) {
     GameObject& owner = *body.object_;
-    bodyBoxes_.clear();
+    collectBodyBoxes(owner);
     carriedKnown_ = false;
+    const std::optional<Vec3> delta = stepDelta(body, dt);
+    if (!delta) {
+        return;
+    }
+    if (body.isKinematic || bodyBoxes_.empty()) {
+        placeBody(owner, owner.position() + *delta);
+        return;
+    }
+    // One axis at a time: y first, so landing settles before sliding.
+    static constexpr int order[3] = {1, 0, 2};
+    for (int a : order) {
+        if (axis(*delta, a) == 0.0f) {
+            continue;
+        }
+        const AxisMove moved = sweepAxis(owner, a, axis(*delta, a));
+        Vec3 position = owner.position();
+        axis(position, a) += moved.distance;
+        placeBody(owner, position);
+        if (moved.blocked) {
+            // Stop only the velocity that pushed into the face.
+            float& v = axis(body.velocity, a);
+            if ((axis(*delta, a) > 0 && v > 0) || (axis(*delta, a) < 0 && v < 0)) {
+                v = 0;
+            }
+        }
+    }
+}
+
+void PhysicsWorld::collectBodyBoxes(const GameObject& owner) {
+    bodyBoxes_.clear();
     for (std::uint32_t i = 0; i < all_.size(); ++i) {
         if (!all_[i].collider->isTrigger && all_[i].owner == &owner) {
             bodyBoxes_.push_back(i);
         }
     }
-    Vec3 delta;
+}
+
+std::optional<Vec3> PhysicsWorld::stepDelta(RigidBody& body, float dt) const {
     if (body.hasMoveTarget_) {
         body.hasMoveTarget_ = false;
-        delta = body.moveTarget_ - owner.position();
+        const Vec3 delta = body.moveTarget_ - body.object_->position();
         if (body.useGravity && !body.isKinematic) {
             body.velocity += gravity * dt;
         }
-    } else if (body.isKinematic) {
-        return;
-    } else {
-        if (body.useGravity) {
-            body.velocity += gravity * dt;
-        }
-        delta = body.velocity * dt;
+        return delta;
     }
-    if (body.isKinematic || bodyBoxes_.empty()) {
-        placeBody(owner, owner.position() + delta);
-        return;
+    if (body.isKinematic) {
+        return std::nullopt;
     }
+    if (body.useGravity) {
+        body.velocity += gravity * dt;
+    }
+    return body.velocity * dt;
+}
 
-    auto overlapOn = [&](const Aabb& p, const Aabb& q, int a) {
-        return axis(p.min, a) < axis(q.max, a) - penetrationSlop &&
-               axis(q.min, a) < axis(p.max, a) - penetrationSlop;
-    };
-
-    // Sweep one axis at a time: y first, so landing settles before sliding. Each axis move is
-    // cut short at the first solid face ahead, so nothing is tunnelled through.
-    static constexpr int order[3] = {1, 0, 2};
-    for (int a : order) {
-        float move = axis(delta, a);
-        if (move == 0.0f) {
-            continue;
-        }
-        const int b = (a + 1) % 3, c = (a + 2) % 3;
-        bool blocked = false;
-        for (std::uint32_t mine : bodyBoxes_) {
-            const Aabb box = all_[mine].box;
-            for (std::uint32_t solid : solids_) {
-                if (all_[solid].owner == &owner) {
-                    continue; // one of the body's own boxes
+PhysicsWorld::AxisMove PhysicsWorld::sweepAxis(const GameObject& owner, int a, float move) const {
+    // The move is cut short at the first solid face ahead, so nothing is tunnelled through.
+    const int b = (a + 1) % 3, c = (a + 2) % 3;
+    AxisMove result{move, false};
+    for (std::uint32_t mine : bodyBoxes_) {
+        const Aabb box = all_[mine].box;
+        for (std::uint32_t solid : solids_) {
+            if (all_[solid].owner == &owner) {
+                continue; // one of the body's own boxes
+            }
+            const Aabb& other = all_[solid].box;
+            if (!overlapBeyondSlop(box, other, b, penetrationSlop) ||
+                !overlapBeyondSlop(box, other, c, penetrationSlop)) {
+                continue;
+            }
+            if (result.distance > 0) {
+                const float gap = axis(other.min, a) - axis(box.max, a);
+                if (gap >= -penetrationSlop && gap < result.distance) {
+                    result = {gap > 0 ? gap : 0, true};
                 }
-                const Aabb& other = all_[solid].box;
-                if (!overlapOn(box, other, b) || !overlapOn(box, other, c)) {
-                    continue;
-                }
-                if (move > 0) {
-                    const float gap = axis(other.min, a) - axis(box.max, a);
-                    if (gap >= -penetrationSlop && gap < move) {
-                        move = gap > 0 ? gap : 0;
-                        blocked = true;
-                    }
-                } else {
-                    const float gap = axis(other.max, a) - axis(box.min, a);
-                    if (gap <= penetrationSlop && gap > move) {
-                        move = gap < 0 ? gap : 0;
-                        blocked = true;
-                    }
+            } else {
+                const float gap = axis(other.max, a) - axis(box.min, a);
+                if (gap <= penetrationSlop && gap > result.distance) {
+                    result = {gap < 0 ? gap : 0, true};
                 }
             }
         }
-        Vec3 position = owner.position();
-        axis(position, a) += move;
-        placeBody(owner, position);
-        if (blocked) {
-            float& v = axis(body.velocity, a);
-            if ((axis(delta, a) > 0 && v > 0) || (axis(delta, a) < 0 && v < 0)) {
-                v = 0;
-            }
-        }
     }
+    return result;
 }
 
 void PhysicsWorld::findContacts() {

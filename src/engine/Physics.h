@@ -17,6 +17,7 @@
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -120,6 +121,15 @@ private:
 
     void gatherColliders();
     void moveBody(RigidBody& body, float dt);
+    // The steps of moveBody.
+    struct AxisMove {
+        float distance; // how far the body may go along the axis
+        bool blocked;   // a solid face cut the move short
+    };
+    void collectBodyBoxes(const GameObject& owner);
+    // What the body is to move by this step, or nothing for a kinematic body left in place.
+    std::optional<Vec3> stepDelta(RigidBody& body, float dt) const;
+    AxisMove sweepAxis(const GameObject& owner, int a, float move) const;
     // Moves the body's object and brings the boxes that moved with it up to date.
     void placeBody(GameObject& owner, Vec3 position);
     void findContacts();

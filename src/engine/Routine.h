@@ -159,8 +159,8 @@ public:
     RoutineFramePool& framePool() { return pool_; }
 
     // Called by the awaiters.
-    void waitSeconds(std::uint32_t slot, float seconds);
-    void waitFrame(std::uint32_t slot);
+    void waitSeconds(std::uint32_t index, float seconds);
+    void waitFrame(std::uint32_t index);
 
 private:
     struct Slot {

@@ -49,7 +49,7 @@ TEST(Autoplay, AClickDuringItsHoldDoesNotLeaveTheControlHeld) {
 // the built-in run goes.
 void begin(test::ConsoleGame& game) {
     for (int n = 0; n < 10 * 60 && !game.player().beginGame; ++n) {
-        goThroughMenus(game.world.ui(), &game.player(), false);
+        autoplay::goThroughMenus(game.world.ui(), &game.player(), false);
         game.console.runFrames(1);
     }
     ASSERT_TRUE(game.player().beginGame) << "the run did not begin";
@@ -90,10 +90,10 @@ TEST(AutoplayRun, StopsNamingWhatBlocksItWhenTheRunCannotBegin) {
         << game.err.str();
     const std::int64_t before = game.world.time().frameCount;
     try {
-        playAutoplayRun(game.console, game.autoplay, game.checker, game.checkedStore,
-                        {.gameSeconds = 60});
+        autoplay::playAutoplayRun(game.console, game.autoplay, game.checker, game.checkedStore,
+                                  {.gameSeconds = 60});
         ADD_FAILURE() << "the run did not stop";
-    } catch (const AutoplayRunError& error) {
+    } catch (const autoplay::AutoplayRunError& error) {
         const std::string what = error.what();
         EXPECT_NE(what.find("not played for 10 s"), std::string::npos) << what;
         EXPECT_NE(
@@ -107,8 +107,8 @@ TEST(AutoplayRun, StopsNamingWhatBlocksItWhenTheRunCannotBegin) {
 
     // Once the window is closed the same run begins and is played.
     ASSERT_EQ(game.run("click CloseTotalThemeMastah\nframes 1\n"), 0) << game.err.str();
-    const nlohmann::json summary = playAutoplayRun(game.console, game.autoplay, game.checker,
-                                                   game.checkedStore, {.gameSeconds = 5});
+    const nlohmann::json summary = autoplay::playAutoplayRun(
+        game.console, game.autoplay, game.checker, game.checkedStore, {.gameSeconds = 5});
     EXPECT_EQ(summary["runs"], 1);
     EXPECT_GE(summary["playedSeconds"].get<double>(), 5);
 }

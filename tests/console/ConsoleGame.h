@@ -6,11 +6,11 @@
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/checks/InvariantChecker.h"
+#include "frontend/headless/checks/InvariantStores.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/ConsoleCommands.h"
 #include "frontend/headless/console/HeadlessFrameDriver.h"
-#include "frontend/headless/checks/InvariantChecker.h"
-#include "frontend/headless/checks/InvariantStores.h"
 #include "frontend/headless/services/ScriptedServices.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
@@ -52,7 +52,7 @@ struct ConsoleGame {
         checker.attach();
         registerGameScene(world, context);
         world.loadScene(gameSceneName);
-        addRunCommands(console, autoplay);
+        console::addRunCommands(console, autoplay);
     }
 
     // Runs a script; its exit code (the error is in `err`).
@@ -78,15 +78,15 @@ struct ConsoleGame {
     platform::MemoryPlainStore plain;
     CountingEncryptedStore encrypted;
     Settings settings;
-    ScriptedServices services{world};
+    services::ScriptedServices services{world};
     GameContext context;
-    InvariantChecker checker{world};
-    CheckedEncryptedStore checkedStore{encrypted, checker};
-    HeadlessFrameDriver driver{world};
+    checks::InvariantChecker checker{world};
+    checks::CheckedEncryptedStore checkedStore{encrypted, checker};
+    console::HeadlessFrameDriver driver{world};
     std::stringstream out;
     std::ostringstream err;
-    Console console{world, context, driver, out};
-    Autoplay autoplay{world};
+    console::Console console{world, context, driver, out};
+    autoplay::Autoplay autoplay{world};
 };
 
 } // namespace zelk::test

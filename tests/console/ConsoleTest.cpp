@@ -110,7 +110,7 @@ TEST(FramesFor, CountsWholeFramesDespiteFloatRounding) {
         {0.01, 1.0f / 60, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(framesFor(c.seconds, c.frameLength), c.frames)
+        EXPECT_EQ(console::framesFor(c.seconds, c.frameLength), c.frames)
             << c.seconds << " s at " << c.frameLength;
     }
 }
@@ -248,8 +248,8 @@ TEST_F(ConsoleTest, PreferenceCommandsSayWhenThereAreNoStores) {
 TEST_F(ConsoleTest, OtherSubsystemsRegisterCommandsDumpsAndFrameHooks) {
     int hookCalls = 0;
     std::vector<std::string> said;
-    console.addCommand("say", {script::ArgSpec::word("WORD").andMore()}, "say words",
-                       [&](const CommandArgs& args) {
+    console.addCommand("say", {console::ArgRule::word("WORD").andMore()}, "say words",
+                       [&](const console::CommandArgs& args) {
                            for (std::size_t i = 0; i < args.size(); ++i) {
                                said.push_back(args.word(i));
                            }
@@ -263,7 +263,8 @@ TEST_F(ConsoleTest, OtherSubsystemsRegisterCommandsDumpsAndFrameHooks) {
     EXPECT_EQ(said, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(dumps[0], json({{"calls", 5}}));
 
-    EXPECT_THROW(console.addCommand("say", {}, "", [](const CommandArgs&) {}), std::logic_error);
+    EXPECT_THROW(console.addCommand("say", {}, "", [](const console::CommandArgs&) {}),
+                 std::logic_error);
     EXPECT_THROW(console.addDump("time", [] { return json(); }), std::logic_error);
     EXPECT_EQ(run("dump nothing\n"), 2);
     EXPECT_NE(err.str().find("WHAT must be one of time, objects, hash, prefs, hooks"),
@@ -272,7 +273,8 @@ TEST_F(ConsoleTest, OtherSubsystemsRegisterCommandsDumpsAndFrameHooks) {
 }
 
 TEST_F(ConsoleTest, AHandlerErrorStopsAtItsLine) {
-    console.addCommand("fail", {}, "", [](const CommandArgs&) { throw CommandError("no luck"); });
+    console.addCommand("fail", {}, "",
+                       [](const console::CommandArgs&) { throw console::CommandError("no luck"); });
     EXPECT_EQ(run("frames 1\n\nfail\nframes 1\n"), 2);
     EXPECT_EQ(err.str(), "test.txt:3: no luck\n");
     EXPECT_EQ(world.time().frameCount, 1);
@@ -283,15 +285,15 @@ TEST_F(ConsoleTest, ScreenshotGoesThroughTheFrameDriver) {
     EXPECT_EQ(err.str(), "test.txt:2: screenshot: screenshot needs the window (run without "
                          "--headless)\n");
 
-    struct Camera : HeadlessFrameDriver {
-        using HeadlessFrameDriver::HeadlessFrameDriver;
+    struct Camera : console::HeadlessFrameDriver {
+        using console::HeadlessFrameDriver::HeadlessFrameDriver;
         bool screenshot(const std::string& path, std::string&) override {
             shots.push_back(path);
             return true;
         }
         std::vector<std::string> shots;
     } camera{world};
-    Console windowed(world, context, camera, out);
+    console::Console windowed(world, context, camera, out);
     std::istringstream script("screenshot a.png\n");
     EXPECT_EQ(windowed.run(script, "w.txt", err), 0);
     EXPECT_EQ(camera.shots, std::vector<std::string>{"a.png"});

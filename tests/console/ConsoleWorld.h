@@ -41,9 +41,9 @@ struct ConsoleWorld {
     platform::MemoryEncryptedStore secure;
     GameContext context;
     engine::World world;
-    HeadlessFrameDriver driver{world};
+    console::HeadlessFrameDriver driver{world};
     std::stringstream out; // what the console prints
-    Console console{world, context, driver, out};
+    console::Console console{world, context, driver, out};
 };
 
 } // namespace zelk::testing

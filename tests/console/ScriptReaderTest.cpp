@@ -3,25 +3,25 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace zelk::script {
+namespace zelk::console {
 namespace {
 
 // A small table with every argument kind, a two-word family and a repeated argument.
 CommandTable testTable() {
     return {
-        {"frames", {ArgSpec::integer("N", 0, 1000)}, ""},
-        {"frame-length", {ArgSpec::real("S", 0, 10)}, ""},
-        {"app", {ArgSpec::choice("STATE", {"pause", "resume"})}, ""},
-        {"click", {ArgSpec::word("NAME")}, ""},
-        {"pref get", {ArgSpec::choice("STORE", {"plain", "secure"}), ArgSpec::word("KEY")}, ""},
+        {"frames", {ArgRule::integer("N", 0, 1000)}, ""},
+        {"frame-length", {ArgRule::real("S", 0, 10)}, ""},
+        {"app", {ArgRule::choice("STATE", {"pause", "resume"})}, ""},
+        {"click", {ArgRule::word("NAME")}, ""},
+        {"pref get", {ArgRule::choice("STORE", {"plain", "secure"}), ArgRule::word("KEY")}, ""},
         {"pref set",
-         {ArgSpec::choice("STORE", {"plain", "secure"}), ArgSpec::word("KEY"),
-          ArgSpec::integer("VALUE", std::numeric_limits<std::int32_t>::min(),
+         {ArgRule::choice("STORE", {"plain", "secure"}), ArgRule::word("KEY"),
+          ArgRule::integer("VALUE", std::numeric_limits<std::int32_t>::min(),
                            std::numeric_limits<std::int32_t>::max())},
          ""},
-        {"touches", {ArgSpec::integer("N", 0, 10), ArgSpec::real("V", -1e6, 1e6).andMore()}, ""},
+        {"touches", {ArgRule::integer("N", 0, 10), ArgRule::real("V", -1e6, 1e6).andMore()}, ""},
         {"quit", {}, ""},
-        {"wait", {ArgSpec::real("T", 0.5, 1e7)}, ""},
+        {"wait", {ArgRule::real("T", 0.5, 1e7)}, ""},
     };
 }
 
@@ -149,4 +149,4 @@ TEST(ScriptReader, UsageShowsChoicesAndRepeats) {
 }
 
 } // namespace
-} // namespace zelk::script
+} // namespace zelk::console

@@ -12,18 +12,18 @@ namespace {
 using nlohmann::json;
 
 TEST(StateHasher, IsFnv1a64OverLittleEndianBytes) {
-    StateHasher empty;
+    dumps::StateHasher empty;
     EXPECT_EQ(empty.hex(), "cbf29ce484222325");
-    StateHasher a;
+    dumps::StateHasher a;
     a.addByte('a');
     EXPECT_EQ(a.value(), 0xaf63dc4c8601ec8cull);
-    StateHasher foobar;
+    dumps::StateHasher foobar;
     for (char c : std::string_view("foobar")) {
         foobar.addByte(static_cast<std::uint8_t>(c));
     }
     EXPECT_EQ(foobar.value(), 0x85944171f73967e8ull);
 
-    StateHasher word, bytes;
+    dumps::StateHasher word, bytes;
     word.addU64(0x0102030405060708ull);
     for (std::uint8_t b : {8, 7, 6, 5, 4, 3, 2, 1}) {
         bytes.addByte(b);
@@ -32,7 +32,7 @@ TEST(StateHasher, IsFnv1a64OverLittleEndianBytes) {
 }
 
 TEST(StateHasher, TellsApartWhatPlainConcatenationWouldNot) {
-    StateHasher ab_c, a_bc, zero, minusZero;
+    dumps::StateHasher ab_c, a_bc, zero, minusZero;
     ab_c.addText("ab");
     ab_c.addText("c");
     a_bc.addText("a");

@@ -66,7 +66,7 @@ public:
     platform::MemoryPlainStore plain;
     platform::MemoryEncryptedStore encrypted;
     Settings settings;
-    ScriptedServices services;
+    services::ScriptedServices services;
     GameContext context;
 };
 

@@ -5,8 +5,8 @@
 // failure can print the script that reproduces it with the binary.
 
 #include "app/RunChecks.h"
-#include "config/Settings.h"
 #include "app/SettingsLoader.h"
+#include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/HeadlessFrameDriver.h"
@@ -61,17 +61,17 @@ public:
 
     Settings settings;
     engine::World world;
-    ScriptedServices services;
+    services::ScriptedServices services;
     platform::MemoryPlainStore plain;
     platform::MemoryEncryptedStore encrypted;
     GameContext context{.plainStore = &plain, .encryptedStore = &encrypted, .settings = &settings};
     // Built once the context holds the stores: the checked store takes the encrypted one's place.
     RunChecks checks;
-    InvariantChecker& checker = checks.checker;
-    CheckedEncryptedStore& checked = checks.checkedStore;
-    HeadlessFrameDriver driver;
+    checks::InvariantChecker& checker = checks.checker;
+    checks::CheckedEncryptedStore& checked = checks.checkedStore;
+    console::HeadlessFrameDriver driver;
     std::ostringstream out;
-    Console console;
+    console::Console console;
     std::string script;
 };
 

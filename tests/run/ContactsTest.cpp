@@ -2,13 +2,14 @@
 #include "run/PlayerFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace zelk::testing {
 namespace {
 
 struct ContactWorld : PlayerWorld {
-    void enter(std::string_view tag) { ASSERT_TRUE(triggerContact(world, tag, true)); }
-    void exit(std::string_view tag) { ASSERT_TRUE(triggerContact(world, tag, false)); }
+    void enter(std::string_view tag) { ASSERT_TRUE(dumps::triggerContact(world, tag, true)); }
+    void exit(std::string_view tag) { ASSERT_TRUE(dumps::triggerContact(world, tag, false)); }
 };
 
 TEST(PlayerContacts, ACoinWithinATenthOfASecondOfACountedOneIsNotCounted) {
@@ -139,12 +140,12 @@ TEST(PlayerContacts, ChargingMarkAndTagsWithoutARow) {
     EXPECT_TRUE(w.player->chargingStation);
     w.exit("ChargingPlatform");
     EXPECT_FALSE(w.player->chargingStation);
-    const nlohmann::json before = dumpPlayer(w.world);
+    const nlohmann::json before = dumps::dumpPlayer(w.world);
     for (const char* tag : {"BasicPlatform", "SpikePlatform", "Untagged"}) {
         w.enter(tag);
         w.exit(tag);
     }
-    EXPECT_EQ(dumpPlayer(w.world), before);
+    EXPECT_EQ(dumps::dumpPlayer(w.world), before);
 }
 
 TEST(PlayerContacts, ADeathZoneCollisionEndsTheRunOnceAndNamesTheCause) {

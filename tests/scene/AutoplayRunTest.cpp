@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace zelk::testing {
 namespace {
@@ -12,9 +13,9 @@ namespace {
 TEST(AutoplayRun, ASeededMinuteKeepsTheRunsInvariants) {
     GameWorld game(4);
     // Checked after every fixed step; the pool bound is the one a minute of play stays under.
-    InvariantChecker checker(*game.world, InvariantLimits{.poolCopies = 80});
+    checks::InvariantChecker checker(*game.world, checks::InvariantLimits{.poolCopies = 80});
     checker.attach();
-    Autoplay bot(*game.world);
+    autoplay::Autoplay bot(*game.world);
     bot.setEnabled(true);
     game.frames(1);
     ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
@@ -29,7 +30,7 @@ TEST(AutoplayRun, ASeededMinuteKeepsTheRunsInvariants) {
         ASSERT_TRUE(p.alive) << p.deathCause << " at " << game.world->time().time;
     }
     EXPECT_GE(checker.checks(), game.world->time().fixedStepCount - stepsBefore);
-    const nlohmann::json run = dumpRun(*game.world);
+    const nlohmann::json run = dumps::dumpRun(*game.world);
     EXPECT_GE(run["level"].get<int>(), 3);
     EXPECT_GT(bot.stats().taps, 20);
     ASSERT_EQ(run["poolCopies"].size(), 11u);
@@ -46,7 +47,7 @@ TEST(AutoplayRun, WithoutTheBotTheFirstCornerDropsTheCubeToTheDeathZone) {
     }
     EXPECT_FALSE(game.player().alive);
     EXPECT_NE(game.player().deathCause.find("DeathZone"), std::string::npos);
-    const nlohmann::json run = dumpRun(*game.world);
+    const nlohmann::json run = dumps::dumpRun(*game.world);
     EXPECT_FALSE(run["alive"].get<bool>());
     EXPECT_EQ(run["deathCause"], game.player().deathCause);
 }
@@ -54,24 +55,24 @@ TEST(AutoplayRun, WithoutTheBotTheFirstCornerDropsTheCubeToTheDeathZone) {
 TEST(RunDumps, TriggerContactActsLikeAVolumeAndDumpsNameTheFields) {
     GameWorld game;
     game.seconds(1.2f);
-    ASSERT_TRUE(triggerContact(*game.world, "BasicPlatformTurnLeft", true));
-    EXPECT_TRUE(dumpPlayer(*game.world)["canTurnLeft"].get<bool>());
-    ASSERT_TRUE(triggerContact(*game.world, "BasicPlatformTurnLeft", false));
-    EXPECT_FALSE(dumpPlayer(*game.world)["canTurnLeft"].get<bool>());
+    ASSERT_TRUE(dumps::triggerContact(*game.world, "BasicPlatformTurnLeft", true));
+    EXPECT_TRUE(dumps::dumpPlayer(*game.world)["canTurnLeft"].get<bool>());
+    ASSERT_TRUE(dumps::triggerContact(*game.world, "BasicPlatformTurnLeft", false));
+    EXPECT_FALSE(dumps::dumpPlayer(*game.world)["canTurnLeft"].get<bool>());
     // The probe is never found by tag as a scene object.
     EXPECT_EQ(game.world->findWithTag("BasicPlatformTurnLeft"), nullptr);
 
-    const nlohmann::json generator = dumpGenerator(*game.world);
+    const nlohmann::json generator = dumps::dumpGenerator(*game.world);
     for (const char* field : {"currentLevel", "nextLevel", "ForLoopMax", "totalPlatformNombor",
                               "FirstUp", "FourthHigh", "changingDirectionBool", "currentVect"}) {
         EXPECT_TRUE(generator.contains(field)) << field;
     }
-    EXPECT_EQ(dumpCamera(*game.world)["position"].size(), 3u);
-    EXPECT_EQ(dumpRun(*game.world)["seed"], 1);
+    EXPECT_EQ(dumps::dumpCamera(*game.world)["position"].size(), 3u);
+    EXPECT_EQ(dumps::dumpRun(*game.world)["seed"], 1);
 
     engine::World empty;
-    EXPECT_FALSE(triggerContact(empty, "Coin", true));
-    EXPECT_TRUE(dumpRun(empty)["alive"].get<bool>());
+    EXPECT_FALSE(dumps::triggerContact(empty, "Coin", true));
+    EXPECT_TRUE(dumps::dumpRun(empty)["alive"].get<bool>());
 }
 
 TEST(GameSceneReload, ARestartBuildsAFreshRun) {

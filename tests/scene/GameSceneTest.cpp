@@ -1,7 +1,13 @@
+#include "config/Settings.h"
 #include "frontend/headless/dumps/RunDumps.h"
+#include "game/SceneRefCheck.h"
+#include "game/menus/LevelManager.h"
 #include "run/RunFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
 
 namespace zelk::testing {
 namespace {
@@ -12,7 +18,8 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
     PlatformManager& generator = game.generator();
     const std::int32_t row = generator.ForLoopMax;
     // The start platform, the row, and one more for the cube settling on the start platform.
-    EXPECT_EQ(dumpPlatforms(*game.world)["active"].size(), static_cast<std::size_t>(row + 2));
+    EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
+              static_cast<std::size_t>(row + 2));
     EXPECT_FALSE(game.player().beginGame);
 
     ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
@@ -23,7 +30,7 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
     game.seconds(0.5f);
     EXPECT_GT(player.jibunXform->position().x, x0 + 1.5f);
     EXPECT_TRUE(player.alive);
-    EXPECT_EQ(dumpPlayer(*game.world)["heading"], "+X");
+    EXPECT_EQ(dumps::dumpPlayer(*game.world)["heading"], "+X");
 }
 
 } // namespace
@@ -53,7 +60,7 @@ TEST(GameScene, AJumpWindowOpensOnTheFarHalfAndTheJumpLandsMidPlatformAtEverySpe
         const float levels = (speed - 4.6f) / 0.1f;
         p.JumpUpYVal = 1.5f - 0.015f * levels;
         p.JumpXZVal = 1.2f - 0.01f * levels;
-        Autoplay bot(*game.world);
+        autoplay::Autoplay bot(*game.world);
         bot.setEnabled(true);
         // Drive until the first jump has been made and landed (or the run ends).
         bool jumped = false;
@@ -68,6 +75,49 @@ TEST(GameScene, AJumpWindowOpensOnTheFarHalfAndTheJumpLandsMidPlatformAtEverySpe
         EXPECT_TRUE(jumped) << speed;
         EXPECT_TRUE(p.alive) << speed << ": " << p.deathCause;
     }
+}
+
+} // namespace
+} // namespace zelk::testing
+
+namespace zelk::testing {
+namespace {
+
+std::string missingReferenceOf(const std::function<void()>& connect) {
+    try {
+        connect();
+    } catch (const MissingSceneReference& e) {
+        return e.what();
+    }
+    return "nothing missing";
+}
+
+// The scene's own references pass the check; dropping one required reference names it.
+TEST(GameScene, AMissingSceneReferenceIsNamedWhenTheSceneConnects) {
+    GameWorld game;
+    PlayerController::SceneRefs playerRefs = game.player();
+    PlatformManager::SceneRefs generatorRefs = game.generator();
+    PlayerController player;
+    PlatformManager generator;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }), "nothing missing");
+    EXPECT_EQ(missingReferenceOf([&] { generator.connect(generatorRefs); }), "nothing missing");
+
+    playerRefs.theLevelManager = nullptr; // optional
+    playerRefs.rewardingAdsButton = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }), "nothing missing");
+    playerRefs.thePlatformManager = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }),
+              "PlayerController: missing scene reference 'thePlatformManager'");
+    playerRefs = game.player();
+    playerRefs.jibunMats[3] = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { player.connect(playerRefs); }),
+              "PlayerController: missing scene reference 'jibunMats[3]'");
+
+    generatorRefs.theChargingPlatformPooler = nullptr;
+    EXPECT_EQ(missingReferenceOf([&] { generator.connect(generatorRefs); }),
+              "PlatformManager: missing scene reference 'theChargingPlatformPooler'");
+    EXPECT_EQ(missingReferenceOf([&] { LevelManager({}).connect({}); }),
+              "LevelManager: missing scene reference 'tutCanvas'");
 }
 
 } // namespace

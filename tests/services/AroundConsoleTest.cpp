@@ -1,7 +1,7 @@
 // The console commands and dumps around the run, on the game scene with scripted services.
-#include "frontend/headless/dumps/AroundDumps.h"
 #include "frontend/headless/console/Console.h"
 #include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "frontend/headless/dumps/AroundDumps.h"
 #include "menus/MenuFixture.h"
 #include "support/JsonLines.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 struct ConsoleFixture : testing::MenuFixture {
     ConsoleFixture() : driver(world), console(world, context, driver, out) {
-        addAroundCommands(console, services);
+        dumps::addAroundCommands(console, services);
         load();
     }
     // Runs the script; returns the exit code.
@@ -26,9 +26,9 @@ struct ConsoleFixture : testing::MenuFixture {
     // The JSON lines printed by the last run.
     std::vector<nlohmann::json> printed() const { return testing::jsonLines(out.str()); }
 
-    HeadlessFrameDriver driver;
+    console::HeadlessFrameDriver driver;
     std::ostringstream out, err;
-    Console console;
+    console::Console console;
 };
 
 TEST(AroundConsoleTest, DumpsNameEachUiObjectByItsField) {

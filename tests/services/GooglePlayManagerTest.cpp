@@ -47,7 +47,7 @@ protected:
     }
 
     engine::World world;
-    ScriptedGameServices client;
+    services::ScriptedGameServices client;
     platform::MemoryPlainStore plain;
     platform::MemoryEncryptedStore encrypted;
     GPGSIds ids;

@@ -30,8 +30,8 @@ protected:
     }
 
     engine::World world;
-    ScriptedNotifications notifications;
-    ScriptedClock clock;
+    services::ScriptedNotifications notifications;
+    services::ScriptedClock clock;
     platform::MemoryPlainStore plain;
 };
 

@@ -36,7 +36,7 @@ TEST(Soak, MinutesOfAutoplayWithRestartsKeepEveryInvariant) {
         EXPECT_LE(copies.get<int>(), 128) << pool;
     }
     EXPECT_EQ(summary["peakPoolCopies"].size(), 11u);
-    EXPECT_TRUE(summary["rssAfterFirstMinuteKiB"].is_number());
+    EXPECT_TRUE(summary["process"]["rssAfterFirstMinuteKiB"].is_number());
 }
 
 // A violation stops the script at once with exit code 1, the frame and what is wrong.

@@ -43,22 +43,24 @@ TEST(PlatformGenerator, StartUpLaysTheStartPlatformAndAStraightRowAfterHalfASeco
 }
 
 TEST(PlatformGenerator, SelectionByBandAndCondition) {
+    using enum PlatformKind;
     struct Case {
         int row;
         bool headingZ;
-        std::int32_t previous, turnDirection, level;
-        std::int32_t expect;
+        PlatformKind previous;
+        std::int32_t turnDirection, level;
+        PlatformKind expect;
     };
     const Case cases[] = {
-        {1, false, 0, 0, 5, KindPlain},    {1, false, 4, 0, 1, KindPlain},
-        {2, false, 0, 0, 0, KindSpike},    {2, false, 2, 0, 0, KindPlain},
-        {2, true, 0, 0, 0, KindTurnRight}, {2, true, 5, 0, 0, KindPlain},
-        {2, true, 0, 1, 0, KindPlain},     {3, false, 0, 0, 0, KindTurnLeft},
-        {3, false, 0, 2, 0, KindPlain},    {3, false, 4, 0, 0, KindPlain},
-        {3, true, 0, 0, 0, KindSpike},     {3, true, 2, 0, 0, KindPlain},
-        {4, false, 0, 0, 0, KindJumpUp},   {4, true, 5, 0, 0, KindPlain},
-        {5, false, 0, 0, 0, KindJumpDown}, {5, false, 4, 0, 0, KindPlain},
-        {5, true, 2, 0, 0, KindJumpDown},
+        {1, false, Plain, 0, 5, Plain},    {1, false, JumpUp, 0, 1, Plain},
+        {2, false, Plain, 0, 0, Spike},    {2, false, Spike, 0, 0, Plain},
+        {2, true, Plain, 0, 0, TurnRight}, {2, true, JumpDown, 0, 0, Plain},
+        {2, true, Plain, 1, 0, Plain},     {3, false, Plain, 0, 0, TurnLeft},
+        {3, false, Plain, 2, 0, Plain},    {3, false, JumpUp, 0, 0, Plain},
+        {3, true, Plain, 0, 0, Spike},     {3, true, Spike, 0, 0, Plain},
+        {4, false, Plain, 0, 0, JumpUp},   {4, true, JumpDown, 0, 0, Plain},
+        {5, false, Plain, 0, 0, JumpDown}, {5, false, JumpUp, 0, 0, Plain},
+        {5, true, Spike, 0, 0, JumpDown},
     };
     for (const Case& c : cases) {
         TrackWorld t;
@@ -69,8 +71,8 @@ TEST(PlatformGenerator, SelectionByBandAndCondition) {
         g.previousPlatform = c.previous;
         g.turnDirection = c.turnDirection;
         g.currentLevel = c.level;
-        EXPECT_EQ(g.selectKind(0.5f), c.expect)
-            << "row " << c.row << " Z " << c.headingZ << " previous " << c.previous;
+        EXPECT_EQ(g.selectKind(0.5f), c.expect) << "row " << c.row << " Z " << c.headingZ
+                                                << " previous " << static_cast<int>(c.previous);
     }
 }
 
@@ -78,11 +80,11 @@ TEST(PlatformGenerator, BandOneGivesASpikeAfterAJumpAboutAQuarterOfTheTimeFromLe
     TrackWorld t;
     PlatformManager& g = *t.generator;
     onlyRow(g, 1);
-    g.previousPlatform = KindJumpDown;
+    g.previousPlatform = PlatformKind::JumpDown;
     g.currentLevel = 2;
     int spikes = 0;
     for (int n = 0; n < 2000; ++n) {
-        spikes += g.selectKind(0.5f) == KindSpike;
+        spikes += g.selectKind(0.5f) == PlatformKind::Spike;
     }
     EXPECT_GT(spikes, 400);
     EXPECT_LT(spikes, 600);
@@ -105,7 +107,7 @@ TEST(PlatformGenerator, TheWorkedExample) {
     touch(g);
     EXPECT_EQ(t.laid().localPosition(), (engine::Vec3{13, 1, 0}));
     EXPECT_EQ(g.currentVect, (engine::Vec3{13, 1, 0}));
-    EXPECT_EQ(g.previousPlatform, KindPlain);
+    EXPECT_EQ(g.previousPlatform, PlatformKind::Plain);
 
     for (int n = 0; n < 31; ++n) { // past the 0.6 s cooldown of level 0
         t.world.runFrame(0.02f);
@@ -130,13 +132,13 @@ TEST(PlatformGenerator, DuringTheCooldownASpecialIsLaidAsABasicPlatformButRecord
     onlyRow(g, 5);
     touch(g); // a jump down starts the cooldown
     EXPECT_EQ(t.laid().name(), "jumpDown");
-    g.previousPlatform = KindPlain;
+    g.previousPlatform = PlatformKind::Plain;
     const engine::Vec3 before = g.currentVect;
     touch(g);
     EXPECT_EQ(t.laid().name(), "basic");
-    EXPECT_EQ(g.previousPlatform, KindJumpDown);
+    EXPECT_EQ(g.previousPlatform, PlatformKind::JumpDown);
     EXPECT_EQ(g.currentVect, (before + engine::Vec3{1, 0, 0})); // no gap, no height change
-    EXPECT_EQ(g.selectKind(0.5f), KindPlain);                   // the record blocks jumps
+    EXPECT_EQ(g.selectKind(0.5f), PlatformKind::Plain);         // the record blocks jumps
 }
 
 TEST(PlatformGenerator, TheCooldownLengthDependsOnTheLevel) {
@@ -210,16 +212,16 @@ TEST(PlatformGenerator, ALongSeededTrackKeepsItsRules) {
         if (g.currentLevel >= 1) {
             g.PlatformChanceChecker();
         }
-        const std::int32_t before = g.previousPlatform;
+        const PlatformKind before = g.previousPlatform;
         const bool cooldown = g.changingDirectionBool;
         g.CheckingTotalPlatformNombor();
         g.totalPlatformNombor = 0;
-        const std::int32_t kind = g.currentPlatform;
-        if (before == KindJumpUp || before == KindJumpDown) {
-            EXPECT_TRUE(kind == KindPlain || kind == KindSpike);
+        const PlatformKind kind = g.currentPlatform;
+        if (before == PlatformKind::JumpUp || before == PlatformKind::JumpDown) {
+            EXPECT_TRUE(kind == PlatformKind::Plain || kind == PlatformKind::Spike);
         }
-        if (before == KindSpike) {
-            EXPECT_NE(kind, KindSpike);
+        if (before == PlatformKind::Spike) {
+            EXPECT_NE(kind, PlatformKind::Spike);
         }
         if (previousTurn != 0) {
             EXPECT_NE(g.turnDirection, previousTurn == 1 ? 2 : 1);
@@ -228,8 +230,8 @@ TEST(PlatformGenerator, ALongSeededTrackKeepsItsRules) {
         if (cooldown) {
             EXPECT_EQ(g.turnDirection, 0);
         }
-        EXPECT_NE(kind, KindFakeTurnLeft);
-        EXPECT_NE(kind, KindFakeTurnRight);
+        EXPECT_NE(kind, PlatformKind::FakeTurnLeft);
+        EXPECT_NE(kind, PlatformKind::FakeTurnRight);
         EXPECT_TRUE(heading(g, true, false, false, false) || heading(g, false, false, true, false));
         previousTurn = g.turnDirection;
         t.world.runFrame(0.2f);

@@ -47,7 +47,7 @@ protected:
 
     zelk::testing::TempDir folder; // the screenshots
     zelk::testing::MenuFixture game;
-    zelk::Autoplay autoplay{game.world};
+    zelk::autoplay::Autoplay autoplay{game.world};
     std::unique_ptr<zelk::window::WindowFrameDriver> driver;
 };
 
@@ -110,9 +110,10 @@ TEST_F(WindowInProcessGame, ThePauseMenuIsDrawnWhereTheUiModelPutsIt) {
 TEST_F(WindowInProcessGame, AScriptedRunInTheWindowEndsWhereTheSameRunEndsHeadless) {
     zelk::testing::MenuFixture headless;
     headless.load();
-    zelk::HeadlessFrameDriver headlessDriver(headless.world);
-    zelk::Autoplay headlessAutoplay(headless.world);
-    const auto play = [](engine::World& world, zelk::FrameDriver& driver, zelk::Autoplay& bot) {
+    zelk::console::HeadlessFrameDriver headlessDriver(headless.world);
+    zelk::autoplay::Autoplay headlessAutoplay(headless.world);
+    const auto play = [](engine::World& world, zelk::FrameDriver& driver,
+                         zelk::autoplay::Autoplay& bot) {
         for (int i = 0; i < 30; ++i) {
             driver.runFrame(1.0f / 60);
         }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -53,7 +54,7 @@ TEST(WindowInProcessLoop, RunsFramesUntilTheWindowIsClosedAndReturnsZero) {
     auto& closer = world.createObject("Closer").addBehaviour<CloseAfter>();
     world.time().targetFrameRate = 1000; // paced, but without waiting long
     zelk::window::WindowOptions options;
-    EXPECT_EQ(zelk::window::runWindowedGame(world, options), 0);
+    EXPECT_EQ(zelk::window::runWindowedGame(world, options, std::cerr), 0);
     EXPECT_EQ(closer.frames, closer.closeAt) << "no frame after the close";
 }
 
@@ -63,7 +64,7 @@ TEST(WindowWithoutDisplay, SaysThereIsNoDisplaySuggestsHeadlessAndReturnsOne) {
     ScopedEnv noDisplay("DISPLAY", nullptr);
     engine::World world;
     testing::internal::CaptureStderr();
-    const int code = zelk::window::runWindowedGame(world, {});
+    const int code = zelk::window::runWindowedGame(world, {}, std::cerr);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("no display"), std::string::npos) << err;

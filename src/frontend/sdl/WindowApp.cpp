@@ -1,12 +1,13 @@
 #include "frontend/sdl/WindowApp.h"
 
+#include "config/ExitCodes.h"
 #include "engine/World.h"
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h"
 
 #include <SDL.h>
-#include <cstdio>
+#include <ostream>
 
 namespace zelk::window {
 
@@ -65,12 +66,12 @@ std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning) {
     return audio;
 }
 
-int runWindowedGame(engine::World& world, const WindowOptions& options) {
+int runWindowedGame(engine::World& world, const WindowOptions& options, std::ostream& err) {
     std::string error;
     auto window = openGameWindow(world, options, error);
     if (!window) {
-        std::fprintf(stderr, "zelk-drift: %s\n", error.c_str());
-        return 1;
+        err << "zelk-drift: " << error << '\n';
+        return exit_code::failure;
     }
     world.log().setEcho(true);
     SdlPacerClock clock;
@@ -96,7 +97,7 @@ int runWindowedGame(engine::World& world, const WindowOptions& options) {
         }
         pacer.endFrame(rate, paced);
     }
-    return 0;
+    return exit_code::success;
 }
 
 WindowFrameDriver::WindowFrameDriver(std::unique_ptr<GameWindow> window)

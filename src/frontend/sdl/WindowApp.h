@@ -8,13 +8,20 @@
 //   options.fontPath = settings.fontPath;                  // empty: the default font
 //   options.audio = audio.get();
 //
-//   Interactive play:  return zelk::window::runWindowedGame(world, options);
+//   Interactive play:  return zelk::window::runWindowedGame(world, options, io.err);
 //   A --script run:    auto driver = zelk::window::openWindowFrameDriver(world, options, error);
-//                      if (!driver) { print error; return 1; }  // e.g. no display
+//                      if (!driver) { report error; return exit_code::failure; }  // no display
 //                      then hand *driver to the console as its FrameDriver.
 //
-// runWindowedGame returns the process exit code: 0 when the player closes the window, 1 when
-// no window can be opened (the reason, suggesting --headless, is printed to stderr). It paces
+// Errors, for the whole window front end: what opens something (a window, a device, a font)
+// returns null or false with the reason in an `error` string and prints nothing; the one entry
+// point that runs to the end, runWindowedGame, reports on the `err` stream it is given (the
+// app's AppIo error stream) as one "zelk-drift: <reason>" line and returns an exit_code
+// constant, like the rest of the app. A sound card that will not open is a warning, not an
+// error: the game plays silent.
+//
+// runWindowedGame returns exit_code::success when the player closes the window and
+// exit_code::failure when no window can be opened (the reason suggests --headless). It paces
 // to world.time().targetFrameRate. The frame driver does not pace: each runFrame(dt) polls the
 // window, runs one engine frame of exactly dt, draws and presents.
 
@@ -22,6 +29,7 @@
 #include "frontend/sdl/audio/MixerAudioDevice.h" // complete, so callers can hold the device
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -50,7 +58,7 @@ struct WindowOptions {
 // when there is no sound card it stays silent and `warning` says why.
 std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning);
 
-int runWindowedGame(engine::World& world, const WindowOptions& options);
+int runWindowedGame(engine::World& world, const WindowOptions& options, std::ostream& err);
 
 class WindowFrameDriver : public FrameDriver {
 public:

@@ -31,9 +31,61 @@ class PlayerController;
 class ShareService;
 struct Settings;
 
-class LevelManager : public engine::Behaviour {
+// What the scene hands the level manager, filled in one initialiser and checked by connect().
+// The references are required unless marked optional.
+struct LevelManagerRefs {
+    engine::GameObject* tutCanvas = nullptr;
+    // Optional, as are the sound and notification images below: they are on the start screen,
+    // which a scene may lack.
+    engine::UiElement* FpsText = nullptr;
+    engine::UiElement* LeaderBoardButt = nullptr; // optional
+    engine::UiElement* AchievementButt = nullptr; // optional
+    engine::GameObject* AdditionalChargingTextGO = nullptr;
+    engine::UiElement* additionalChargingText = nullptr;
+    engine::GameObject* AdditionalCoinEffectTextGO = nullptr;
+    engine::UiElement* additionalCoinEffectText = nullptr;
+    engine::UiElement* themesCoinCountText = nullptr;
+    engine::GameObject* notEnoughCoinsYo = nullptr;
+    PlayerController* thePlayah = nullptr;
+    engine::GameObject* MenuMastah = nullptr;
+    engine::Animator* MenuMastahAnim = nullptr;
+    engine::GameObject* RepeatGO = nullptr;
+    engine::GameObject* ResumeGO = nullptr;
+    engine::GameObject* SoundOnImg = nullptr;  // optional
+    engine::GameObject* SoundOffImg = nullptr; // optional
+    engine::GameObject* NotifOnImg = nullptr;  // optional
+    engine::GameObject* NotifOffImg = nullptr; // optional
+    engine::GameObject* PauseButton = nullptr;
+    engine::GameObject* TotalThemesMastah = nullptr;
+    engine::UiElement* ZelkTab = nullptr;
+    engine::UiElement* ThemesTab = nullptr;
+    engine::GameObject* ZelkMastah = nullptr;
+    engine::GameObject* ThemeMastah = nullptr;
+    engine::GameObject* MusicGO = nullptr; // optional
+    // The shop's rows: skins 2 to 5 for the price tags and the equip and unlock buttons, all
+    // five for the equipped signs and the equip labels.
+    std::array<engine::GameObject*, 4> CoinAmtGO{};
+    std::array<engine::GameObject*, 4> EQButt{};
+    std::array<engine::GameObject*, 4> UnlockButt{};
+    std::array<engine::GameObject*, 5> EQSign{};
+    std::array<engine::UiElement*, 5> EQButtText{};
+    // The launch-long services and stores.
+    PlainPreferenceStore* plainStore = nullptr;
+    EncryptedPreferenceStore* encryptedStore = nullptr;
+    AdNetwork* ads = nullptr;
+    ShareService* share = nullptr;
+    LinkOpener* links = nullptr;
+};
+
+class LevelManager : public engine::Behaviour, public LevelManagerRefs {
 public:
+    using SceneRefs = LevelManagerRefs;
+
     explicit LevelManager(const Settings& settings);
+
+    // Takes the scene's references; throws MissingSceneReference naming the first required one
+    // that is missing.
+    void connect(const SceneRefs& refs);
 
     void start() override;
 
@@ -75,61 +127,15 @@ public:
 private:
     std::string subject;
     std::string body;
-
-public:
-    engine::GameObject* tutCanvas = nullptr;
-    engine::UiElement* FpsText = nullptr;
-    GooglePlayManager* theGPManager = nullptr;
-    engine::UiElement* LeaderBoardButt = nullptr;
-    engine::UiElement* AchievementButt = nullptr;
-    engine::GameObject* AdditionalChargingTextGO = nullptr;
-    engine::UiElement* additionalChargingText = nullptr;
-    engine::GameObject* AdditionalCoinEffectTextGO = nullptr;
-    engine::UiElement* additionalCoinEffectText = nullptr;
-    engine::UiElement* themesCoinCountText = nullptr;
-    engine::GameObject* notEnoughCoinsYo = nullptr;
-    PlayerController* thePlayah = nullptr;
-    engine::GameObject* MenuMastah = nullptr;
-    engine::Animator* MenuMastahAnim = nullptr;
-    engine::GameObject* RepeatGO = nullptr;
-    engine::GameObject* ResumeGO = nullptr;
-    engine::GameObject* SoundOnImg = nullptr;
-    engine::GameObject* SoundOffImg = nullptr;
-    engine::GameObject* NotifOnImg = nullptr;
-    engine::GameObject* NotifOffImg = nullptr;
-    engine::GameObject* PauseButton = nullptr;
-    engine::GameObject* TotalThemesMastah = nullptr;
-    engine::Colour selectedTabColr{1, 1, 1, 1};
-    engine::Colour unSelectedTabColr{0.5f, 0.5f, 0.5f, 1};
-    engine::UiElement* ZelkTab = nullptr;
-    engine::UiElement* ThemesTab = nullptr;
-    engine::GameObject* ZelkMastah = nullptr;
-    engine::GameObject* ThemeMastah = nullptr;
-    engine::GameObject* MusicGO = nullptr;
-
-private:
     std::string bannerPlacement = "banner";
-
-public:
-    bool testMode = false;
-    const std::string gameID;
-
-private:
     engine::WaitForSeconds resumingDelay2{0.00005f};
 
 public:
-    std::array<engine::GameObject*, 4> CoinAmtGO{};
-    std::array<engine::GameObject*, 4> EQButt{};
-    std::array<engine::GameObject*, 4> UnlockButt{};
-    std::array<engine::GameObject*, 5> EQSign{};
-    std::array<engine::UiElement*, 5> EQButtText{};
-
-    // The launch-long services and stores, set by the scene.
-    PlainPreferenceStore* plainStore = nullptr;
-    EncryptedPreferenceStore* encryptedStore = nullptr;
-    AdNetwork* ads = nullptr;
-    ShareService* share = nullptr;
-    LinkOpener* links = nullptr;
+    GooglePlayManager* theGPManager = nullptr; // found by start-up: the copy that stays
+    engine::Colour selectedTabColr{1, 1, 1, 1};
+    engine::Colour unSelectedTabColr{0.5f, 0.5f, 0.5f, 1};
+    bool testMode = false;
+    const std::string gameID;
 
     // Read-only views for dumps and tests.
     const std::string& shareSubject() const { return subject; }

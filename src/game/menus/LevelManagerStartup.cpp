@@ -1,7 +1,9 @@
 #include "config/Settings.h"
 #include "engine/World.h"
+#include "game/SceneRefCheck.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/StoreLinks.h"
+#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -28,6 +30,41 @@ LevelManager::LevelManager(const Settings& settings)
     }
 }
 
+void LevelManager::connect(const SceneRefs& refs) {
+    constexpr std::string_view owner = "LevelManager";
+    requireSceneRefs(owner, {
+                                {"tutCanvas", refs.tutCanvas},
+                                {"AdditionalChargingTextGO", refs.AdditionalChargingTextGO},
+                                {"additionalChargingText", refs.additionalChargingText},
+                                {"AdditionalCoinEffectTextGO", refs.AdditionalCoinEffectTextGO},
+                                {"additionalCoinEffectText", refs.additionalCoinEffectText},
+                                {"themesCoinCountText", refs.themesCoinCountText},
+                                {"notEnoughCoinsYo", refs.notEnoughCoinsYo},
+                                {"thePlayah", refs.thePlayah},
+                                {"MenuMastah", refs.MenuMastah},
+                                {"MenuMastahAnim", refs.MenuMastahAnim},
+                                {"RepeatGO", refs.RepeatGO},
+                                {"ResumeGO", refs.ResumeGO},
+                                {"PauseButton", refs.PauseButton},
+                                {"TotalThemesMastah", refs.TotalThemesMastah},
+                                {"ZelkTab", refs.ZelkTab},
+                                {"ThemesTab", refs.ThemesTab},
+                                {"ZelkMastah", refs.ZelkMastah},
+                                {"ThemeMastah", refs.ThemeMastah},
+                                {"plainStore", refs.plainStore},
+                                {"encryptedStore", refs.encryptedStore},
+                                {"ads", refs.ads},
+                                {"share", refs.share},
+                                {"links", refs.links},
+                            });
+    requireSceneRefs(owner, "CoinAmtGO", refs.CoinAmtGO);
+    requireSceneRefs(owner, "EQButt", refs.EQButt);
+    requireSceneRefs(owner, "UnlockButt", refs.UnlockButt);
+    requireSceneRefs(owner, "EQSign", refs.EQSign);
+    requireSceneRefs(owner, "EQButtText", refs.EQButtText);
+    static_cast<SceneRefs&>(*this) = refs;
+}
+
 void LevelManager::start() {
     world().time().timeScale = 1;
 
@@ -47,7 +84,7 @@ void LevelManager::start() {
     if (!theGPManager || theGPManager->gameObject().pendingRemoval() ||
         !theGPManager->gameObject().activeInHierarchy()) {
         theGPManager = nullptr;
-        if (engine::GameObject* gp = world().findWithTag("theGP")) {
+        if (engine::GameObject* gp = world().findWithTag(tags::theGP)) {
             theGPManager = gp->behaviour<GooglePlayManager>();
         }
     }

@@ -12,6 +12,8 @@ inline constexpr std::string_view DeathZone = "DeathZone";
 inline constexpr std::string_view Coin = "Coin";
 inline constexpr std::string_view LevelUpPU = "LevelUpPU";
 inline constexpr std::string_view MainCamera = "MainCamera";
+// The launch-long GooglePlayManager; start-up finds the surviving copy by it.
+inline constexpr std::string_view theGP = "theGP";
 
 inline constexpr std::string_view BasicPlatform = "BasicPlatform";
 inline constexpr std::string_view BasicPlatformTurnRight = "BasicPlatformTurnRight";

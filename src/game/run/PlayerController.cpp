@@ -1,6 +1,7 @@
 #include "game/run/PlayerController.h"
 
 #include "engine/World.h"
+#include "game/SceneRefCheck.h"
 #include "game/run/EquippedSkin.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -53,6 +54,30 @@ float holdDrainRate(std::int32_t level) {
 
 PlayerController::PlayerController() {
     deathCause.reserve(96); // written in the fixed step that ends the run
+}
+
+void PlayerController::connect(const SceneRefs& refs) {
+    constexpr std::string_view owner = "PlayerController";
+    requireSceneRefs(owner, "jibunMats", refs.jibunMats);
+    requireSceneRefs(owner, {
+                                {"jibunRend", refs.jibunRend},
+                                {"CoinText", refs.CoinText},
+                                {"scoreText", refs.scoreText},
+                                {"EnergySlider", refs.EnergySlider},
+                                {"thePlatformManager", refs.thePlatformManager},
+                                {"JumpPSGO", refs.JumpPSGO},
+                                {"JumpPSXform", refs.JumpPSXform},
+                                {"DeathZoneBelow", refs.DeathZoneBelow},
+                                {"jibunRB", refs.jibunRB},
+                                {"jibunXform", refs.jibunXform},
+                                {"BeginGameCanvas", refs.BeginGameCanvas},
+                                {"PlayingCanvas", refs.PlayingCanvas},
+                                {"BGM", refs.BGM},
+                                {"coinSoundGO", refs.coinSoundGO},
+                                {"coinSound", refs.coinSound},
+                                {"energyPUSound", refs.energyPUSound},
+                            });
+    static_cast<SceneRefs&>(*this) = refs;
 }
 
 void PlayerController::created() {

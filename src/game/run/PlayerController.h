@@ -7,8 +7,8 @@
 // label), PlayerInput.cpp (press, release, turns, lane alignment), PlayerContacts.cpp
 // (trigger entries and exits), PlayerGameOver.cpp (the collision with a death zone and the
 // game-over sequence), PlayerRewardedVideo.cpp (the rewarded video and its reward).
-// Fields are public: the scene sets the references, the menus, shop, dumps and tests read and
-// write the run state directly.
+// Fields are public: the scene hands the references to connect(), the menus, shop, dumps and tests
+// read and write the run state directly.
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
@@ -38,14 +38,12 @@ enum class ShowResult;
 class PlainPreferenceStore;
 class PlatformManager;
 
-class PlayerController : public engine::Behaviour {
-public:
-    PlayerController();
-
-    // Scene references and settings.
+// What the scene hands the cube, filled in one initialiser and checked by connect(). The
+// references are required unless marked optional.
+struct PlayerControllerRefs {
     std::array<const engine::Material*, 5> jibunMats{};
     engine::MeshRenderer* jibunRend = nullptr;
-    LevelManager* theLevelManager = nullptr;
+    LevelManager* theLevelManager = nullptr; // optional: a run without the menus has none
     engine::UiElement* CoinText = nullptr;
     engine::UiElement* scoreText = nullptr;
     engine::UiElement* EnergySlider = nullptr;
@@ -62,13 +60,31 @@ public:
     engine::GameObject* coinSoundGO = nullptr;
     engine::AudioSource* coinSound = nullptr;
     engine::AudioSource* energyPUSound = nullptr;
-    // The launch-long stores and the encrypted store's password and salt (settings).
+    // The launch-long stores (optional: a run without them saves nothing) and the encrypted
+    // store's password and salt (settings).
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
     std::string_view storePassword;
     std::string_view storeSalt;
     // How fast the cube drifts onto the whole-number lane after a turn, in units per second.
     float laneAlignSpeed = 0;
+    // The rewarded video (optional, all four: only the menus make its button): the ad network,
+    // its game identifier from the settings, the button and its amount label.
+    AdNetwork* ads = nullptr;
+    std::string gameId;
+    engine::GameObject* rewardingAdsButton = nullptr;
+    engine::UiElement* rewardingAmtText = nullptr;
+};
+
+class PlayerController : public engine::Behaviour, public PlayerControllerRefs {
+public:
+    using SceneRefs = PlayerControllerRefs;
+
+    PlayerController();
+
+    // Takes the scene's references; throws MissingSceneReference naming the first required one
+    // that is missing.
+    void connect(const SceneRefs& refs);
 
     // Tuning values.
     float LevelUpValue = 0.07f;
@@ -170,11 +186,6 @@ public:
     void RewardedVideoSetUp();
     void ShowRewardingAd();
     engine::Routine WaitForRewardingAd();
-    AdNetwork* ads = nullptr; // set by the scene
-    // The ad network's game identifier, set by the scene from the settings.
-    std::string gameId;
-    engine::GameObject* rewardingAdsButton = nullptr;
-    engine::UiElement* rewardingAmtText = nullptr;
     std::int32_t rewardingAmount() const { return rewardingAmtInt; }
 
 private:

@@ -12,9 +12,12 @@
 #include "game/scene/Palette.h"
 #include "game/scene/PlatformTemplates.h"
 #include "game/scene/RunScreens.h"
-#include "game/scene/SceneRefs.h"
+#include "game/scene/SceneObjects.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
+
+#include <string_view>
+#include <tuple>
 
 namespace zelk {
 
@@ -23,49 +26,90 @@ namespace {
 using engine::GameObject;
 using engine::World;
 
+// One row per pool, in the generator's order: the pool's type, its object's name, the
+// template it copies and how many copies it makes at start-up.
+template <class Pool> struct PoolRow {
+    const char* name;
+    engine::Template PlatformTemplates::*copy;
+    std::int32_t SceneTuning::*amount;
+};
+
+const auto poolTable = std::tuple{
+    PoolRow<BasicPlatformPooler>{"BasicPlatformPooler", &PlatformTemplates::basic,
+                                 &SceneTuning::poolBasic},
+    PoolRow<BasicPlatformTurnRightPooler>{"BasicPlatformTurnRightPooler",
+                                          &PlatformTemplates::turnRight, &SceneTuning::poolTurn},
+    PoolRow<BasicPlatformTurnLeftPooler>{"BasicPlatformTurnLeftPooler",
+                                         &PlatformTemplates::turnLeft, &SceneTuning::poolTurn},
+    PoolRow<BasicPlatformJumpPooler>{"BasicPlatformJumpPooler", &PlatformTemplates::jumpUp,
+                                     &SceneTuning::poolJump},
+    PoolRow<BasicPlatformJumpDownPooler>{"BasicPlatformJumpDownPooler",
+                                         &PlatformTemplates::jumpDown, &SceneTuning::poolJump},
+    PoolRow<SpikePlatformPooler>{"SpikePlatformPooler", &PlatformTemplates::spike,
+                                 &SceneTuning::poolSpike},
+    PoolRow<BasicPlatformPUPooler>{"BasicPlatformPUPooler", &PlatformTemplates::powerUp,
+                                   &SceneTuning::poolPowerUp},
+    PoolRow<SideMovingPlatformPooler>{"SideMovingPlatformPooler", &PlatformTemplates::sideMoving,
+                                      &SceneTuning::poolSideMoving},
+    PoolRow<ChargingPlatformPooler>{"ChargingPlatformPooler", &PlatformTemplates::charging,
+                                    &SceneTuning::poolCharging},
+    PoolRow<FakePlatformTurnRightPooler>{"FakePlatformTurnRightPooler",
+                                         &PlatformTemplates::fakeTurnRight, &SceneTuning::poolFake},
+    PoolRow<FakePlatformTurnLeftPooler>{"FakePlatformTurnLeftPooler",
+                                        &PlatformTemplates::fakeTurnLeft, &SceneTuning::poolFake},
+};
+
+// The eleven pools the table made, one of each type.
+using Pools =
+    std::tuple<BasicPlatformPooler*, BasicPlatformTurnRightPooler*, BasicPlatformTurnLeftPooler*,
+               BasicPlatformJumpPooler*, BasicPlatformJumpDownPooler*, SpikePlatformPooler*,
+               BasicPlatformPUPooler*, SideMovingPlatformPooler*, ChargingPlatformPooler*,
+               FakePlatformTurnRightPooler*, FakePlatformTurnLeftPooler*>;
+
 template <class Pool>
-Pool* addPool(World& world, GameObject& parent, const char* name, const engine::Template& copy,
-              std::int32_t amount) {
-    GameObject& o = world.createObject(name, &parent);
+Pool* addPool(World& world, GameObject& parent, const PoolRow<Pool>& row,
+              const PlatformTemplates& templates, const SceneTuning& tuning) {
+    GameObject& o = world.createObject(row.name, &parent);
     auto& pool = o.addBehaviour<Pool>();
-    pool.pooledObject = copy;
-    pool.pooledAmount = amount;
+    pool.pooledObject = templates.*row.copy;
+    pool.pooledAmount = tuning.*row.amount;
     return &pool;
 }
 
-void buildGenerator(World& world, PlatformManager& generator, GameObject& object,
-                    const PlatformTemplates& t, const SceneTuning& tuning) {
+// The generator's start values and its pools, made as children in the table's order (a braced
+// list evaluates left to right).
+Pools buildGenerator(World& world, PlatformManager& generator, GameObject& object,
+                     const PlatformTemplates& templates, const SceneTuning& tuning) {
     generator.ForLoopMax = tuning.forLoopMaxStart;
     generator.totalPlatformNombor = tuning.totalPlatformNomborStart;
     generator.currentLevel = 0;
     generator.nextLevel = 1;
-    generator.previousPlatform = KindPlain;
-    generator.currentPlatform = KindPlain;
+    generator.previousPlatform = PlatformKind::Plain;
+    generator.currentPlatform = PlatformKind::Plain;
     // Heading +X from the scene, so enable-time scenery on the start row already has a side.
     generator.forwardXMode = true;
-    const std::int32_t basicCount = tuning.poolBasic;
-    generator.theBasicPlatformPooler =
-        addPool<BasicPlatformPooler>(world, object, "BasicPlatformPooler", t.basic, basicCount);
-    generator.theBasicPlatformTurnRightPooler = addPool<BasicPlatformTurnRightPooler>(
-        world, object, "BasicPlatformTurnRightPooler", t.turnRight, tuning.poolTurn);
-    generator.theBasicPlatformTurnLeftPooler = addPool<BasicPlatformTurnLeftPooler>(
-        world, object, "BasicPlatformTurnLeftPooler", t.turnLeft, tuning.poolTurn);
-    generator.theBasicPlatformJumpPooler = addPool<BasicPlatformJumpPooler>(
-        world, object, "BasicPlatformJumpPooler", t.jumpUp, tuning.poolJump);
-    generator.theBasicPlatformJumpDownPooler = addPool<BasicPlatformJumpDownPooler>(
-        world, object, "BasicPlatformJumpDownPooler", t.jumpDown, tuning.poolJump);
-    generator.theSpikePlatformPooler = addPool<SpikePlatformPooler>(
-        world, object, "SpikePlatformPooler", t.spike, tuning.poolSpike);
-    generator.theBasicPlatformPUPooler = addPool<BasicPlatformPUPooler>(
-        world, object, "BasicPlatformPUPooler", t.powerUp, tuning.poolPowerUp);
-    generator.theSideMovingPlatformPooler = addPool<SideMovingPlatformPooler>(
-        world, object, "SideMovingPlatformPooler", t.sideMoving, tuning.poolSideMoving);
-    generator.theChargingPlatformPooler = addPool<ChargingPlatformPooler>(
-        world, object, "ChargingPlatformPooler", t.charging, tuning.poolCharging);
-    generator.theFakePlatformTurnRightPooler = addPool<FakePlatformTurnRightPooler>(
-        world, object, "FakePlatformTurnRightPooler", t.fakeTurnRight, tuning.poolFake);
-    generator.theFakePlatformTurnLeftPooler = addPool<FakePlatformTurnLeftPooler>(
-        world, object, "FakePlatformTurnLeftPooler", t.fakeTurnLeft, tuning.poolFake);
+    return std::apply(
+        [&](const auto&... row) {
+            return Pools{addPool(world, object, row, templates, tuning)...};
+        },
+        poolTable);
+}
+
+void connectGenerator(PlatformManager& generator, const Pools& pools, PlayerController& player) {
+    generator.connect({
+        .thePlayah = &player,
+        .theBasicPlatformPooler = std::get<BasicPlatformPooler*>(pools),
+        .theBasicPlatformTurnRightPooler = std::get<BasicPlatformTurnRightPooler*>(pools),
+        .theBasicPlatformTurnLeftPooler = std::get<BasicPlatformTurnLeftPooler*>(pools),
+        .theBasicPlatformJumpPooler = std::get<BasicPlatformJumpPooler*>(pools),
+        .theBasicPlatformJumpDownPooler = std::get<BasicPlatformJumpDownPooler*>(pools),
+        .theSpikePlatformPooler = std::get<SpikePlatformPooler*>(pools),
+        .theBasicPlatformPUPooler = std::get<BasicPlatformPUPooler*>(pools),
+        .theSideMovingPlatformPooler = std::get<SideMovingPlatformPooler*>(pools),
+        .theChargingPlatformPooler = std::get<ChargingPlatformPooler*>(pools),
+        .theFakePlatformTurnRightPooler = std::get<FakePlatformTurnRightPooler*>(pools),
+        .theFakePlatformTurnLeftPooler = std::get<FakePlatformTurnLeftPooler*>(pools),
+    });
 }
 
 engine::AudioSource& soundObject(World& world, const char* name, std::string_view clip,
@@ -76,6 +120,88 @@ engine::AudioSource& soundObject(World& world, const char* name, std::string_vie
         *out = &o;
     }
     return source;
+}
+
+struct Cube {
+    GameObject& object;
+    engine::MeshRenderer& look;
+    engine::RigidBody& body;
+};
+
+// The cube floats where the start platform will rise under it; its gravity stays off until
+// the start button, so nothing falls before the track is there.
+Cube buildCube(World& world, const Palette& palette, const SceneTuning& tuning) {
+    GameObject& cube = world.createObject("Player");
+    cube.setTag(tags::Player);
+    const float restHeight = tuning.platformSize.y * 0.5f + tuning.cubeSize * 0.5f;
+    cube.setLocalPosition({0, restHeight, 0});
+    engine::MeshRenderer& look = cube.addRenderer();
+    look.size = {tuning.cubeSize, tuning.cubeSize, tuning.cubeSize};
+    look.material = palette.skins[0];
+    cube.addCollider({tuning.cubeSize, tuning.cubeSize, tuning.cubeSize});
+    engine::RigidBody& body = cube.addRigidBody();
+    body.useGravity = false;
+    body.constraints = engine::FreezeRotationX | engine::FreezeRotationY | engine::FreezeRotationZ;
+    return {cube, look, body};
+}
+
+// The launch pad and the death zone below; returns the death zone.
+GameObject& buildGround(World& world, const SceneTuning& tuning) {
+    // An invisible pad where the start platform will stand, so that a start pressed before
+    // the track has risen into place does not drop the cube.
+    GameObject& launchPad = world.createObject("LaunchPad");
+    launchPad.addCollider(tuning.platformSize);
+
+    GameObject& deathZone = world.createObject("DeathZoneBelow");
+    deathZone.setTag(tags::DeathZone);
+    deathZone.setLocalPosition({0, -10, 0});
+    deathZone.addCollider({40, 1, 40});
+    return deathZone;
+}
+
+struct RunEffects {
+    GameObject* jumpEffect = nullptr;
+    GameObject* musicObject = nullptr;
+    engine::AudioSource* music = nullptr;
+    GameObject* coinSoundObject = nullptr;
+    engine::AudioSource* coinSound = nullptr;
+    engine::AudioSource* powerUpSound = nullptr;
+};
+
+RunEffects buildEffects(World& world) {
+    RunEffects effects;
+    GameObject& jumpEffect = world.createObject("JumpPS");
+    engine::ParticleSystem& jumpBurst = jumpEffect.addParticles();
+    jumpBurst.style = engine::ParticleStyle::Burst;
+    jumpBurst.startColour = {0.8f, 0.7f, 1.0f, 1};
+    jumpEffect.addBehaviour<DisableJibun>().jibunGO = &jumpEffect;
+    jumpEffect.setActive(false);
+    effects.jumpEffect = &jumpEffect;
+
+    effects.music = &soundObject(world, "Music", "music", &effects.musicObject);
+    effects.music->loop = true;
+    effects.music->playOnEnable = true;
+    effects.coinSound = &soundObject(world, "CoinSound", "coin", &effects.coinSoundObject);
+    effects.coinSoundObject->setActive(false);
+    effects.powerUpSound = &soundObject(world, "PowerUpSound", "powerup");
+    return effects;
+}
+
+GameObject& buildCamera(World& world, GameObject& cube, const SceneTuning& tuning) {
+    GameObject& cameraObject = world.createObject("MainCamera");
+    cameraObject.setTag(tags::MainCamera);
+    engine::Camera& lens = cameraObject.addCamera();
+    lens.fieldOfView = 55;
+    lens.background = {0.07f, 0.08f, 0.16f, 1};
+    cameraObject.setLocalPosition(cube.localPosition() - engine::Vec3{6.7f, -6, 7});
+    // Looking along the follow offset: 43.7 degrees round from +Z towards +X, 31.8 down.
+    cameraObject.setLocalEulerAngles({31.8f, 43.7f, 0});
+    auto& follow = cameraObject.addBehaviour<CameraController>();
+    follow.jibunXform = &cameraObject;
+    follow.Playah = &cube;
+    follow.speed1 = tuning.cameraSpeed1;
+    follow.speed2 = tuning.cameraSpeed2;
+    return cameraObject;
 }
 
 void buildBackdrop(World& world, const Palette& palette) {
@@ -99,105 +225,62 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
     world.physics().gravity = tuning.gravity;
     const Palette palette = makePalette(world);
     const PlatformTemplates templates = makePlatformTemplates(palette, tuning);
-    SceneRefs refs;
 
     // The generator comes first: platforms and scenery find it by tag when they are created.
     GameObject& generatorObject = world.createObject("PlatformManager");
     generatorObject.setTag(tags::PlatformManager);
     auto& generator = generatorObject.addBehaviour<PlatformManager>();
-    buildGenerator(world, generator, generatorObject, templates, tuning);
+    const Pools pools = buildGenerator(world, generator, generatorObject, templates, tuning);
 
-    // The cube floats where the start platform will rise under it; its gravity stays off until
-    // the start button, so nothing falls before the track is there.
-    GameObject& cube = world.createObject("Player");
-    cube.setTag(tags::Player);
-    const float restHeight = tuning.platformSize.y * 0.5f + tuning.cubeSize * 0.5f;
-    cube.setLocalPosition({0, restHeight, 0});
-    engine::MeshRenderer& cubeLook = cube.addRenderer();
-    cubeLook.size = {tuning.cubeSize, tuning.cubeSize, tuning.cubeSize};
-    cubeLook.material = palette.skins[0];
-    cube.addCollider({tuning.cubeSize, tuning.cubeSize, tuning.cubeSize});
-    engine::RigidBody& body = cube.addRigidBody();
-    body.useGravity = false;
-    body.constraints = engine::FreezeRotationX | engine::FreezeRotationY | engine::FreezeRotationZ;
-
-    // An invisible pad where the start platform will stand, so that a start pressed before
-    // the track has risen into place does not drop the cube.
-    GameObject& launchPad = world.createObject("LaunchPad");
-    launchPad.addCollider(tuning.platformSize);
-
-    GameObject& deathZone = world.createObject("DeathZoneBelow");
-    deathZone.setTag(tags::DeathZone);
-    deathZone.setLocalPosition({0, -10, 0});
-    deathZone.addCollider({40, 1, 40});
-
-    GameObject& jumpEffect = world.createObject("JumpPS");
-    engine::ParticleSystem& jumpBurst = jumpEffect.addParticles();
-    jumpBurst.style = engine::ParticleStyle::Burst;
-    jumpBurst.startColour = {0.8f, 0.7f, 1.0f, 1};
-    jumpEffect.addBehaviour<DisableJibun>().jibunGO = &jumpEffect;
-    jumpEffect.setActive(false);
-
-    GameObject* musicObject = nullptr;
-    engine::AudioSource& music = soundObject(world, "Music", "music", &musicObject);
-    music.loop = true;
-    music.playOnEnable = true;
-    GameObject* coinSoundObject = nullptr;
-    engine::AudioSource& coinSound = soundObject(world, "CoinSound", "coin", &coinSoundObject);
-    coinSoundObject->setActive(false);
-    engine::AudioSource& powerUpSound = soundObject(world, "PowerUpSound", "powerup");
-
-    auto& player = cube.addBehaviour<PlayerController>();
+    const Cube cube = buildCube(world, palette, tuning);
+    GameObject& deathZone = buildGround(world, tuning);
+    const RunEffects effects = buildEffects(world);
+    auto& player = cube.object.addBehaviour<PlayerController>();
     const RunScreens screens = buildRunScreens(world, player, tuning);
-    player.jibunMats = palette.skins;
-    player.jibunRend = &cubeLook;
-    player.CoinText = screens.coinText;
-    player.scoreText = screens.scoreText;
-    player.EnergySlider = screens.energySlider;
-    player.thePlatformManager = &generator;
-    player.JumpPSGO = &jumpEffect;
-    player.JumpPSXform = &jumpEffect;
-    player.DeathZoneBelow = &deathZone;
-    player.jibunRB = &body;
-    player.jibunXform = &cube;
-    player.speed = tuning.startSpeed;
-    player.BeginGameCanvas = screens.beginGameCanvas;
-    player.PlayingCanvas = screens.playingCanvas;
-    player.BGM = &music;
-    player.coinSoundGO = coinSoundObject;
-    player.coinSound = &coinSound;
-    player.energyPUSound = &powerUpSound;
-    player.plainStore = context.plainStore;
-    player.encryptedStore = context.encryptedStore;
-    if (context.settings) {
-        player.storePassword = context.settings->storePassword;
-        player.storeSalt = context.settings->storeSalt;
-    }
-    player.laneAlignSpeed = tuning.laneAlignSpeed;
-    generator.thePlayah = &player;
-
-    GameObject& cameraObject = world.createObject("MainCamera");
-    cameraObject.setTag(tags::MainCamera);
-    engine::Camera& lens = cameraObject.addCamera();
-    lens.fieldOfView = 55;
-    lens.background = {0.07f, 0.08f, 0.16f, 1};
-    cameraObject.setLocalPosition(cube.localPosition() - engine::Vec3{6.7f, -6, 7});
-    // Looking along the follow offset: 43.7 degrees round from +Z towards +X, 31.8 down.
-    cameraObject.setLocalEulerAngles({31.8f, 43.7f, 0});
-    auto& follow = cameraObject.addBehaviour<CameraController>();
-    follow.jibunXform = &cameraObject;
-    follow.Playah = &cube;
-    follow.speed1 = tuning.cameraSpeed1;
-    follow.speed2 = tuning.cameraSpeed2;
-
+    GameObject& cameraObject = buildCamera(world, cube.object, tuning);
     buildBackdrop(world, palette);
 
-    refs.player = &player;
-    refs.cameraObject = &cameraObject;
-    refs.beginGameCanvas = screens.beginGameCanvas;
-    refs.playingCanvas = screens.playingCanvas;
-    refs.music = musicObject;
-    addMenuScreens(world, context, refs, palette);
+    const SceneObjects objects{
+        .player = &player,
+        .cameraObject = &cameraObject,
+        .beginGameCanvas = screens.beginGameCanvas,
+        .playingCanvas = screens.playingCanvas,
+        .music = effects.musicObject,
+    };
+    const PlayerMenuLinks menus = addMenuScreens(world, context, objects, palette);
+
+    const Settings* settings = context.settings;
+    player.connect({
+        .jibunMats = palette.skins,
+        .jibunRend = &cube.look,
+        .theLevelManager = menus.levelManager,
+        .CoinText = screens.coinText,
+        .scoreText = screens.scoreText,
+        .EnergySlider = screens.energySlider,
+        .thePlatformManager = &generator,
+        .JumpPSGO = effects.jumpEffect,
+        .JumpPSXform = effects.jumpEffect,
+        .DeathZoneBelow = &deathZone,
+        .jibunRB = &cube.body,
+        .jibunXform = &cube.object,
+        .speed = tuning.startSpeed,
+        .BeginGameCanvas = screens.beginGameCanvas,
+        .PlayingCanvas = screens.playingCanvas,
+        .BGM = effects.music,
+        .coinSoundGO = effects.coinSoundObject,
+        .coinSound = effects.coinSound,
+        .energyPUSound = effects.powerUpSound,
+        .plainStore = context.plainStore,
+        .encryptedStore = context.encryptedStore,
+        .storePassword = settings ? std::string_view(settings->storePassword) : std::string_view{},
+        .storeSalt = settings ? std::string_view(settings->storeSalt) : std::string_view{},
+        .laneAlignSpeed = tuning.laneAlignSpeed,
+        .ads = menus.ads,
+        .gameId = menus.gameId,
+        .rewardingAdsButton = menus.rewardingAdsButton,
+        .rewardingAmtText = menus.rewardingAmtText,
+    });
+    connectGenerator(generator, pools, player);
 }
 
 void registerGameScene(World& world, GameContext& context, const SceneTuning& tuning) {

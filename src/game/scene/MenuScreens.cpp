@@ -6,16 +6,19 @@
 #include "game/camera/PinchZoom.h"
 #include "game/menus/LevelManager.h"
 #include "game/menus/SkinTable.h"
+#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/MenuStyle.h"
 #include "game/scene/Palette.h"
-#include "game/scene/SceneRefs.h"
+#include "game/scene/SceneObjects.h"
 #include "game/scene/UiBuilder.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/GooglePlayManager.h"
 #include "game/services/NotificationManager.h"
 
+#include <array>
+#include <iterator>
 #include <string>
 
 namespace zelk {
@@ -30,7 +33,7 @@ using engine::UiKind;
 const engine::AnimationClip menuWindowClip{
     0.5f, false, engine::easeBetween, {0, -1500, 0}, {0, 0, 0}};
 
-void buildTutorial(Builder& b, LevelManager& lm) {
+GameObject& buildTutorial(Builder& b, LevelManager& lm) {
     GameObject& tut = b.canvas("TutorialCanvas", style::tutorialSortOrder);
     UiElement& cover = b.element(tut, "TutorialCover", UiKind::Panel,
                                  {0, 0, engine::referenceWidth, engine::referenceHeight},
@@ -51,58 +54,120 @@ void buildTutorial(Builder& b, LevelManager& lm) {
     b.button(
         panel, "TutorialClose", {340, 1500, 400, 150}, "CloseTut", [&lm] { lm.CloseTut(); },
         "button_ok", "GOT IT");
-    lm.tutCanvas = &tut;
+    return tut;
 }
 
-void buildStartScreen(Builder& b, LevelManager& lm, GameObject& start) {
+struct StartScreenParts {
+    GameObject* soundOn = nullptr;
+    GameObject* soundOff = nullptr;
+    GameObject* notifOn = nullptr;
+    GameObject* notifOff = nullptr;
+    UiElement* fpsText = nullptr;
+    UiElement* leaderboard = nullptr;
+    UiElement* achievements = nullptr;
+};
+
+StartScreenParts buildStartScreen(Builder& b, LevelManager& lm, GameObject& start) {
+    StartScreenParts parts;
     // Settings row.
     UiElement& sound = b.button(
         start, "SoundButton", {90, 1590, 170, 170}, "SoundToggle", [&lm] { lm.SoundToggle(); },
         "button_round");
-    lm.SoundOnImg = &b.decal(sound.gameObject(), "SoundOnImg", {25, 25, 120, 120}, "icon_sound_on")
+    parts.soundOn = &b.decal(sound.gameObject(), "SoundOnImg", {25, 25, 120, 120}, "icon_sound_on")
                          .gameObject();
-    lm.SoundOffImg =
+    parts.soundOff =
         &b.decal(sound.gameObject(), "SoundOffImg", {25, 25, 120, 120}, "icon_sound_off")
              .gameObject();
     UiElement& notif = b.button(
         start, "NotifButton", {290, 1590, 170, 170}, "NotifToggle", [&lm] { lm.NotifToggle(); },
         "button_round");
-    lm.NotifOnImg =
+    parts.notifOn =
         &b.decal(notif.gameObject(), "NotifOnImg", {25, 25, 120, 120}, "icon_bell").gameObject();
-    lm.NotifOffImg =
+    parts.notifOff =
         &b.decal(notif.gameObject(), "NotifOffImg", {25, 25, 120, 120}, "icon_slash").gameObject();
     UiElement& fps = b.button(
         start, "FpsButton", {490, 1590, 170, 170}, "FPSToggle", [&lm] { lm.FPSToggle(); },
         "button_round");
-    lm.FpsText = &b.label(fps.gameObject(), "FpsText", {0, 0, 170, 170}, "60FPS", style::smallSize);
+    parts.fpsText =
+        &b.label(fps.gameObject(), "FpsText", {0, 0, 170, 170}, "60FPS", style::smallSize);
     b.button(
         start, "ShareButton", {690, 1590, 170, 170}, "ShareText", [&lm] { lm.ShareText(); },
         "icon_share");
     b.button(
         start, "RateButton", {890, 1590, 170, 170}, "RateUs", [&lm] { lm.RateUs(); }, "icon_star");
     // Game services and the shop.
-    lm.LeaderBoardButt = &b.button(start, "LeaderBoardButt", {90, 1410, 170, 170},
-                                   "ShowLeaderBoard", nullptr, "icon_leaderboard");
-    lm.AchievementButt = &b.button(start, "AchievementButt", {290, 1410, 170, 170},
+    parts.leaderboard = &b.button(start, "LeaderBoardButt", {90, 1410, 170, 170}, "ShowLeaderBoard",
+                                  nullptr, "icon_leaderboard");
+    parts.achievements = &b.button(start, "AchievementButt", {290, 1410, 170, 170},
                                    "OnAchievementClick", nullptr, "icon_achievements");
     b.button(
-         start, "ShopButton", {490, 1410, 370, 170}, "OpenTotalThemeMastah",
-         [&lm] { lm.OpenTotalThemeMastah(); }, "button_shop", "SKINS")
-        .gameObject();
+        start, "ShopButton", {490, 1410, 370, 170}, "OpenTotalThemeMastah",
+        [&lm] { lm.OpenTotalThemeMastah(); }, "button_shop", "SKINS");
+    return parts;
 }
 
-void buildRewardButton(Builder& b, PlayerController& player, GameObject& start) {
+struct RewardButton {
+    GameObject* button = nullptr;
+    UiElement* amount = nullptr;
+};
+
+RewardButton buildRewardButton(Builder& b, PlayerController& player, GameObject& start) {
     UiElement& reward = b.button(
         start, "RewardingAdsButton", {290, 1040, 500, 150}, "ShowRewardingAd",
         [&player] { player.ShowRewardingAd(); }, "button_reward", {}, style::rewardFace);
     b.decal(reward.gameObject(), "RewardIcon", {20, 25, 100, 100}, "icon_video");
     b.decal(reward.gameObject(), "RewardCoin", {360, 35, 80, 80}, "icon_coin");
-    player.rewardingAdsButton = &reward.gameObject();
-    player.rewardingAmtText = &b.label(reward.gameObject(), "RewardingAmtText", {120, 0, 240, 150},
-                                       "200", style::buttonSize);
+    UiElement& amount = b.label(reward.gameObject(), "RewardingAmtText", {120, 0, 240, 150}, "200",
+                                style::buttonSize);
+    return {&reward.gameObject(), &amount};
 }
 
-void buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
+struct HudParts {
+    GameObject* pauseButton = nullptr;
+    GameObject* coinBonus = nullptr;
+    UiElement* coinBonusText = nullptr;
+    GameObject* chargeBonus = nullptr;
+    UiElement* chargeBonusText = nullptr;
+};
+
+// Always over the run: the pause button (on the in-run screen where there is one), the bonus
+// labels, the frame-rate reading.
+HudParts buildHud(Builder& b, LevelManager& lm, GameObject* playingCanvas) {
+    HudParts parts;
+    GameObject& hud = b.canvas("MenuHudCanvas", style::hudSortOrder);
+    GameObject& pauseParent = playingCanvas ? *playingCanvas : hud;
+    parts.pauseButton = &b.button(
+                              pauseParent, "PauseButton", {940, 40, 110, 110}, "OpenMenuMastah",
+                              [&lm] { lm.OpenMenuMastah(); }, "icon_pause")
+                             .gameObject();
+    GameObject& coinBonus = b.element(hud, "AdditionalCoinEffectTextGO", UiKind::Image,
+                                      {40, 190, 220, 70}, style::bonusFace, "badge_coin")
+                                .gameObject();
+    coinBonus.ui()->raycastTarget = false;
+    parts.coinBonusText =
+        &b.label(coinBonus, "additionalCoinEffectText", {70, 0, 150, 70}, "+5%", style::smallSize);
+    parts.coinBonus = &coinBonus;
+    GameObject& chargeBonus = b.element(hud, "AdditionalChargingTextGO", UiKind::Image,
+                                        {40, 270, 220, 70}, style::bonusFace, "badge_charge")
+                                  .gameObject();
+    chargeBonus.ui()->raycastTarget = false;
+    parts.chargeBonusText =
+        &b.label(chargeBonus, "additionalChargingText", {70, 0, 150, 70}, "+5%", style::smallSize);
+    parts.chargeBonus = &chargeBonus;
+    UiElement& fpsLabel = b.label(hud, "FPSLabel", {20, 20, 300, 60}, "", style::smallSize);
+    fpsLabel.align = engine::TextAlign::Left;
+    fpsLabel.gameObject().addBehaviour<FPSCountah>().fpsBoi = &fpsLabel;
+    return parts;
+}
+
+struct MenuWindowParts {
+    GameObject* window = nullptr;
+    engine::Animator* animator = nullptr;
+    GameObject* resume = nullptr;
+    GameObject* repeat = nullptr;
+};
+
+MenuWindowParts buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
     UiElement& window = b.element(menuCanvas, "MenuMastah", UiKind::Panel, {140, 520, 800, 760},
                                   style::windowFace, "panel_menu");
     GameObject& w = window.gameObject();
@@ -113,96 +178,98 @@ void buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCanvas) {
     anim.setFloat("SPEEDO", 1);
     anim.enabled = false;
     b.label(w, "MenuTitle", {0, 60, 800, 120}, "ZELK DRIFT", style::titleSize);
-    lm.ResumeGO = &b.button(
-                        w, "ResumeGO", {200, 300, 400, 160}, "CloseMenuMastah",
-                        [&lm] { lm.CloseMenuMastah(); }, "button_play", "RESUME")
-                       .gameObject();
-    lm.RepeatGO = &b.button(
-                        w, "RepeatGO", {200, 500, 400, 160}, "RestartGame",
-                        [&lm] { lm.RestartGame(); }, "button_restart", "RESTART")
-                       .gameObject();
-    lm.MenuMastah = &w;
-    lm.MenuMastahAnim = &anim;
+    MenuWindowParts parts{.window = &w, .animator = &anim};
+    parts.resume = &b.button(
+                         w, "ResumeGO", {200, 300, 400, 160}, "CloseMenuMastah",
+                         [&lm] { lm.CloseMenuMastah(); }, "button_play", "RESUME")
+                        .gameObject();
+    parts.repeat = &b.button(
+                         w, "RepeatGO", {200, 500, 400, 160}, "RestartGame",
+                         [&lm] { lm.RestartGame(); }, "button_restart", "RESTART")
+                        .gameObject();
     w.setActive(false);
+    return parts;
 }
 
-void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palette& palette) {
-    UiElement& shop = b.element(menuCanvas, "TotalThemesMastah", UiKind::Panel,
-                                {0, 0, engine::referenceWidth, engine::referenceHeight},
-                                style::coverDark, "panel_shop");
-    GameObject& s = shop.gameObject();
-    b.label(s, "ShopTitle", {0, 80, 1080, 120}, "SHOP", style::titleSize);
-    b.decal(s, "ShopCoinIcon", {380, 230, 70, 70}, "icon_coin");
-    lm.themesCoinCountText =
-        &b.label(s, "themesCoinCountText", {460, 220, 300, 90}, "0", style::buttonSize);
-    b.button(
-        s, "ShopClose", {900, 80, 120, 120}, "CloseTotalThemeMastah",
-        [&lm] { lm.CloseTotalThemeMastah(); }, "button_close", "X");
-    lm.ZelkTab = &b.button(
-        s, "ZelkTab", {90, 340, 450, 130}, "zelkTab", [&lm] { lm.zelkTab(); }, "tab", "SKINS",
-        lm.selectedTabColr);
-    lm.ThemesTab = &b.button(
-        s, "ThemesTab", {540, 340, 450, 130}, "themeTab", [&lm] { lm.themeTab(); }, "tab", "THEMES",
-        lm.unSelectedTabColr);
+// One row of the skin list per skin: its name, its bonus, and the buttons that equip and (for
+// skins 2 to 5; skin 1 is always owned) unlock it.
+struct SkinRow {
+    const char* name;
+    const char* bonus;
+    std::string_view equipAction;
+    void (LevelManager::*equip)();
+    std::string_view unlockAction;
+    void (LevelManager::*unlock)();
+};
 
-    GameObject& skins = b.element(s, "ZelkMastah", UiKind::Panel, {90, 500, 900, 1250},
-                                  style::panelFace, "panel_list")
-                            .gameObject();
-    const char* names[] = {"Classic", "Gold Rush", "Treasure", "Spark", "Storm"};
-    const char* bonuses[] = {"", "+5% coins", "+10% coins", "+5% charge", "+10% charge"};
-    std::function<void()> unlocks[] = {
-        nullptr, [&lm] { lm.UnlockBasicZelk2(); }, [&lm] { lm.UnlockBasicZelk3(); },
-        [&lm] { lm.UnlockBasicZelk4(); }, [&lm] { lm.UnlockBasicZelk5(); }};
-    std::function<void()> equips[] = {[&lm] { lm.EQBasicZelk1(); }, [&lm] { lm.EQBasicZelk2(); },
-                                      [&lm] { lm.EQBasicZelk3(); }, [&lm] { lm.EQBasicZelk4(); },
-                                      [&lm] { lm.EQBasicZelk5(); }};
-    static constexpr std::string_view unlockActions[] = {"", "UnlockBasicZelk2", "UnlockBasicZelk3",
-                                                         "UnlockBasicZelk4", "UnlockBasicZelk5"};
-    static constexpr std::string_view equipActions[] = {
-        "EQBasicZelk1", "EQBasicZelk2", "EQBasicZelk3", "EQBasicZelk4", "EQBasicZelk5"};
-    for (std::size_t i = 0; i < 5; ++i) {
-        const float y = 30 + 240 * static_cast<float>(i);
-        GameObject& row = b.element(skins, "SkinRow" + std::to_string(i + 1), UiKind::Panel,
-                                    {20, y, 860, 210}, style::rowFace, "panel_row")
-                              .gameObject();
-        // The swatch shows the colour of the cube the skin puts on.
-        b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", palette.skins[i]->colour);
-        b.label(row, "SkinName", {190, 20, 330, 90}, names[i], style::buttonSize).align =
-            engine::TextAlign::Left;
-        b.label(row, "SkinBonus", {190, 110, 330, 80}, bonuses[i], style::smallSize).align =
-            engine::TextAlign::Left;
-        lm.EQSign[i] = &b.decal(row, "EQSign", {540, 60, 90, 90}, "icon_check").gameObject();
-        UiElement& equip = b.button(row, "EQButt", {640, 45, 200, 120}, equipActions[i], equips[i],
-                                    "button_small");
-        lm.EQButtText[i] =
-            &b.label(equip.gameObject(), "EQButtText", {0, 0, 200, 120}, "EQUIP", style::smallSize);
-        if (i == 0) {
-            continue; // skin 1 is always owned: its equip button is always there
-        }
-        lm.EQButt[i - 1] = &equip.gameObject();
-        GameObject& tag = b.element(row, "CoinAmtGO", UiKind::Image, {540, 20, 100, 170},
-                                    {1, 1, 1, 0}, "price_tag")
-                              .gameObject();
-        tag.ui()->raycastTarget = false;
-        b.decal(tag, "PriceCoin", {20, 10, 60, 60}, "icon_coin");
-        b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(skinTable[i].price),
-                style::smallSize);
-        lm.CoinAmtGO[i - 1] = &tag;
-        lm.UnlockButt[i - 1] = &b.button(row, "UnlockButt", {640, 45, 200, 120}, unlockActions[i],
-                                         unlocks[i], "button_buy", "BUY", style::buyFace)
-                                    .gameObject();
+constexpr SkinRow skinRows[] = {
+    {"Classic", "", "EQBasicZelk1", &LevelManager::EQBasicZelk1, "", nullptr},
+    {"Gold Rush", "+5% coins", "EQBasicZelk2", &LevelManager::EQBasicZelk2, "UnlockBasicZelk2",
+     &LevelManager::UnlockBasicZelk2},
+    {"Treasure", "+10% coins", "EQBasicZelk3", &LevelManager::EQBasicZelk3, "UnlockBasicZelk3",
+     &LevelManager::UnlockBasicZelk3},
+    {"Spark", "+5% charge", "EQBasicZelk4", &LevelManager::EQBasicZelk4, "UnlockBasicZelk4",
+     &LevelManager::UnlockBasicZelk4},
+    {"Storm", "+10% charge", "EQBasicZelk5", &LevelManager::EQBasicZelk5, "UnlockBasicZelk5",
+     &LevelManager::UnlockBasicZelk5},
+};
+static_assert(std::size(skinRows) == 5);
+
+struct ShopParts {
+    GameObject* shop = nullptr;
+    UiElement* coinCount = nullptr;
+    UiElement* skinsTab = nullptr;
+    UiElement* themesTab = nullptr;
+    GameObject* skinList = nullptr;
+    GameObject* themeList = nullptr;
+    GameObject* notEnoughCoins = nullptr;
+    std::array<GameObject*, 4> priceTags{};
+    std::array<GameObject*, 4> equipButtons{};
+    std::array<GameObject*, 4> unlockButtons{};
+    std::array<GameObject*, 5> equippedSigns{};
+    std::array<UiElement*, 5> equipLabels{};
+};
+
+void buildSkinRow(Builder& b, LevelManager& lm, GameObject& list, std::size_t i,
+                  const engine::Material& skin, ShopParts& parts) {
+    const SkinRow& entry = skinRows[i];
+    const float y = 30 + 240 * static_cast<float>(i);
+    GameObject& row = b.element(list, "SkinRow" + std::to_string(i + 1), UiKind::Panel,
+                                {20, y, 860, 210}, style::rowFace, "panel_row")
+                          .gameObject();
+    // The swatch shows the colour of the cube the skin puts on.
+    b.decal(row, "SkinSwatch", {20, 30, 150, 150}, "skin_swatch", skin.colour);
+    b.label(row, "SkinName", {190, 20, 330, 90}, entry.name, style::buttonSize).align =
+        engine::TextAlign::Left;
+    b.label(row, "SkinBonus", {190, 110, 330, 80}, entry.bonus, style::smallSize).align =
+        engine::TextAlign::Left;
+    parts.equippedSigns[i] = &b.decal(row, "EQSign", {540, 60, 90, 90}, "icon_check").gameObject();
+    UiElement& equip = b.button(
+        row, "EQButt", {640, 45, 200, 120}, entry.equipAction,
+        [&lm, f = entry.equip] { (lm.*f)(); }, "button_small");
+    parts.equipLabels[i] =
+        &b.label(equip.gameObject(), "EQButtText", {0, 0, 200, 120}, "EQUIP", style::smallSize);
+    if (!entry.unlock) {
+        return; // an owned skin's equip button is always there
     }
-    lm.ZelkMastah = &skins;
+    parts.equipButtons[i - 1] = &equip.gameObject();
+    GameObject& tag =
+        b.element(row, "CoinAmtGO", UiKind::Image, {540, 20, 100, 170}, {1, 1, 1, 0}, "price_tag")
+            .gameObject();
+    tag.ui()->raycastTarget = false;
+    b.decal(tag, "PriceCoin", {20, 10, 60, 60}, "icon_coin");
+    b.label(tag, "PriceText", {0, 80, 100, 80}, std::to_string(skinTable[i].price),
+            style::smallSize);
+    parts.priceTags[i - 1] = &tag;
+    parts.unlockButtons[i - 1] =
+        &b.button(
+              row, "UnlockButt", {640, 45, 200, 120}, entry.unlockAction,
+              [&lm, f = entry.unlock] { (lm.*f)(); }, "button_buy", "BUY", style::buyFace)
+             .gameObject();
+}
 
-    GameObject& themes = b.element(s, "ThemeMastah", UiKind::Panel, {90, 500, 900, 1250},
-                                   style::panelFace, "panel_list")
-                             .gameObject();
-    b.label(themes, "ThemesSoon", {0, 500, 900, 120}, "New themes are on their way!",
-            style::bodySize);
-    themes.setActive(false);
-    lm.ThemeMastah = &themes;
-
-    GameObject& popup = b.element(s, "notEnoughCoinsYo", UiKind::Panel,
+GameObject& buildNotEnoughCoins(Builder& b, LevelManager& lm, GameObject& shop) {
+    GameObject& popup = b.element(shop, "notEnoughCoinsYo", UiKind::Panel,
                                   {0, 0, engine::referenceWidth, engine::referenceHeight},
                                   style::coverDim, "panel_popup")
                             .gameObject();
@@ -214,10 +281,49 @@ void buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palet
         box, "NotEnoughOk", {200, 230, 300, 120}, "CloseNotEnoughCoinsYo",
         [&lm] { lm.CloseNotEnoughCoinsYo(); }, "button_ok", "OK");
     popup.setActive(false);
-    lm.notEnoughCoinsYo = &popup;
+    return popup;
+}
 
+ShopParts buildShop(Builder& b, LevelManager& lm, GameObject& menuCanvas, const Palette& palette) {
+    ShopParts parts;
+    UiElement& shop = b.element(menuCanvas, "TotalThemesMastah", UiKind::Panel,
+                                {0, 0, engine::referenceWidth, engine::referenceHeight},
+                                style::coverDark, "panel_shop");
+    GameObject& s = shop.gameObject();
+    b.label(s, "ShopTitle", {0, 80, 1080, 120}, "SHOP", style::titleSize);
+    b.decal(s, "ShopCoinIcon", {380, 230, 70, 70}, "icon_coin");
+    parts.coinCount =
+        &b.label(s, "themesCoinCountText", {460, 220, 300, 90}, "0", style::buttonSize);
+    b.button(
+        s, "ShopClose", {900, 80, 120, 120}, "CloseTotalThemeMastah",
+        [&lm] { lm.CloseTotalThemeMastah(); }, "button_close", "X");
+    parts.skinsTab = &b.button(
+        s, "ZelkTab", {90, 340, 450, 130}, "zelkTab", [&lm] { lm.zelkTab(); }, "tab", "SKINS",
+        lm.selectedTabColr);
+    parts.themesTab = &b.button(
+        s, "ThemesTab", {540, 340, 450, 130}, "themeTab", [&lm] { lm.themeTab(); }, "tab", "THEMES",
+        lm.unSelectedTabColr);
+
+    GameObject& skins = b.element(s, "ZelkMastah", UiKind::Panel, {90, 500, 900, 1250},
+                                  style::panelFace, "panel_list")
+                            .gameObject();
+    for (std::size_t i = 0; i < std::size(skinRows); ++i) {
+        buildSkinRow(b, lm, skins, i, *palette.skins[i], parts);
+    }
+    parts.skinList = &skins;
+
+    GameObject& themes = b.element(s, "ThemeMastah", UiKind::Panel, {90, 500, 900, 1250},
+                                   style::panelFace, "panel_list")
+                             .gameObject();
+    b.label(themes, "ThemesSoon", {0, 500, 900, 120}, "New themes are on their way!",
+            style::bodySize);
+    themes.setActive(false);
+    parts.themeList = &themes;
+
+    parts.notEnoughCoins = &buildNotEnoughCoins(b, lm, s);
     s.setActive(false);
-    lm.TotalThemesMastah = &s;
+    parts.shop = &s;
+    return parts;
 }
 
 bool hasServices(const GameContext& c) {
@@ -225,21 +331,10 @@ bool hasServices(const GameContext& c) {
            c.notifications && c.share && c.links && c.clock;
 }
 
-} // namespace
-
-void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs,
-                    const Palette& palette) {
-    // The screens around a run need the outside services; a context without them (the run's
-    // own tests) gets the run alone.
-    if (!hasServices(context) || !refs.player) {
-        return;
-    }
-    PlayerController& player = *refs.player;
-    Builder b{world};
-
-    // The two launch-long managers: a copy that arrives with a reload removes itself.
+// The two launch-long managers: a copy that arrives with a reload removes itself.
+void addLaunchManagers(engine::World& world, const GameContext& context) {
     GameObject& gpObject = world.createObject("GooglePlayManager");
-    gpObject.setTag("theGP");
+    gpObject.setTag(tags::theGP);
     auto& gp = gpObject.addBehaviour<GooglePlayManager>();
     gp.client = context.gameServices;
     gp.plainStore = context.plainStore;
@@ -250,61 +345,89 @@ void addMenuScreens(engine::World& world, GameContext& context, SceneRefs& refs,
     nm.notifications = context.notifications;
     nm.plainStore = context.plainStore;
     nm.clock = context.clock;
+}
+
+} // namespace
+
+PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
+                               const SceneObjects& objects, const Palette& palette) {
+    // The screens around a run need the outside services; a context without them (the run's
+    // own tests) gets the run alone.
+    if (!hasServices(context) || !objects.player) {
+        return {};
+    }
+    PlayerController& player = *objects.player;
+    Builder b{world};
+    addLaunchManagers(world, context);
 
     auto& lm = world.createObject("LevelManager").addBehaviour<LevelManager>(*context.settings);
-    lm.plainStore = context.plainStore;
-    lm.encryptedStore = context.encryptedStore;
-    lm.ads = context.ads;
-    lm.share = context.share;
-    lm.links = context.links;
-    lm.thePlayah = &player;
-    // theGPManager is left to start-up: after a reload `gp` is the copy that removes itself.
     lm.selectedTabColr = style::tabSelected;
     lm.unSelectedTabColr = style::tabUnselected;
-    lm.MusicGO = refs.music;
-    player.theLevelManager = &lm;
-    player.ads = context.ads;
-    player.gameId = context.settings->adGameId;
+    // theGPManager is left to start-up: after a reload the manager made above is the copy that
+    // removes itself.
 
-    buildTutorial(b, lm);
-    if (refs.beginGameCanvas) {
-        buildStartScreen(b, lm, *refs.beginGameCanvas);
-        buildRewardButton(b, player, *refs.beginGameCanvas);
+    GameObject& tutorial = buildTutorial(b, lm);
+    StartScreenParts start;
+    RewardButton reward;
+    if (objects.beginGameCanvas) {
+        start = buildStartScreen(b, lm, *objects.beginGameCanvas);
+        reward = buildRewardButton(b, player, *objects.beginGameCanvas);
     }
-
-    // Always over the run: the pause button, the bonus labels, the frame-rate reading.
-    GameObject& hud = b.canvas("MenuHudCanvas", style::hudSortOrder);
-    GameObject& pauseParent = refs.playingCanvas ? *refs.playingCanvas : hud;
-    lm.PauseButton = &b.button(
-                           pauseParent, "PauseButton", {940, 40, 110, 110}, "OpenMenuMastah",
-                           [&lm] { lm.OpenMenuMastah(); }, "icon_pause")
-                          .gameObject();
-    GameObject& coinBonus = b.element(hud, "AdditionalCoinEffectTextGO", UiKind::Image,
-                                      {40, 190, 220, 70}, style::bonusFace, "badge_coin")
-                                .gameObject();
-    coinBonus.ui()->raycastTarget = false;
-    lm.additionalCoinEffectText =
-        &b.label(coinBonus, "additionalCoinEffectText", {70, 0, 150, 70}, "+5%", style::smallSize);
-    lm.AdditionalCoinEffectTextGO = &coinBonus;
-    GameObject& chargeBonus = b.element(hud, "AdditionalChargingTextGO", UiKind::Image,
-                                        {40, 270, 220, 70}, style::bonusFace, "badge_charge")
-                                  .gameObject();
-    chargeBonus.ui()->raycastTarget = false;
-    lm.additionalChargingText =
-        &b.label(chargeBonus, "additionalChargingText", {70, 0, 150, 70}, "+5%", style::smallSize);
-    lm.AdditionalChargingTextGO = &chargeBonus;
-    UiElement& fpsLabel = b.label(hud, "FPSLabel", {20, 20, 300, 60}, "", style::smallSize);
-    fpsLabel.align = engine::TextAlign::Left;
-    fpsLabel.gameObject().addBehaviour<FPSCountah>().fpsBoi = &fpsLabel;
-
+    const HudParts hud = buildHud(b, lm, objects.playingCanvas);
     // The menu window and the shop cover the run and the start screen.
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
-    buildShop(b, lm, menuCanvas, palette);
-    buildMenuWindow(b, lm, menuCanvas);
+    const ShopParts shop = buildShop(b, lm, menuCanvas, palette);
+    const MenuWindowParts menu = buildMenuWindow(b, lm, menuCanvas);
 
-    if (refs.cameraObject && refs.cameraObject->camera()) {
-        refs.cameraObject->addBehaviour<PinchZoom>();
+    lm.connect({
+        .tutCanvas = &tutorial,
+        .FpsText = start.fpsText,
+        .LeaderBoardButt = start.leaderboard,
+        .AchievementButt = start.achievements,
+        .AdditionalChargingTextGO = hud.chargeBonus,
+        .additionalChargingText = hud.chargeBonusText,
+        .AdditionalCoinEffectTextGO = hud.coinBonus,
+        .additionalCoinEffectText = hud.coinBonusText,
+        .themesCoinCountText = shop.coinCount,
+        .notEnoughCoinsYo = shop.notEnoughCoins,
+        .thePlayah = &player,
+        .MenuMastah = menu.window,
+        .MenuMastahAnim = menu.animator,
+        .RepeatGO = menu.repeat,
+        .ResumeGO = menu.resume,
+        .SoundOnImg = start.soundOn,
+        .SoundOffImg = start.soundOff,
+        .NotifOnImg = start.notifOn,
+        .NotifOffImg = start.notifOff,
+        .PauseButton = hud.pauseButton,
+        .TotalThemesMastah = shop.shop,
+        .ZelkTab = shop.skinsTab,
+        .ThemesTab = shop.themesTab,
+        .ZelkMastah = shop.skinList,
+        .ThemeMastah = shop.themeList,
+        .MusicGO = objects.music,
+        .CoinAmtGO = shop.priceTags,
+        .EQButt = shop.equipButtons,
+        .UnlockButt = shop.unlockButtons,
+        .EQSign = shop.equippedSigns,
+        .EQButtText = shop.equipLabels,
+        .plainStore = context.plainStore,
+        .encryptedStore = context.encryptedStore,
+        .ads = context.ads,
+        .share = context.share,
+        .links = context.links,
+    });
+
+    if (objects.cameraObject && objects.cameraObject->camera()) {
+        objects.cameraObject->addBehaviour<PinchZoom>();
     }
+    return {
+        .levelManager = &lm,
+        .ads = context.ads,
+        .gameId = context.settings->adGameId,
+        .rewardingAdsButton = reward.button,
+        .rewardingAmtText = reward.amount,
+    };
 }
 
 } // namespace zelk

@@ -1,12 +1,32 @@
 #include "game/track/PlatformManager.h"
 
 #include "engine/World.h"
+#include "game/SceneRefCheck.h"
 #include "game/track/BandTable.h"
 #include "game/track/PlatformPooler.h"
 
 namespace zelk {
 
 PlatformManager::PlatformManager() = default;
+
+void PlatformManager::connect(const SceneRefs& refs) {
+    requireSceneRefs("PlatformManager",
+                     {
+                         {"thePlayah", refs.thePlayah},
+                         {"theBasicPlatformPooler", refs.theBasicPlatformPooler},
+                         {"theBasicPlatformTurnRightPooler", refs.theBasicPlatformTurnRightPooler},
+                         {"theBasicPlatformTurnLeftPooler", refs.theBasicPlatformTurnLeftPooler},
+                         {"theBasicPlatformJumpPooler", refs.theBasicPlatformJumpPooler},
+                         {"theBasicPlatformJumpDownPooler", refs.theBasicPlatformJumpDownPooler},
+                         {"theSpikePlatformPooler", refs.theSpikePlatformPooler},
+                         {"theBasicPlatformPUPooler", refs.theBasicPlatformPUPooler},
+                         {"theSideMovingPlatformPooler", refs.theSideMovingPlatformPooler},
+                         {"theChargingPlatformPooler", refs.theChargingPlatformPooler},
+                         {"theFakePlatformTurnRightPooler", refs.theFakePlatformTurnRightPooler},
+                         {"theFakePlatformTurnLeftPooler", refs.theFakePlatformTurnLeftPooler},
+                     });
+    static_cast<SceneRefs&>(*this) = refs;
+}
 
 std::array<const PlatformPooler*, 11> PlatformManager::pools() const {
     return {theBasicPlatformPooler,         theBasicPlatformTurnRightPooler,
@@ -54,49 +74,51 @@ void PlatformManager::SummonPlatforms() {
     }
 }
 
-std::int32_t PlatformManager::selectKind(float v) {
-    const bool afterJump = previousPlatform == KindJumpUp || previousPlatform == KindJumpDown;
+PlatformKind PlatformManager::selectKind(float v) {
+    const bool afterJump =
+        previousPlatform == PlatformKind::JumpUp || previousPlatform == PlatformKind::JumpDown;
     const bool headingZ = forwardZMode && !forwardXMode;
     if (v <= FirstUp) {
         // The further draw is made only when the first two conditions hold.
         if (afterJump && currentLevel >= 2 && world().random().value() <= 0.25f) {
-            return KindSpike;
+            return PlatformKind::Spike;
         }
-        return KindPlain;
+        return PlatformKind::Plain;
     }
     if (SecondLow < v && v <= SecondHigh) {
         if (headingZ) {
-            return !afterJump && turnDirection == 0 ? KindTurnRight : KindPlain;
+            return !afterJump && turnDirection == 0 ? PlatformKind::TurnRight : PlatformKind::Plain;
         }
-        return previousPlatform != KindSpike ? KindSpike : KindPlain;
+        return previousPlatform != PlatformKind::Spike ? PlatformKind::Spike : PlatformKind::Plain;
     }
     if (ThirdLow < v && v <= ThirdHigh) {
         if (headingZ) {
-            return previousPlatform != KindSpike ? KindSpike : KindPlain;
+            return previousPlatform != PlatformKind::Spike ? PlatformKind::Spike
+                                                           : PlatformKind::Plain;
         }
-        return !afterJump && turnDirection == 0 ? KindTurnLeft : KindPlain;
+        return !afterJump && turnDirection == 0 ? PlatformKind::TurnLeft : PlatformKind::Plain;
     }
     if (FourthLow < v && v <= FourthHigh) {
-        return !afterJump ? KindJumpUp : KindPlain;
+        return !afterJump ? PlatformKind::JumpUp : PlatformKind::Plain;
     }
-    return !afterJump ? KindJumpDown : KindPlain;
+    return !afterJump ? PlatformKind::JumpDown : PlatformKind::Plain;
 }
 
-PlatformPooler* PlatformManager::poolForSpecial(std::int32_t kind) const {
+PlatformPooler* PlatformManager::poolForSpecial(PlatformKind kind) const {
     switch (kind) {
-    case KindTurnRight:
+    case PlatformKind::TurnRight:
         return theBasicPlatformTurnRightPooler;
-    case KindSpike:
+    case PlatformKind::Spike:
         return theSpikePlatformPooler;
-    case KindTurnLeft:
+    case PlatformKind::TurnLeft:
         return theBasicPlatformTurnLeftPooler;
-    case KindJumpUp:
+    case PlatformKind::JumpUp:
         return theBasicPlatformJumpPooler;
-    case KindJumpDown:
+    case PlatformKind::JumpDown:
         return theBasicPlatformJumpDownPooler;
-    case KindFakeTurnLeft:
+    case PlatformKind::FakeTurnLeft:
         return theFakePlatformTurnLeftPooler;
-    case KindFakeTurnRight:
+    case PlatformKind::FakeTurnRight:
         return theFakePlatformTurnRightPooler;
     default:
         return theBasicPlatformPooler;
@@ -125,12 +147,12 @@ void PlatformManager::CheckingTotalPlatformNombor() {
     }
     const float v = world().random().value();
     testingFloat = v;
-    const std::int32_t kind = selectKind(v);
+    const PlatformKind kind = selectKind(v);
     currentPlatform = kind;
 
     PlatformPooler* pool = theBasicPlatformPooler;
     bool sideMoving = false;
-    if (kind == KindPlain) {
+    if (kind == PlatformKind::Plain) {
         const float w = world().random().value();
         LevelUpRandom = w;
         if (w <= 0.1f) {
@@ -149,17 +171,18 @@ void PlatformManager::CheckingTotalPlatformNombor() {
         }
         turnDirection = 0;
         tempoYVect = initialVect;
-        previousPlatform = KindPlain;
+        previousPlatform = PlatformKind::Plain;
     } else {
         if (changingDirectionBool) {
             turnDirection = 0;
             tempoYVect = initialVect;
         } else {
             pool = poolForSpecial(kind);
-            turnDirection = kind == KindTurnRight ? 1 : (kind == KindTurnLeft ? 2 : 0);
-            if (kind == KindJumpUp) {
+            turnDirection =
+                kind == PlatformKind::TurnRight ? 1 : (kind == PlatformKind::TurnLeft ? 2 : 0);
+            if (kind == PlatformKind::JumpUp) {
                 tempoYVect = additionVectPlatY + headingStep();
-            } else if (kind == KindJumpDown) {
+            } else if (kind == PlatformKind::JumpDown) {
                 tempoYVect = lessiditionalVectPlatY + headingStep();
             } else {
                 tempoYVect = initialVect;

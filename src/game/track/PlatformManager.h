@@ -33,22 +33,21 @@ class FakePlatformTurnRightPooler;
 class FakePlatformTurnLeftPooler;
 
 // The generator's record of what it laid; not the platforms' own numbering.
-enum PlatformKind : std::int32_t {
-    KindPlain = 0,
-    KindTurnRight = 1,
-    KindSpike = 2,
-    KindTurnLeft = 3,
-    KindJumpUp = 4,
-    KindJumpDown = 5,
-    KindFakeTurnLeft = 6,
-    KindFakeTurnRight = 7,
+// The numbers are the ones the state dumps write.
+enum class PlatformKind : std::int32_t {
+    Plain = 0,
+    TurnRight = 1,
+    Spike = 2,
+    TurnLeft = 3,
+    JumpUp = 4,
+    JumpDown = 5,
+    FakeTurnLeft = 6,
+    FakeTurnRight = 7,
 };
 
-class PlatformManager : public engine::Behaviour {
-public:
-    PlatformManager();
-
-    // Scene references.
+// What the scene hands the generator, filled in one initialiser and checked by connect(); all
+// required.
+struct PlatformManagerRefs {
     PlayerController* thePlayah = nullptr;
     BasicPlatformPooler* theBasicPlatformPooler = nullptr;
     BasicPlatformTurnRightPooler* theBasicPlatformTurnRightPooler = nullptr;
@@ -61,7 +60,18 @@ public:
     ChargingPlatformPooler* theChargingPlatformPooler = nullptr;
     FakePlatformTurnRightPooler* theFakePlatformTurnRightPooler = nullptr;
     FakePlatformTurnLeftPooler* theFakePlatformTurnLeftPooler = nullptr;
-    // The eleven pools above, in that order; null where the scene gave none.
+};
+
+class PlatformManager : public engine::Behaviour, public PlatformManagerRefs {
+public:
+    using SceneRefs = PlatformManagerRefs;
+
+    PlatformManager();
+
+    // Takes the scene's references; throws MissingSceneReference naming the first missing one.
+    void connect(const SceneRefs& refs);
+
+    // The eleven pools, in the order of the references; null where none was given.
     std::array<const PlatformPooler*, 11> pools() const;
 
     engine::GameObject* instantiatedPlatformGO = nullptr;
@@ -84,8 +94,8 @@ public:
 
     std::int32_t turnDirection = 0;     // 0 none, 1 right-turn platform laid, 2 left-turn
     bool changingDirectionBool = false; // the selection cooldown
-    std::int32_t previousPlatform = 0;
-    std::int32_t currentPlatform = 0;
+    PlatformKind previousPlatform = PlatformKind::Plain;
+    PlatformKind currentPlatform = PlatformKind::Plain;
     float testingFloat = 0;
     float LevelUpRandom = 0;
     std::int32_t currentLevel = 0;
@@ -121,10 +131,10 @@ public:
 
     // The kind a main draw of `v` selects from the current state (the further draw of band 1
     // comes from the world's random numbers).
-    std::int32_t selectKind(float v);
+    PlatformKind selectKind(float v);
 
 private:
-    PlatformPooler* poolForSpecial(std::int32_t kind) const;
+    PlatformPooler* poolForSpecial(PlatformKind kind) const;
     engine::Vec3 headingStep() const;
     void changeHeading();
     void startCooldown();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <sqlite3.h>
 #include <system_error>
 #include <utility>
@@ -22,6 +23,28 @@ std::string timestamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
     return text;
+}
+
+// The one text value of a pragma or query (empty when it has no row). False when it fails or,
+// as a check that finds faults does, reports more than one row.
+bool singleValue(sqlite3* db, std::string_view sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    const int step = sqlite3_step(stmt);
+    bool ok = step == SQLITE_ROW;
+    if (ok) {
+        const auto* text = sqlite3_column_text(stmt, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+    } else {
+        out.clear();
+        ok = step == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    return ok;
 }
 
 } // namespace
@@ -131,8 +154,8 @@ std::string_view Statement::columnText(int column) const {
 // --- SaveDatabase ----------------------------------------------------------------------------
 
 // What a failed open means for the file: only its own faults move it aside.
-SaveDatabase::OpenResult SaveDatabase::classify(int rc) {
-    switch (rc & 0xff) {
+SaveDatabase::OpenResult SaveDatabase::classify(int sqliteResult) {
+    switch (sqliteResult & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return OpenResult::InUse;
@@ -187,13 +210,35 @@ void SaveDatabase::closeFile() {
 }
 
 SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
+    if (const OpenResult opened = openConnection(reason); opened != OpenResult::Ok) {
+        return opened;
+    }
+    std::optional<std::string> fault = checkContents();
+    if (!fault) {
+        fault = setUpJournal();
+    }
+    if (!fault) {
+        fault = createTables();
+    }
+    if (!fault) {
+        return OpenResult::Ok;
+    }
+    reason = std::move(*fault);
+    const int code = sqlite3_extended_errcode(db_);
+    // Leave the files as found for whoever looks at them: no checkpoint into a bad file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeFile();
+    return classify(code);
+}
+
+SaveDatabase::OpenResult SaveDatabase::openConnection(std::string& reason) {
     std::error_code ec;
     if (std::filesystem::exists(path_, ec) && !std::filesystem::is_regular_file(path_, ec)) {
         reason = "not a regular file";
         return OpenResult::Damaged;
     }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         closeFile();
@@ -206,74 +251,58 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    return OpenResult::Ok;
+}
 
-    auto fail = [&](std::string why) {
-        reason = std::move(why);
-        const int code = sqlite3_extended_errcode(db_);
-        // Leave the files as found for whoever looks at them: no checkpoint into a bad file.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        closeFile();
-        return classify(code);
-    };
-    auto single = [&](std::string_view sql, std::string& out) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-            SQLITE_OK) {
-            return false;
-        }
-        const int step = sqlite3_step(stmt);
-        bool ok = step == SQLITE_ROW;
-        if (ok) {
-            const auto* text = sqlite3_column_text(stmt, 0);
-            out = text ? reinterpret_cast<const char*>(text) : "";
-            // A check that finds faults reports one row per fault.
-            ok = sqlite3_step(stmt) == SQLITE_DONE;
-        } else {
-            out.clear();
-            ok = step == SQLITE_DONE;
-        }
-        sqlite3_finalize(stmt);
-        return ok;
-    };
-
+std::optional<std::string> SaveDatabase::checkContents() {
     std::string result;
-    if (!single("PRAGMA cell_size_check = ON", result)) {
-        return fail(sqlite3_errmsg(db_));
+    if (!singleValue(db_, "PRAGMA cell_size_check = ON", result)) {
+        return sqlite3_errmsg(db_);
     }
-    if (!single("PRAGMA integrity_check", result) || result != "ok") {
-        return fail(result.empty() || result == "ok" ? std::string(sqlite3_errmsg(db_))
-                                                     : "integrity check: " + result);
+    if (!singleValue(db_, "PRAGMA integrity_check", result) || result != "ok") {
+        return result.empty() || result == "ok" ? std::string(sqlite3_errmsg(db_))
+                                                : "integrity check: " + result;
     }
     // A file SQLite only reads (an unknown format version, or no write permission) would drop
     // every save of this launch.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        return fail("the file can only be read");
+        return "the file can only be read";
     }
-    if (!single("PRAGMA journal_mode = WAL", result) || result != "wal") {
-        return fail("cannot use a WAL journal: " + std::string(sqlite3_errmsg(db_)));
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveDatabase::setUpJournal() {
+    std::string result;
+    if (!singleValue(db_, "PRAGMA journal_mode = WAL", result) || result != "wal") {
+        return "cannot use a WAL journal: " + std::string(sqlite3_errmsg(db_));
     }
-    if (!single("PRAGMA synchronous = FULL", result)) {
-        return fail(sqlite3_errmsg(db_));
+    if (!singleValue(db_, "PRAGMA synchronous = FULL", result)) {
+        return sqlite3_errmsg(db_);
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveDatabase::createTables() {
     for (std::string_view create : schema::Tables) {
         char* message = nullptr;
         const std::string sql(create);
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             std::string why = message ? message : sqlite3_errmsg(db_);
             sqlite3_free(message);
-            return fail("cannot create tables: " + why);
+            return "cannot create tables: " + why;
         }
     }
+    // Tables that were already there must take every statement the stores use.
     for (std::string_view sql : schema::Statements) {
         sqlite3_stmt* stmt = nullptr;
         const int prepared =
             sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
         sqlite3_finalize(stmt);
         if (prepared != SQLITE_OK) {
-            return fail("tables of another shape: " + std::string(sqlite3_errmsg(db_)));
+            return "tables of another shape: " + std::string(sqlite3_errmsg(db_));
         }
     }
-    return OpenResult::Ok;
+    return std::nullopt;
 }
 
 bool SaveDatabase::moveAside(const std::string& reason) {

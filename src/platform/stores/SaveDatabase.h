@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,6 +107,11 @@ private:
 
     static OpenResult classify(int sqliteResult);
     OpenResult openFile(std::string& reason);
+    // The steps of openFile. Each check returns what is wrong, or nothing.
+    OpenResult openConnection(std::string& reason);
+    std::optional<std::string> checkContents();
+    std::optional<std::string> setUpJournal();
+    std::optional<std::string> createTables();
     void closeFile();
     bool moveAside(const std::string& reason);
     void logFailure(std::string_view what, std::string_view sql);

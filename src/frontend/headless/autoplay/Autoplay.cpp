@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace zelk {
+namespace zelk::autoplay {
 
 namespace {
 
@@ -57,6 +57,86 @@ constexpr float jumpLookAhead = 2.2f;
 constexpr float restHeight = 0.45f;
 // The cube's box meets the spikes' box within this distance of their centres.
 constexpr float spikeReach = 0.4f + 0.25f + 0.02f;
+// A turn or jump platform this near the cube's resting place on both axes would hold it in
+// the platform's window.
+constexpr float windowReach = 0.8f;
+// Centres this near in height count as one level.
+constexpr float sameLevel = 0.6f;
+// The cube needs this much room beyond its coasting distance to stop short of spikes.
+constexpr float stopRoom = 0.02f;
+// A landed-on spike platform this far to the side of the cube's heading is behind a turn.
+constexpr float besideTrack = 0.5f;
+// The bar counts as full this near its maximum.
+constexpr float fullBar = 0.02f;
+
+bool isLiveSpikePlatform(const engine::GameObject& copy) {
+    return copy.activeInHierarchy() && copy.compareTag(tags::SpikePlatform);
+}
+
+// Stopped at `rest`, the cube would stand on the spikes of a spike platform.
+bool restsOnSpikes(const SpikePlatformPooler& pool, engine::Vec3 rest) {
+    for (const engine::GameObject* copy : pool.pooledObjects) {
+        if (!isLiveSpikePlatform(*copy)) {
+            continue;
+        }
+        const engine::Vec3 d = copy->position() - rest;
+        if (std::abs(d.x) < spikeReach && std::abs(d.z) < spikeReach && std::abs(d.y) < sameLevel) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Stopped at `rest`, the cube would stand where a turn or jump window may open.
+bool restsInWindow(const PlatformManager& generator, engine::Vec3 rest) {
+    const PlatformPooler* windowPools[4] = {
+        generator.theBasicPlatformTurnLeftPooler, generator.theBasicPlatformTurnRightPooler,
+        generator.theBasicPlatformJumpPooler, generator.theBasicPlatformJumpDownPooler};
+    for (const PlatformPooler* windows : windowPools) {
+        if (!windows) {
+            continue;
+        }
+        for (const engine::GameObject* copy : windows->pooledObjects) {
+            if (!copy->activeInHierarchy()) {
+                continue;
+            }
+            const engine::Vec3 d = copy->position() - rest;
+            if (std::abs(d.x) < windowReach && std::abs(d.z) < windowReach &&
+                std::abs(d.y + restHeight) < sameLevel) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The cube has landed on the platform (its material changed).
+bool landedOn(const engine::GameObject& copy) {
+    const BasicPlatformJibun* jibun = copy.behaviour<BasicPlatformJibun>();
+    return jibun && jibun->jibunRenderer && jibun->jibunRenderer->material != jibun->jibunMAT[0];
+}
+
+// The cube has cleared spikes `d` away from it: they are behind it, or behind a turn.
+bool clearedOf(engine::Vec3 d, engine::Vec3 heading) {
+    return std::abs(across(d, heading)) > besideTrack || along(d, heading) < -spikeReach;
+}
+
+// Jumps between the platform the cube stands on and one `d` away from the cube.
+int jumpsTo(engine::Vec3 d, const PlayerController& player) {
+    const float levels = std::abs(d.y + player.jibunXform->position().y -
+                                  player.jibunXform->localPosition().y + restHeight);
+    return static_cast<int>(levels + 0.5f);
+}
+
+// Spikes `path` along the track, `jumps` jumps away, are too far to decide on now.
+bool beyondDecision(float path, int jumps) {
+    return path - spikeReach > lookAhead + jumpLookAhead * static_cast<float>(jumps) || jumps > 1;
+}
+
+const SpikeCycle* spikeCycleOf(const engine::GameObject& copy) {
+    const engine::GameObject* spikes = copy.child(0);
+    return spikes ? spikes->behaviour<SpikeCycle>() : nullptr;
+}
 
 } // namespace
 
@@ -76,7 +156,7 @@ void Autoplay::setEnabled(bool enabled) {
 }
 
 void Autoplay::press(Hold why) {
-    if (world_.ui().pressHoldControl(consoleHoldPointer)) {
+    if (world_.ui().pressHoldControl(console::holdPointer)) {
         hold_ = why;
         heldSeconds_ = 0;
         stats_.taps += why == Hold::Tap;
@@ -84,7 +164,7 @@ void Autoplay::press(Hold why) {
 }
 
 void Autoplay::release() {
-    world_.ui().releaseHoldControl(consoleHoldPointer);
+    world_.ui().releaseHoldControl(console::holdPointer);
     hold_ = Hold::None;
 }
 
@@ -133,95 +213,63 @@ bool Autoplay::turnNow(const PlayerController& player, const PlatformManager& ge
     return false;
 }
 
-bool Autoplay::spikeAhead(const PlayerController& player, const PlatformManager& generator,
-                          int steps, bool& safeToGo) const {
-    safeToGo = true;
+Autoplay::SpikeOutlook Autoplay::spikeAhead(const PlayerController& player,
+                                            const PlatformManager& generator, int steps) const {
+    SpikeOutlook outlook;
     const SpikePlatformPooler* pool = generator.theSpikePlatformPooler;
     if (!pool) {
-        return false;
+        return outlook;
     }
     const engine::Vec3 here = player.jibunXform->position();
     const float speed = player.speed;
     const double now = world_.time().time;
     const float step = world_.time().fixedDeltaTime;
-    // Where the cube would come to rest if it stopped now: never on top of spikes.
+    // Where the cube would come to rest if it stopped now: never on top of spikes, nor where a
+    // turn or jump window may open before the press lands (it would turn or jump).
     const engine::Vec3 heading = headingOf(player);
     const bool moving = player.ContinueMovement;
     const float coast = moving ? speed * step * static_cast<float>(steps + 1) : 0.0f;
     const engine::Vec3 rest = here + heading * coast;
-    for (const engine::GameObject* copy : pool->pooledObjects) {
-        if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
-            continue;
-        }
-        const engine::Vec3 d = copy->position() - rest;
-        if (std::abs(d.x) < spikeReach && std::abs(d.z) < spikeReach && std::abs(d.y) < 0.6f) {
-            return false;
-        }
-    }
-    // Nor where a turn or jump window may open before the press lands: it would turn or jump.
-    const PlatformPooler* windowPools[4] = {
-        generator.theBasicPlatformTurnLeftPooler, generator.theBasicPlatformTurnRightPooler,
-        generator.theBasicPlatformJumpPooler, generator.theBasicPlatformJumpDownPooler};
-    for (const PlatformPooler* windows : windowPools) {
-        if (!windows) {
-            continue;
-        }
-        for (const engine::GameObject* copy : windows->pooledObjects) {
-            if (!copy->activeInHierarchy()) {
-                continue;
-            }
-            const engine::Vec3 d = copy->position() - rest;
-            if (std::abs(d.x) < 0.8f && std::abs(d.z) < 0.8f && std::abs(d.y + restHeight) < 0.6f) {
-                return false;
-            }
-        }
+    if (restsOnSpikes(*pool, rest) || restsInWindow(generator, rest)) {
+        return outlook;
     }
     // Moving again from the step after the next frame's steps.
     const double lag = step * (steps + 1);
-    bool found = false;
     for (const engine::GameObject* copy : pool->pooledObjects) {
-        if (!copy->activeInHierarchy() || !copy->compareTag(tags::SpikePlatform)) {
+        if (!isLiveSpikePlatform(*copy)) {
             continue;
         }
-        const BasicPlatformJibun* jibun = copy->behaviour<BasicPlatformJibun>();
-        const bool touched =
-            jibun && jibun->jibunRenderer && jibun->jibunRenderer->material != jibun->jibunMAT[0];
         const engine::Vec3 d = copy->position() - here;
         // Landed on: it matters only until the cube has cleared its spikes.
-        if (touched && (std::abs(across(d, heading)) > 0.5f || along(d, heading) < -spikeReach)) {
+        if (landedOn(*copy) && clearedOf(d, heading)) {
             continue;
         }
         // The track runs along the axes and never turns twice in a row, so near the cube the
         // way along the track to a platform ahead is the sum of the axis distances.
         const float path = std::abs(d.x) + std::abs(d.z);
-        // Levels between the spikes' platform and the one the cube stands on.
-        const float levels = std::abs(d.y + player.jibunXform->position().y -
-                                      player.jibunXform->localPosition().y + restHeight);
-        const int jumps = static_cast<int>(levels + 0.5f);
-        if (path - spikeReach > lookAhead + jumpLookAhead * static_cast<float>(jumps) ||
-            jumps > 1) {
+        const int jumps = jumpsTo(d, player);
+        if (beyondDecision(path, jumps)) {
             continue;
         }
-        const engine::GameObject* spikes = copy->child(0);
-        const SpikeCycle* cycle = spikes ? spikes->behaviour<SpikeCycle>() : nullptr;
+        const SpikeCycle* cycle = spikeCycleOf(*copy);
         if (!cycle) {
             continue;
         }
         // Too close to stop short of it: going on is the better chance.
-        if (moving && path - spikeReach < coast + 0.02f) {
+        if (moving && path - spikeReach < coast + stopRoom) {
             continue;
         }
-        found = true;
+        outlook.ahead = true;
         // A jump on the way covers its length at once, and makes the arrival less certain.
         const float travel = path - player.JumpXZVal * static_cast<float>(jumps);
         const float slack = spikeMargin * static_cast<float>(1 + jumps);
         const double start = now + lag + (travel - spikeReach) / speed - slack;
         const double end = now + lag + (travel + spikeReach) / speed + slack;
         if (!cycle->harmlessBetween(start > now ? start : now, end)) {
-            safeToGo = false;
+            outlook.safeToGo = false;
         }
     }
-    return found;
+    return outlook;
 }
 
 void Autoplay::beforeFrame() {
@@ -234,7 +282,7 @@ void Autoplay::beforeFrame() {
         sceneLoads_ = world_.sceneLoads();
         forgetRun();
     }
-    PlayerController* player = findPlayer(world_);
+    PlayerController* player = dumps::findPlayer(world_);
     PlatformManager* generator = player ? player->thePlatformManager : nullptr;
     if (!player || !generator || !player->jibunXform || !player->beginGame || !player->alive) {
         if (hold_ != Hold::None) {
@@ -246,31 +294,40 @@ void Autoplay::beforeFrame() {
     // The steps of the coming frame, for every decision of this one. Where spikes are is worked
     // out only where a decision needs it.
     const int steps = stepsNextFrame(world_);
-    bool safeToGo = true;
+    if (hold_ != Hold::None) {
+        keepOrRelease(*player, *generator, steps);
+    } else {
+        choosePress(*player, *generator, steps);
+    }
+}
 
+void Autoplay::keepOrRelease(const PlayerController& player, const PlatformManager& generator,
+                             int steps) {
     switch (hold_) {
     case Hold::Tap:
         release();
         return;
     case Hold::Stop:
-        spikeAhead(*player, *generator, steps, safeToGo);
-        if (safeToGo || player->energy() <= 0.0f) {
+        if (spikeAhead(player, generator, steps).safeToGo || player.energy() <= 0.0f) {
             release();
         }
         return;
     case Hold::Charge:
-        if (!player->chargingStation || heldSeconds_ >= chargeSeconds ||
-            player->energy() >= player->EnergySlider->maxValue - 0.02f ||
-            (spikeAhead(*player, *generator, steps, safeToGo) && !safeToGo)) {
+        if (!player.chargingStation || heldSeconds_ >= chargeSeconds ||
+            player.energy() >= player.EnergySlider->maxValue - fullBar ||
+            spikeAhead(player, generator, steps).mustStop()) {
             release();
         }
         return;
     case Hold::None:
-        break;
+        return;
     }
+}
 
-    if (player->canJumpUp || player->canJumpDown) {
-        const engine::Vec3 t = player->targetJumpVect;
+void Autoplay::choosePress(const PlayerController& player, const PlatformManager& generator,
+                           int steps) {
+    if (player.canJumpUp || player.canJumpDown) {
+        const engine::Vec3 t = player.targetJumpVect;
         if (!jumpPressed_ || t.x != jumpedFor_[0] || t.y != jumpedFor_[1] || t.z != jumpedFor_[2]) {
             jumpedFor_[0] = t.x;
             jumpedFor_[1] = t.y;
@@ -280,24 +337,23 @@ void Autoplay::beforeFrame() {
         }
         return;
     }
-    if (player->canTurnLeft || player->canTurnRight) {
-        if (turnNow(*player, *generator, steps)) {
+    if (player.canTurnLeft || player.canTurnRight) {
+        if (turnNow(player, generator, steps)) {
             press(Hold::Tap);
         }
         return;
     }
-    const bool spike = spikeAhead(*player, *generator, steps, safeToGo);
+    const SpikeOutlook spikes = spikeAhead(player, generator, steps);
     // Only a cube standing on a platform can wait; in the air a stop would drop it.
-    const bool grounded =
-        player->jibunRB->velocity.y == 0.0f && !player->jumpUp && !player->jumpDown;
-    if (spike && !safeToGo && grounded) {
+    const bool grounded = player.jibunRB->velocity.y == 0.0f && !player.jumpUp && !player.jumpDown;
+    if (spikes.mustStop() && grounded) {
         press(Hold::Stop);
         return;
     }
-    if (player->chargingStation && player->energy() < player->EnergySlider->maxValue - chargeRoom &&
-        !spike && grounded) {
+    if (player.chargingStation && player.energy() < player.EnergySlider->maxValue - chargeRoom &&
+        !spikes.ahead && grounded) {
         press(Hold::Charge);
     }
 }
 
-} // namespace zelk
+} // namespace zelk::autoplay

@@ -1,4 +1,6 @@
 #pragma once
+// Namespace zelk::autoplay: the built-in player, the autoplay run, the process memory figures.
+//
 // The built-in player: plays as a good player would, only through the hold control. It taps
 // at the moment of a turn window that leaves the cube on the corner, taps as soon as a jump
 // window opens, stops before spikes that would be up while the cube crosses them, and holds
@@ -13,9 +15,11 @@ class World;
 } // namespace engine
 
 namespace zelk {
-
 class PlayerController;
 class PlatformManager;
+} // namespace zelk
+
+namespace zelk::autoplay {
 
 class Autoplay {
 public:
@@ -35,10 +39,21 @@ private:
 
     void press(Hold why);
     void release();
+    // Spikes within the distance decided on that the cube can still stop short of.
+    struct SpikeOutlook {
+        bool ahead = false;   // there are some
+        bool safeToGo = true; // none of them is up while the cube would cross it
+        bool mustStop() const { return ahead && !safeToGo; }
+    };
+
     // `steps`: the fixed steps the coming frame will run.
     bool turnNow(const PlayerController& player, const PlatformManager& generator, int steps);
-    bool spikeAhead(const PlayerController& player, const PlatformManager& generator, int steps,
-                    bool& safeToGo) const;
+    SpikeOutlook spikeAhead(const PlayerController& player, const PlatformManager& generator,
+                            int steps) const;
+    // With a hold going: keeps it or lets go.
+    void keepOrRelease(const PlayerController& player, const PlatformManager& generator, int steps);
+    // With nothing held: taps for a jump or a turn, or holds to stop or to charge.
+    void choosePress(const PlayerController& player, const PlatformManager& generator, int steps);
     void forgetRun();
 
     engine::World& world_;
@@ -52,4 +67,4 @@ private:
     Stats stats_;
 };
 
-} // namespace zelk
+} // namespace zelk::autoplay

@@ -1,21 +1,22 @@
 #include "frontend/headless/autoplay/AutoplayRun.h"
 
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/dumps/FindPlayer.h"
 #include "frontend/FrameDriver.h"
+#include "frontend/headless/autoplay/Autoplay.h"
+#include "frontend/headless/autoplay/ProcessMemory.h"
 #include "frontend/headless/checks/InvariantChecker.h"
 #include "frontend/headless/checks/InvariantStores.h"
-#include "frontend/headless/autoplay/ProcessMemory.h"
+#include "frontend/headless/console/Console.h"
+#include "frontend/headless/dumps/FindPlayer.h"
 #include "frontend/headless/dumps/RunDumps.h"
 #include "game/run/PlayerController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zelk {
+namespace zelk::autoplay {
 
 namespace {
 
@@ -70,6 +71,37 @@ std::string whyNotClickable(const engine::UiSystem& ui, std::string_view action)
     throw AutoplayRunError(what);
 }
 
+// What the run loop counts, for the summary.
+struct RunTally {
+    double played = 0; // seconds of game time
+    std::int64_t runs = 0;
+    std::int64_t gamesOver = 0;
+    std::int64_t residentAfterMinute = -1; // KiB; -1 until a minute is played
+};
+
+nlohmann::json summarise(engine::World& world, const RunTally& tally,
+                         const checks::InvariantChecker& checker,
+                         const checks::CheckedEncryptedStore& store) {
+    nlohmann::json summary = dumps::dumpRun(world);
+    const engine::Time& time = world.time();
+    summary["runs"] = tally.runs;
+    summary["gamesOver"] = tally.gamesOver;
+    summary["playedSeconds"] = tally.played;
+    summary["frames"] = time.frameCount;
+    summary["fixedSteps"] = time.fixedStepCount;
+    summary["invariantChecks"] = checker.checks();
+    summary["storeWrites"] = store.writes();
+    summary["peakPoolCopies"] = checker.peakPoolCopies();
+    // Apart from the game's fields, which the same seed repeats byte for byte.
+    summary["process"] = {
+        {"rssAfterFirstMinuteKiB", tally.residentAfterMinute < 0
+                                       ? nlohmann::json()
+                                       : nlohmann::json(tally.residentAfterMinute)},
+        {"rssAtEndKiB", residentKiB()},
+        {"peakRssKiB", peakResidentKiB()}};
+    return summary;
+}
+
 } // namespace
 
 bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool restart) {
@@ -85,39 +117,37 @@ bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool r
     return false;
 }
 
-nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
-                               const CheckedEncryptedStore& store,
+nlohmann::json playAutoplayRun(console::Console& console, Autoplay& autoplay,
+                               checks::InvariantChecker& checker,
+                               const checks::CheckedEncryptedStore& store,
                                const AutoplayRunOptions& options) {
     engine::World& world = console.world();
     autoplay.setEnabled(true);
-    double played = 0;
-    std::int64_t runs = 0;
-    std::int64_t gamesOver = 0;
-    std::int64_t rssAfterMinute = -1;
+    RunTally tally;
     bool started = false;
     bool overCounted = false;
     // Found once per frame, after it: nothing runs between the end of a frame and the menus'
     // clicks before the next one.
-    const PlayerController* player = findPlayer(world);
+    const PlayerController* player = dumps::findPlayer(world);
     double lastPlayed = world.time().unscaledTime;
-    while (played < options.gameSeconds && checker.ok() && console.driver().open()) {
+    while (tally.played < options.gameSeconds && checker.ok() && console.driver().open()) {
         if (goThroughMenus(world.ui(), player, options.restartAfterGameOver)) {
             overCounted = false;
         }
         console.runFrames(1);
-        player = findPlayer(world);
+        player = dumps::findPlayer(world);
         if (player && player->beginGameTime >= 0) {
             if (!started) {
                 started = true;
-                ++runs;
+                ++tally.runs;
             }
-            played += world.time().deltaTime;
+            tally.played += world.time().deltaTime;
         } else if (started) {
             started = false; // a restart: the next start press begins the next run
         }
         if (player && !player->alive && !overCounted) {
             overCounted = true;
-            ++gamesOver;
+            ++tally.gamesOver;
             if (!options.restartAfterGameOver) {
                 break;
             }
@@ -127,25 +157,11 @@ nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantCh
         } else if (world.time().unscaledTime - lastPlayed >= stuckAfter) {
             stuck(world, player);
         }
-        if (rssAfterMinute < 0 && played >= firstMinute) {
-            rssAfterMinute = residentKiB();
+        if (tally.residentAfterMinute < 0 && tally.played >= firstMinute) {
+            tally.residentAfterMinute = residentKiB();
         }
     }
-    nlohmann::json summary = dumpRun(world);
-    const engine::Time& time = world.time();
-    summary["runs"] = runs;
-    summary["gamesOver"] = gamesOver;
-    summary["playedSeconds"] = played;
-    summary["frames"] = time.frameCount;
-    summary["fixedSteps"] = time.fixedStepCount;
-    summary["invariantChecks"] = checker.checks();
-    summary["storeWrites"] = store.writes();
-    summary["peakPoolCopies"] = checker.peakPoolCopies();
-    summary["rssAfterFirstMinuteKiB"] =
-        rssAfterMinute < 0 ? nlohmann::json() : nlohmann::json(rssAfterMinute);
-    summary["rssAtEndKiB"] = residentKiB();
-    summary["peakRssKiB"] = peakResidentKiB();
-    return summary;
+    return summarise(world, tally, checker, store);
 }
 
-} // namespace zelk
+} // namespace zelk::autoplay

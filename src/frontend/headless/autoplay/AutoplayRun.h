@@ -9,9 +9,10 @@
 //
 // The summary is the run summary of the last run (`dump run`) plus: runs, gamesOver,
 // playedSeconds, frames, fixedSteps, invariantChecks, storeWrites, peakPoolCopies (the most
-// copies each pool made in any run), rssAfterFirstMinuteKiB, rssAtEndKiB, peakRssKiB.
+// copies each pool made in any run); and apart from these, which the same seed repeats byte for
+// byte, the process's memory under `process`: rssAfterFirstMinuteKiB, rssAtEndKiB, peakRssKiB.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 
 namespace engine {
@@ -19,12 +20,19 @@ class UiSystem;
 }
 
 namespace zelk {
+class PlayerController;
+}
+namespace zelk::checks {
+class CheckedEncryptedStore;
+class InvariantChecker;
+} // namespace zelk::checks
+namespace zelk::console {
+class Console;
+}
+
+namespace zelk::autoplay {
 
 class Autoplay;
-class CheckedEncryptedStore;
-class Console;
-class InvariantChecker;
-class PlayerController;
 
 class AutoplayRunError : public std::runtime_error {
 public:
@@ -42,8 +50,9 @@ struct AutoplayRunOptions {
 // scene reloads in the next frame, and `player` with it.
 bool goThroughMenus(engine::UiSystem& ui, const PlayerController* player, bool restart);
 
-nlohmann::json playAutoplayRun(Console& console, Autoplay& autoplay, InvariantChecker& checker,
-                               const CheckedEncryptedStore& store,
+nlohmann::json playAutoplayRun(console::Console& console, Autoplay& autoplay,
+                               checks::InvariantChecker& checker,
+                               const checks::CheckedEncryptedStore& store,
                                const AutoplayRunOptions& options);
 
-} // namespace zelk
+} // namespace zelk::autoplay

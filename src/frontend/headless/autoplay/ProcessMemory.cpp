@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace zelk {
+namespace zelk::autoplay {
 
 std::int64_t residentKiB() {
     // /proc/self/statm: total and resident pages.
@@ -30,4 +30,4 @@ std::int64_t peakResidentKiB() {
     return usage.ru_maxrss; // KiB on Linux
 }
 
-} // namespace zelk
+} // namespace zelk::autoplay

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <sstream>
 
-namespace zelk {
+namespace zelk::checks {
 
 namespace {
 
@@ -106,62 +106,68 @@ void InvariantChecker::checkObjects() {
 }
 
 void InvariantChecker::checkRun() {
-    const PlayerController* p = findPlayer(world_);
-    if (p) {
-        const int headings = flagsSet(p->forwardingXMode, p->backwardingXMode, p->forwardingZMode,
-                                      p->backwardingZMode);
-        if (headings != 1) {
-            report("the player has " + std::to_string(headings) + " heading flags set, not 1");
-            return;
-        }
-        if (p->EnergySlider) {
-            const float e = p->EnergySlider->value();
-            if (!(e >= p->EnergySlider->minValue && e <= p->EnergySlider->maxValue)) {
-                std::ostringstream out;
-                out << "energy " << e << " is outside the bar's range " << p->EnergySlider->minValue
-                    << " to " << p->EnergySlider->maxValue;
-                report(out.str());
-                return;
-            }
-        }
-        if (p->CoinCount < 0) {
-            report("the coin balance is negative: " + std::to_string(p->CoinCount));
-            return;
-        }
-        if (balanceStore_ && p->hasStarted() && p->beginGameTime < 0) {
-            if (!storedBalance_) {
-                storedBalance_ = balanceStore_->GetInt(keys::CoinCountPP); // 0 when absent
-            }
-            const std::int32_t stored = *storedBalance_;
-            // A coin on the start platform may be picked up before the start; it is saved
-            // with the rest of the run's coins at the game over.
-            const std::int32_t unsaved = p->additionalCoinCountEffect;
-            if (stored != p->CoinCount - unsaved) {
-                report("before the run the game's coin balance is " + std::to_string(p->CoinCount) +
-                       " (" + std::to_string(unsaved) +
-                       " picked up in this run) but the stored balance is " +
-                       std::to_string(stored));
-                return;
-            }
-        }
-    }
-    const PlatformManager* g = p ? p->thePlatformManager : nullptr;
-    if (!g) {
+    const PlayerController* player = dumps::findPlayer(world_);
+    if (!player) {
         return;
     }
-    const int headings =
-        flagsSet(g->forwardXMode, g->backwardXMode, g->forwardZMode, g->backwardZMode);
+    checkPlayer(*player);
+    if (!violation_ && player->thePlatformManager) {
+        checkGenerator(*player->thePlatformManager);
+    }
+}
+
+void InvariantChecker::checkPlayer(const PlayerController& player) {
+    const int headings = flagsSet(player.forwardingXMode, player.backwardingXMode,
+                                  player.forwardingZMode, player.backwardingZMode);
+    if (headings != 1) {
+        report("the player has " + std::to_string(headings) + " heading flags set, not 1");
+        return;
+    }
+    if (player.EnergySlider) {
+        const float e = player.EnergySlider->value();
+        if (!(e >= player.EnergySlider->minValue && e <= player.EnergySlider->maxValue)) {
+            std::ostringstream out;
+            out << "energy " << e << " is outside the bar's range " << player.EnergySlider->minValue
+                << " to " << player.EnergySlider->maxValue;
+            report(out.str());
+            return;
+        }
+    }
+    if (player.CoinCount < 0) {
+        report("the coin balance is negative: " + std::to_string(player.CoinCount));
+        return;
+    }
+    if (balanceStore_ && player.hasStarted() && player.beginGameTime < 0) {
+        if (!storedBalance_) {
+            storedBalance_ = balanceStore_->GetInt(keys::CoinCountPP); // 0 when absent
+        }
+        const std::int32_t stored = *storedBalance_;
+        // A coin on the start platform may be picked up before the start; it is saved
+        // with the rest of the run's coins at the game over.
+        const std::int32_t unsaved = player.additionalCoinCountEffect;
+        if (stored != player.CoinCount - unsaved) {
+            report("before the run the game's coin balance is " + std::to_string(player.CoinCount) +
+                   " (" + std::to_string(unsaved) +
+                   " picked up in this run) but the stored balance is " + std::to_string(stored));
+            return;
+        }
+    }
+}
+
+void InvariantChecker::checkGenerator(const PlatformManager& generator) {
+    const int headings = flagsSet(generator.forwardXMode, generator.backwardXMode,
+                                  generator.forwardZMode, generator.backwardZMode);
     // The generator takes its heading at the end of its start-up, with the start row.
-    if (headings > 1 || (headings == 0 && g->platformsLaid > 0)) {
+    if (headings > 1 || (headings == 0 && generator.platformsLaid > 0)) {
         report("the generator has " + std::to_string(headings) + " heading flags set, not 1");
         return;
     }
-    if (g->totalPlatformNombor > g->ForLoopMax + 1) {
-        report("totalPlatformNombor " + std::to_string(g->totalPlatformNombor) +
-               " is above ForLoopMax + 1 = " + std::to_string(g->ForLoopMax + 1));
+    if (generator.totalPlatformNombor > generator.ForLoopMax + 1) {
+        report("totalPlatformNombor " + std::to_string(generator.totalPlatformNombor) +
+               " is above ForLoopMax + 1 = " + std::to_string(generator.ForLoopMax + 1));
         return;
     }
-    const std::array<const PlatformPooler*, 11> pools = g->pools();
+    const std::array<const PlatformPooler*, 11> pools = generator.pools();
     for (std::size_t i = 0; i < pools.size(); ++i) {
         const PlatformPooler* pool = pools[i];
         if (!pool) {
@@ -180,4 +186,4 @@ void InvariantChecker::checkRun() {
     }
 }
 
-} // namespace zelk
+} // namespace zelk::checks

@@ -1,4 +1,6 @@
 #pragma once
+// Namespace zelk::checks: the invariant checker, the checked stores, the checking frame driver.
+//
 // Checks, after every fixed step, what must hold at all times in a run, and keeps the first
 // thing found wrong with the frame it was found in:
 //   - exactly one heading flag set, in the player and (once it has laid its start row) in
@@ -29,8 +31,12 @@ class World;
 }
 
 namespace zelk {
-
 class EncryptedPreferenceStore;
+class PlatformManager;
+class PlayerController;
+} // namespace zelk
+
+namespace zelk::checks {
 
 struct InvariantViolation {
     std::string what;
@@ -77,6 +83,8 @@ public:
 private:
     void checkObjects();
     void checkRun();
+    void checkPlayer(const PlayerController& player);
+    void checkGenerator(const PlatformManager& generator);
 
     engine::World& world_;
     InvariantLimits limits_;
@@ -90,4 +98,4 @@ private:
     std::array<std::string, 11> poolNames_;
 };
 
-} // namespace zelk
+} // namespace zelk::checks

@@ -4,7 +4,7 @@
 #include "frontend/FrameDriver.h"
 #include "frontend/headless/checks/InvariantChecker.h"
 
-namespace zelk {
+namespace zelk::checks {
 
 class InvariantFrameDriver : public FrameDriver {
 public:
@@ -21,4 +21,4 @@ private:
     const InvariantChecker& checker_;
 };
 
-} // namespace zelk
+} // namespace zelk::checks

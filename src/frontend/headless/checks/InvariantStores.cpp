@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace zelk {
+namespace zelk::checks {
 
 void CheckedEncryptedStore::Initialise(std::string_view password, std::string_view salt) {
     inner_.Initialise(password, salt);
@@ -36,4 +36,4 @@ void CheckedEncryptedStore::SetInt(std::string_view key, std::int32_t value) {
     }
 }
 
-} // namespace zelk
+} // namespace zelk::checks

@@ -7,7 +7,7 @@
 
 #include "game/run/PreferenceStores.h"
 
-namespace zelk {
+namespace zelk::checks {
 
 class InvariantChecker;
 
@@ -29,4 +29,4 @@ private:
     std::int64_t writes_ = 0;
 };
 
-} // namespace zelk
+} // namespace zelk::checks

@@ -1,18 +1,19 @@
 #include "frontend/headless/console/Console.h"
 
-#include "frontend/headless/console/ConsoleCommands.h"
 #include "frontend/FrameDriver.h"
+#include "frontend/headless/console/ConsoleCommands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
-namespace zelk {
+namespace zelk::console {
 
 Console::Console(engine::World& world, GameContext& context, FrameDriver& driver, std::ostream& out)
     : world_(world), context_(context), driver_(driver), out_(out) {
-    addCommand("dump", {script::ArgSpec::choice("WHAT", {})}, "print one line of JSON about WHAT",
+    addCommand("dump", {ArgRule::choice("WHAT", {})}, "print one line of JSON about WHAT",
                [this](const CommandArgs& args) {
                    for (const auto& [what, source] : dumps_) {
                        if (what == args.word(0)) {
@@ -27,9 +28,9 @@ Console::Console(engine::World& world, GameContext& context, FrameDriver& driver
     addPreferenceCommands(*this);
 }
 
-void Console::addCommand(std::string name, std::vector<script::ArgSpec> args, std::string help,
+void Console::addCommand(std::string name, std::vector<ArgRule> args, std::string help,
                          Handler handler) {
-    for (const script::CommandSpec& existing : table_) {
+    for (const CommandDef& existing : table_) {
         if (existing.name == name) {
             throw std::logic_error("console command registered twice: " + name);
         }
@@ -62,12 +63,12 @@ int Console::run(std::istream& script, std::string_view name, std::ostream& err)
     int line = 0;
     while (!quit_ && std::getline(script, text)) {
         ++line;
-        script::LineResult result = script::parseLine(table_, text, line);
-        if (const auto* error = std::get_if<script::ScriptError>(&result)) {
+        LineResult result = parseLine(table_, text, line);
+        if (const auto* error = std::get_if<ScriptError>(&result)) {
             err << name << ':' << error->line << ": " << error->message << '\n';
             return 2;
         }
-        if (const auto* command = std::get_if<script::ParsedCommand>(&result)) {
+        if (const auto* command = std::get_if<ParsedCommand>(&result)) {
             try {
                 execute(*command);
             } catch (const CommandError& error) {
@@ -82,7 +83,7 @@ int Console::run(std::istream& script, std::string_view name, std::ostream& err)
     return 0;
 }
 
-void Console::execute(const script::ParsedCommand& command) {
+void Console::execute(const ParsedCommand& command) {
     handlers_.at(command.command)(CommandArgs(command.args));
 }
 
@@ -120,4 +121,4 @@ std::int64_t framesFor(double seconds, float frameLength) {
     return static_cast<std::int64_t>(std::ceil(ratio));
 }
 
-} // namespace zelk
+} // namespace zelk::console

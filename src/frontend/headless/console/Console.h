@@ -1,11 +1,15 @@
 #pragma once
+// Namespace zelk::console: the script reader, the console and its own commands, the headless
+// frame driver (this folder). The other folders of the headless front end each have their own:
+// zelk::dumps, zelk::autoplay, zelk::checks, zelk::services.
+//
 // The script console: runs the game frame by frame from a script and prints its state as JSON,
 // one line per dump on the output stream. Headless runs, tests, benchmarks and bug reports all
 // drive the game through it; with a window it drives the windowed frame driver the same way.
 //
 // Commands come from a table that any subsystem extends:
 //
-//   console.addCommand("ads ready", {ArgSpec::choice("STATE", {"on", "off"})}, "...",
+//   console.addCommand("ads ready", {ArgRule::choice("STATE", {"on", "off"})}, "...",
 //                      [&](const CommandArgs& args) { ads.setReady(args.word(0) == "on"); });
 //   console.addDump("ads", [&] { return adsJson(); });          // `dump ads`
 //   console.addHashPart("player", [&] { return playerJson(); }); // part of `dump hash`
@@ -21,7 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,9 +37,11 @@ class World;
 }
 
 namespace zelk {
-
 class FrameDriver;
 struct GameContext;
+} // namespace zelk
+
+namespace zelk::console {
 
 // A command that cannot do what its line asks (no such button, no stores, ...).
 class CommandError : public std::runtime_error {
@@ -46,14 +52,14 @@ public:
 // The checked arguments of one command line, by position.
 class CommandArgs {
 public:
-    explicit CommandArgs(const std::vector<script::ArgValue>& values) : values_(values) {}
+    explicit CommandArgs(const std::vector<ArgValue>& values) : values_(values) {}
     std::size_t size() const { return values_.size(); }
     std::int64_t integer(std::size_t i) const { return std::get<std::int64_t>(values_.at(i)); }
     double real(std::size_t i) const { return std::get<double>(values_.at(i)); }
     const std::string& word(std::size_t i) const { return std::get<std::string>(values_.at(i)); }
 
 private:
-    const std::vector<script::ArgValue>& values_;
+    const std::vector<ArgValue>& values_;
 };
 
 class Console {
@@ -69,20 +75,19 @@ public:
 
     // Registration. Names are one word, or two for a family ("pref get"); a name registered
     // twice is a programming error and throws std::logic_error.
-    void addCommand(std::string name, std::vector<script::ArgSpec> args, std::string help,
-                    Handler handler);
+    void addCommand(std::string name, std::vector<ArgRule> args, std::string help, Handler handler);
     void addDump(std::string what, JsonSource source);
     void addHashPart(std::string name, JsonSource source);
     void addBeforeFrame(std::function<void()> hook);
 
-    const script::CommandTable& commands() const { return table_; }
+    const CommandTable& commands() const { return table_; }
 
     // Reads and runs `script` line by line (so `--script -` is interactive) until its end,
     // `quit` or a closed window. Returns the exit code: 0, or 2 after printing
     // "NAME:LINE: problem" on `err` for a bad line. Other failures propagate as exceptions.
     int run(std::istream& script, std::string_view name, std::ostream& err);
     // Runs one checked command; throws CommandError.
-    void execute(const script::ParsedCommand& command);
+    void execute(const ParsedCommand& command);
 
     // For handlers.
     engine::World& world() { return world_; }
@@ -103,7 +108,7 @@ private:
     GameContext& context_;
     FrameDriver& driver_;
     std::ostream& out_;
-    script::CommandTable table_;
+    CommandTable table_;
     std::vector<Handler> handlers_;
     std::size_t dumpCommand_ = 0;
     std::vector<std::pair<std::string, JsonSource>> dumps_;
@@ -117,4 +122,4 @@ private:
 // ratio is whole up to float rounding (1 s at 1/60 is 60 frames, not 61), else rounded up.
 std::int64_t framesFor(double seconds, float frameLength);
 
-} // namespace zelk
+} // namespace zelk::console

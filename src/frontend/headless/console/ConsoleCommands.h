@@ -1,9 +1,12 @@
 #pragma once
 // The console's own commands, by topic. The Console registers all of them when it is built.
 
-namespace zelk {
-
+namespace zelk::autoplay {
 class Autoplay;
+}
+
+namespace zelk::console {
+
 class Console;
 
 // frames, seconds, frame-length, press, release, click, tap, reload, app, log, screenshot,
@@ -15,6 +18,6 @@ void addPreferenceCommands(Console& console);
 void addStateDumps(Console& console);
 // dump player, generator, platforms, camera, run; trigger; autoplay; the player and the
 // generator in `dump hash`. Registered by whoever builds the console with the game scene.
-void addRunCommands(Console& console, Autoplay& autoplay);
+void addRunCommands(Console& console, autoplay::Autoplay& autoplay);
 
-} // namespace zelk
+} // namespace zelk::console

@@ -7,8 +7,8 @@
 
 #include "engine/Ui.h"
 
-namespace zelk {
+namespace zelk::console {
 
-inline constexpr int consoleHoldPointer = engine::UiSystem::consolePointer + 1;
+inline constexpr int holdPointer = engine::UiSystem::consolePointer + 1;
 
-} // namespace zelk
+} // namespace zelk::console

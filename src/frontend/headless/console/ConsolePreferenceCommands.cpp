@@ -10,11 +10,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 
-namespace zelk {
-
-using script::ArgSpec;
+namespace zelk::console {
 
 namespace {
 
@@ -58,7 +57,7 @@ nlohmann::json presentKeys(Console& console, std::string_view store) {
 } // namespace
 
 void addPreferenceCommands(Console& console) {
-    console.addCommand("pref get", {ArgSpec::choice("STORE", storeWords), ArgSpec::word("KEY")},
+    console.addCommand("pref get", {ArgRule::choice("STORE", storeWords), ArgRule::word("KEY")},
                        "print {store, key, present, value} of KEY in the plain or secure store",
                        [&console](const CommandArgs& args) {
                            const auto value = readPreference(console, args.word(0), args.word(1));
@@ -69,8 +68,8 @@ void addPreferenceCommands(Console& console) {
                        });
 
     console.addCommand("pref set",
-                       {ArgSpec::choice("STORE", storeWords), ArgSpec::word("KEY"),
-                        ArgSpec::integer("VALUE", std::numeric_limits<std::int32_t>::min(),
+                       {ArgRule::choice("STORE", storeWords), ArgRule::word("KEY"),
+                        ArgRule::integer("VALUE", std::numeric_limits<std::int32_t>::min(),
                                          std::numeric_limits<std::int32_t>::max())},
                        "write a 32-bit VALUE under KEY in the plain or secure store",
                        [&console](const CommandArgs& args) {
@@ -88,4 +87,4 @@ void addPreferenceCommands(Console& console) {
     });
 }
 
-} // namespace zelk
+} // namespace zelk::console

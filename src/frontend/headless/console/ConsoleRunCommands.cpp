@@ -6,33 +6,33 @@
 #include "frontend/headless/console/ConsoleCommands.h"
 #include "frontend/headless/dumps/RunDumps.h"
 
-namespace zelk {
+#include <nlohmann/json.hpp>
 
-using script::ArgSpec;
+namespace zelk::console {
 
-void addRunCommands(Console& console, Autoplay& autoplay) {
+void addRunCommands(Console& console, autoplay::Autoplay& autoplay) {
     engine::World& world = console.world();
-    console.addDump("player", [&world] { return dumpPlayer(world); });
-    console.addDump("generator", [&world] { return dumpGenerator(world); });
-    console.addDump("platforms", [&world] { return dumpPlatforms(world); });
-    console.addDump("camera", [&world] { return dumpCamera(world); });
-    console.addDump("run", [&world] { return dumpRun(world); });
-    console.addHashPart("player", [&world] { return dumpPlayer(world); });
-    console.addHashPart("generator", [&world] { return dumpGenerator(world); });
+    console.addDump("player", [&world] { return dumps::dumpPlayer(world); });
+    console.addDump("generator", [&world] { return dumps::dumpGenerator(world); });
+    console.addDump("platforms", [&world] { return dumps::dumpPlatforms(world); });
+    console.addDump("camera", [&world] { return dumps::dumpCamera(world); });
+    console.addDump("run", [&world] { return dumps::dumpRun(world); });
+    console.addHashPart("player", [&world] { return dumps::dumpPlayer(world); });
+    console.addHashPart("generator", [&world] { return dumps::dumpGenerator(world); });
 
-    console.addCommand("trigger",
-                       {ArgSpec::choice("WHICH", {"enter", "exit"}), ArgSpec::word("TAG")},
-                       "the cube enters or leaves a volume tagged TAG, as a contact would",
-                       [&world](const CommandArgs& args) {
-                           if (!triggerContact(world, args.word(1), args.word(0) == "enter")) {
-                               throw CommandError("trigger: there is no cube in this scene");
-                           }
-                       });
     console.addCommand(
-        "autoplay", {ArgSpec::choice("STATE", {"on", "off"})},
+        "trigger", {ArgRule::choice("WHICH", {"enter", "exit"}), ArgRule::word("TAG")},
+        "the cube enters or leaves a volume tagged TAG, as a contact would",
+        [&world](const CommandArgs& args) {
+            if (!dumps::triggerContact(world, args.word(1), args.word(0) == "enter")) {
+                throw CommandError("trigger: there is no cube in this scene");
+            }
+        });
+    console.addCommand(
+        "autoplay", {ArgRule::choice("STATE", {"on", "off"})},
         "the built-in player plays (on) or lets go (off)",
         [&autoplay](const CommandArgs& args) { autoplay.setEnabled(args.word(0) == "on"); });
     console.addBeforeFrame([&autoplay] { autoplay.beforeFrame(); });
 }
 
-} // namespace zelk
+} // namespace zelk::console

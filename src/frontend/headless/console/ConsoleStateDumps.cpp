@@ -14,9 +14,15 @@
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 
-namespace zelk {
+#include <nlohmann/json.hpp>
+
+namespace zelk::console {
 
 namespace {
+
+using dumps::jsonReal;
+using dumps::jsonVec3;
+using dumps::StateHasher;
 
 nlohmann::json timeJson(const engine::Time& time) {
     return {{"frame", time.frameCount},
@@ -117,4 +123,4 @@ void addStateDumps(Console& console) {
     console.addDump("hash", [&console] { return hashJson(console); });
 }
 
-} // namespace zelk
+} // namespace zelk::console

@@ -2,10 +2,10 @@
 
 #include "engine/World.h"
 
-namespace zelk {
+namespace zelk::console {
 
 void HeadlessFrameDriver::runFrame(float realDeltaTime) {
     world_.runFrame(realDeltaTime);
 }
 
-} // namespace zelk
+} // namespace zelk::console

@@ -6,42 +6,42 @@
 #include <cmath>
 #include <cstdio>
 
-namespace zelk::script {
+namespace zelk::console {
 
-ArgSpec ArgSpec::integer(std::string name, std::int64_t min, std::int64_t max) {
-    ArgSpec spec;
-    spec.name = std::move(name);
-    spec.kind = ArgKind::Integer;
-    spec.intMin = min;
-    spec.intMax = max;
-    return spec;
+ArgRule ArgRule::integer(std::string name, std::int64_t min, std::int64_t max) {
+    ArgRule rule;
+    rule.name = std::move(name);
+    rule.kind = ArgKind::Integer;
+    rule.intMin = min;
+    rule.intMax = max;
+    return rule;
 }
 
-ArgSpec ArgSpec::real(std::string name, double min, double max) {
-    ArgSpec spec;
-    spec.name = std::move(name);
-    spec.kind = ArgKind::Real;
-    spec.min = min;
-    spec.max = max;
-    return spec;
+ArgRule ArgRule::real(std::string name, double min, double max) {
+    ArgRule rule;
+    rule.name = std::move(name);
+    rule.kind = ArgKind::Real;
+    rule.min = min;
+    rule.max = max;
+    return rule;
 }
 
-ArgSpec ArgSpec::choice(std::string name, std::vector<std::string> choices) {
-    ArgSpec spec;
-    spec.name = std::move(name);
-    spec.kind = ArgKind::Choice;
-    spec.choices = std::move(choices);
-    return spec;
+ArgRule ArgRule::choice(std::string name, std::vector<std::string> choices) {
+    ArgRule rule;
+    rule.name = std::move(name);
+    rule.kind = ArgKind::Choice;
+    rule.choices = std::move(choices);
+    return rule;
 }
 
-ArgSpec ArgSpec::word(std::string name) {
-    ArgSpec spec;
-    spec.name = std::move(name);
-    spec.kind = ArgKind::Word;
-    return spec;
+ArgRule ArgRule::word(std::string name) {
+    ArgRule rule;
+    rule.name = std::move(name);
+    rule.kind = ArgKind::Word;
+    return rule;
 }
 
-ArgSpec ArgSpec::andMore() && {
+ArgRule ArgRule::andMore() && {
     repeated = true;
     return std::move(*this);
 }
@@ -59,7 +59,7 @@ std::string joined(const std::vector<std::string>& words, std::string_view separ
     return out;
 }
 
-std::string argUsage(const ArgSpec& arg) {
+std::string argUsage(const ArgRule& arg) {
     std::string text = arg.kind == ArgKind::Choice ? joined(arg.choices, "|") : arg.name;
     if (arg.repeated) {
         text += "...";
@@ -117,7 +117,7 @@ std::optional<std::int64_t> readInteger(std::string_view text) {
 }
 
 // Checks one word against its argument; the error text when it does not fit.
-std::variant<ArgValue, std::string> readArg(const CommandSpec& command, const ArgSpec& arg,
+std::variant<ArgValue, std::string> readArg(const CommandDef& command, const ArgRule& arg,
                                             std::string_view word) {
     // Built only for a word that does not fit.
     const auto mustBe = [&](const std::string& what) {
@@ -190,9 +190,9 @@ std::vector<std::string_view> splitWords(std::string_view text) {
 
 } // namespace
 
-std::string CommandSpec::usage() const {
+std::string CommandDef::usage() const {
     std::string text = name;
-    for (const ArgSpec& arg : args) {
+    for (const ArgRule& arg : args) {
         text += ' ';
         text += argUsage(arg);
     }
@@ -234,7 +234,7 @@ LineResult parseLine(const CommandTable& table, std::string_view text, int line)
     }
     if (best == table.size()) {
         std::vector<std::string> family; // commands whose first word matches, for the message
-        for (const CommandSpec& entry : table) {
+        for (const CommandDef& entry : table) {
             bool inFamily = false;
             nameMatch(entry.name, words, inFamily);
             if (inFamily) {
@@ -253,7 +253,7 @@ LineResult parseLine(const CommandTable& table, std::string_view text, int line)
                                      "; expected one of: " + joined(family, ", ")};
     }
 
-    const CommandSpec& command = table[best];
+    const CommandDef& command = table[best];
     const std::size_t given = words.size() - bestLength;
     const std::size_t wanted = command.args.size();
     const bool variadic = !command.args.empty() && command.args.back().repeated;
@@ -269,7 +269,7 @@ LineResult parseLine(const CommandTable& table, std::string_view text, int line)
     parsed.line = line;
     parsed.command = best;
     for (std::size_t i = 0; i < given; ++i) {
-        const ArgSpec& arg = command.args[i < wanted ? i : wanted - 1];
+        const ArgRule& arg = command.args[i < wanted ? i : wanted - 1];
         auto value = readArg(command, arg, words[bestLength + i]);
         if (auto* problem = std::get_if<std::string>(&value)) {
             return ScriptError{line, *problem + " (usage: " + command.usage() + ")"};
@@ -302,4 +302,4 @@ ParsedScript parseScript(const CommandTable& table, std::string_view text) {
     return script;
 }
 
-} // namespace zelk::script
+} // namespace zelk::console

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-namespace zelk::script {
+namespace zelk::console {
 
 enum class ArgKind {
     Integer, // whole number inside [min, max]
@@ -24,7 +24,7 @@ enum class ArgKind {
     Word,    // any word
 };
 
-struct ArgSpec {
+struct ArgRule {
     std::string name;
     ArgKind kind = ArgKind::Word;
     std::int64_t intMin = 0, intMax = 0; // Integer
@@ -32,22 +32,22 @@ struct ArgSpec {
     std::vector<std::string> choices;
     bool repeated = false; // the last argument only: zero or more of it
 
-    static ArgSpec integer(std::string name, std::int64_t min, std::int64_t max);
-    static ArgSpec real(std::string name, double min, double max);
-    static ArgSpec choice(std::string name, std::vector<std::string> choices);
-    static ArgSpec word(std::string name);
-    ArgSpec andMore() &&;
+    static ArgRule integer(std::string name, std::int64_t min, std::int64_t max);
+    static ArgRule real(std::string name, double min, double max);
+    static ArgRule choice(std::string name, std::vector<std::string> choices);
+    static ArgRule word(std::string name);
+    ArgRule andMore() &&;
 };
 
-struct CommandSpec {
+struct CommandDef {
     std::string name; // one word, or two for a family such as "pref get"
-    std::vector<ArgSpec> args;
+    std::vector<ArgRule> args;
     std::string help;
 
     std::string usage() const;
 };
 
-using CommandTable = std::vector<CommandSpec>;
+using CommandTable = std::vector<CommandDef>;
 
 using ArgValue = std::variant<std::int64_t, double, std::string>;
 
@@ -76,4 +76,4 @@ ParsedScript parseScript(const CommandTable& table, std::string_view text);
 // A word as it may be shown in a message: quoted, with control and non-ASCII bytes escaped.
 std::string quoted(std::string_view word);
 
-} // namespace zelk::script
+} // namespace zelk::console

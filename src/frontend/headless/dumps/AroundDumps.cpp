@@ -11,13 +11,22 @@
 #include "game/services/GooglePlayManager.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace zelk {
+namespace zelk::dumps {
 
+using console::ArgRule;
+using console::CommandArgs;
+using console::CommandError;
+using console::Console;
 using nlohmann::json;
-using script::ArgSpec;
+using services::ScriptedAdNetwork;
+using services::ScriptedGameServices;
+using services::ScriptedLinks;
+using services::ScriptedNotifications;
+using services::ScriptedServices;
 
 namespace {
 
@@ -235,9 +244,7 @@ json dumpLinks(const ScriptedLinks& links) {
     return {{"opened", links.opened()}, {"shares", shares}};
 }
 
-} // namespace
-
-void addAroundCommands(Console& console, ScriptedServices& services) {
+void addDumps(Console& console, ScriptedServices& services) {
     engine::World& world = console.world();
     console.addDump("ui", [&world] { return dumpUi(world); });
     console.addDump("levelmanager", [&world] { return dumpLevelManager(world); });
@@ -246,8 +253,11 @@ void addAroundCommands(Console& console, ScriptedServices& services) {
     console.addDump("notifications",
                     [&services] { return dumpNotifications(services.notifications); });
     console.addDump("links", [&services] { return dumpLinks(services.links); });
+}
 
-    console.addCommand("services signin", {ArgSpec::choice("OUTCOME", {"ok", "fail"})},
+// The outcomes the scripted services give from now on, and the local clock.
+void addServiceCommands(Console& console, ScriptedServices& services) {
+    console.addCommand("services signin", {ArgRule::choice("OUTCOME", {"ok", "fail"})},
                        "outcome of the next game-services sign-ins",
                        [&services](const CommandArgs& args) {
                            services.gameServices.setSignInOutcome(args.word(0) == "ok");
@@ -255,17 +265,17 @@ void addAroundCommands(Console& console, ScriptedServices& services) {
     console.addCommand("services signout", {}, "the game-services client forgets the player",
                        [&services](const CommandArgs&) { services.gameServices.signOut(); });
     console.addCommand(
-        "ads ready", {ArgSpec::choice("STATE", {"on", "off"})},
+        "ads ready", {ArgRule::choice("STATE", {"on", "off"})},
         "whether ad placements are ready from now on",
         [&services](const CommandArgs& args) { services.ads.setReady(args.word(0) == "on"); });
-    console.addCommand("ads result", {ArgSpec::choice("RESULT", {"finished", "skipped", "failed"})},
+    console.addCommand("ads result", {ArgRule::choice("RESULT", {"finished", "skipped", "failed"})},
                        "outcome of the next rewarded videos", [&services](const CommandArgs& args) {
                            const std::string& r = args.word(0);
                            services.ads.setNextResult(r == "finished"  ? ShowResult::Finished
                                                       : r == "skipped" ? ShowResult::Skipped
                                                                        : ShowResult::Failed);
                        });
-    console.addCommand("clock set", {ArgSpec::word("YYYY-MM-DDTHH:MM:SS")},
+    console.addCommand("clock set", {ArgRule::word("YYYY-MM-DDTHH:MM:SS")},
                        "the local date and time the game sees",
                        [&services](const CommandArgs& args) {
                            std::string error;
@@ -275,12 +285,15 @@ void addAroundCommands(Console& console, ScriptedServices& services) {
                            }
                            services.clock.set(*time);
                        });
+}
 
+void addTouchCommand(Console& console) {
+    engine::World& world = console.world();
     auto pending = std::make_shared<PendingTouches>();
     console.addCommand(
         "touches",
-        {ArgSpec::integer("N", 0, static_cast<std::int64_t>(engine::Input::maxTouches)),
-         std::move(ArgSpec::real("X Y DX DY", -1e6, 1e6)).andMore()},
+        {ArgRule::integer("N", 0, static_cast<std::int64_t>(engine::Input::maxTouches)),
+         std::move(ArgRule::real("X Y DX DY", -1e6, 1e6)).andMore()},
         "the touches of the next frame: N of them, each as position and movement in pixels",
         [pending](const CommandArgs& args) {
             const std::size_t n = static_cast<std::size_t>(args.integer(0));
@@ -308,4 +321,12 @@ void addAroundCommands(Console& console, ScriptedServices& services) {
     });
 }
 
-} // namespace zelk
+} // namespace
+
+void addAroundCommands(Console& console, ScriptedServices& services) {
+    addDumps(console, services);
+    addServiceCommands(console, services);
+    addTouchCommand(console);
+}
+
+} // namespace zelk::dumps

@@ -9,12 +9,16 @@
 //   clock set YYYY-MM-DDTHH:MM:SS
 //   touches N X Y DX DY ...      (the touches of the next frame, N of them)
 
-namespace zelk {
-
+namespace zelk::console {
 class Console;
+}
+namespace zelk::services {
 struct ScriptedServices;
+}
+
+namespace zelk::dumps {
 
 // The commands keep a reference to `services`, which must outlive the console.
-void addAroundCommands(Console& console, ScriptedServices& services);
+void addAroundCommands(console::Console& console, services::ScriptedServices& services);
 
-} // namespace zelk
+} // namespace zelk::dumps

@@ -4,11 +4,11 @@
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 
-namespace zelk {
+namespace zelk::dumps {
 
 PlayerController* findPlayer(engine::World& world) {
     engine::GameObject* cube = world.findWithTag(tags::Player);
     return cube ? cube->behaviour<PlayerController>() : nullptr;
 }
 
-} // namespace zelk
+} // namespace zelk::dumps

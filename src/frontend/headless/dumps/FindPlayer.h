@@ -6,9 +6,11 @@ class World;
 }
 
 namespace zelk {
-
 class PlayerController;
+}
+
+namespace zelk::dumps {
 
 PlayerController* findPlayer(engine::World& world);
 
-} // namespace zelk
+} // namespace zelk::dumps

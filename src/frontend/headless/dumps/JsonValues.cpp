@@ -3,8 +3,9 @@
 #include "compat/FloatText.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
-namespace zelk {
+namespace zelk::dumps {
 
 double jsonReal(float value) {
     if (!std::isfinite(value)) {
@@ -21,4 +22,4 @@ nlohmann::json jsonVec3(engine::Vec3 v) {
     return nlohmann::json::array({jsonReal(v.x), jsonReal(v.y), jsonReal(v.z)});
 }
 
-} // namespace zelk
+} // namespace zelk::dumps

@@ -5,11 +5,11 @@
 
 #include "engine/Math.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-namespace zelk {
+namespace zelk::dumps {
 
 double jsonReal(float value);
 nlohmann::json jsonVec3(engine::Vec3 v); // [x, y, z]
 
-} // namespace zelk
+} // namespace zelk::dumps

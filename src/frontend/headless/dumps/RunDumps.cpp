@@ -10,7 +10,9 @@
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
-namespace zelk {
+#include <nlohmann/json.hpp>
+
+namespace zelk::dumps {
 
 namespace {
 
@@ -102,8 +104,8 @@ json dumpGenerator(engine::World& world) {
     j["ThirdHigh"] = jsonReal(g->ThirdHigh);
     j["FourthLow"] = jsonReal(g->FourthLow);
     j["FourthHigh"] = jsonReal(g->FourthHigh);
-    j["previousPlatform"] = g->previousPlatform;
-    j["currentPlatform"] = g->currentPlatform;
+    j["previousPlatform"] = static_cast<std::int32_t>(g->previousPlatform);
+    j["currentPlatform"] = static_cast<std::int32_t>(g->currentPlatform);
     j["turnDirection"] = g->turnDirection;
     j["changingDirectionBool"] = g->changingDirectionBool;
     j["currentVect"] = jsonVec3(g->currentVect);
@@ -192,4 +194,4 @@ bool triggerContact(engine::World& world, std::string_view tag, bool enter) {
     return true;
 }
 
-} // namespace zelk
+} // namespace zelk::dumps

@@ -1,16 +1,18 @@
 #pragma once
+// Namespace zelk::dumps: the JSON dumps of the run and around it, the state hash, JSON values.
+//
 // JSON snapshots of the run for the console's `dump` commands, and the console's way to make
 // the cube enter or leave a volume of a given tag. Every function finds the objects by tag in
 // the world it is given; with no game scene loaded the dumps are empty objects.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 namespace engine {
 class World;
 }
 
-namespace zelk {
+namespace zelk::dumps {
 
 nlohmann::json dumpPlayer(engine::World& world);
 nlohmann::json dumpGenerator(engine::World& world);
@@ -24,4 +26,4 @@ nlohmann::json dumpRun(engine::World& world);
 // this tag, as a contact would. False when there is no cube.
 bool triggerContact(engine::World& world, std::string_view tag, bool enter);
 
-} // namespace zelk
+} // namespace zelk::dumps

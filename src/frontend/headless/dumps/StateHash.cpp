@@ -1,6 +1,6 @@
 #include "frontend/headless/dumps/StateHash.h"
 
-namespace zelk {
+namespace zelk::dumps {
 
 namespace {
 
@@ -20,4 +20,4 @@ std::string StateHasher::hex() const {
     return toHex(hash_);
 }
 
-} // namespace zelk
+} // namespace zelk::dumps

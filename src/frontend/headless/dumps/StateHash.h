@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelk {
+namespace zelk::dumps {
 
 class StateHasher {
 public:
@@ -43,4 +43,4 @@ private:
     std::uint64_t hash_ = offsetBasis;
 };
 
-} // namespace zelk
+} // namespace zelk::dumps

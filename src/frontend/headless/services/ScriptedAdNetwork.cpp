@@ -2,7 +2,7 @@
 
 #include "engine/MainThreadQueue.h"
 
-namespace zelk {
+namespace zelk::services {
 
 void ScriptedAdNetwork::initialize(std::string_view gameId, bool testMode) {
     initialized_ = true;
@@ -34,4 +34,4 @@ void ScriptedAdNetwork::show(const PlacementContent&, std::function<void(ShowRes
     mainThread_.post([done = std::move(done), result] { done(result); });
 }
 
-} // namespace zelk
+} // namespace zelk::services

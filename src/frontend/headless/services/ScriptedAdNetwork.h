@@ -12,7 +12,7 @@ namespace engine {
 class MainThreadQueue;
 }
 
-namespace zelk {
+namespace zelk::services {
 
 class ScriptedAdNetwork : public AdNetwork {
 public:
@@ -53,4 +53,4 @@ private:
     std::vector<ShowResult> rewardedShows_;
 };
 
-} // namespace zelk
+} // namespace zelk::services

@@ -3,7 +3,7 @@
 
 #include "game/services/LocalClock.h"
 
-namespace zelk {
+namespace zelk::services {
 
 class ScriptedClock : public LocalClock {
 public:
@@ -14,4 +14,4 @@ private:
     LocalDateTime now_{2026, 1, 1, 12, 0, 0};
 };
 
-} // namespace zelk
+} // namespace zelk::services

@@ -2,7 +2,7 @@
 
 #include "engine/MainThreadQueue.h"
 
-namespace zelk {
+namespace zelk::services {
 
 void ScriptedGameServices::initialize(const GameServicesConfiguration&) {}
 
@@ -47,4 +47,4 @@ void ScriptedGameServices::showAchievementsUi() {
     screens_.push_back("achievements");
 }
 
-} // namespace zelk
+} // namespace zelk::services

@@ -13,7 +13,7 @@ namespace engine {
 class MainThreadQueue;
 }
 
-namespace zelk {
+namespace zelk::services {
 
 class ScriptedGameServices : public GameServicesClient {
 public:
@@ -69,4 +69,4 @@ private:
     std::vector<std::string> screens_;
 };
 
-} // namespace zelk
+} // namespace zelk::services

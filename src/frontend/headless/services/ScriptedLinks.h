@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zelk {
+namespace zelk::services {
 
 class ScriptedLinks : public ShareService, public LinkOpener {
 public:
@@ -21,4 +21,4 @@ private:
     std::vector<std::string> opened_;
 };
 
-} // namespace zelk
+} // namespace zelk::services

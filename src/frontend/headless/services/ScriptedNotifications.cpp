@@ -1,6 +1,6 @@
 #include "frontend/headless/services/ScriptedNotifications.h"
 
-namespace zelk {
+namespace zelk::services {
 
 void ScriptedNotifications::cancelAllNotifications() {
     scheduled_.clear();
@@ -22,4 +22,4 @@ void ScriptedNotifications::sendNotification(const Notification& notification,
     scheduled_.push_back({notification, std::string(channelId)});
 }
 
-} // namespace zelk
+} // namespace zelk::services

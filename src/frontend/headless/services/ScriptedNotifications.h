@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zelk {
+namespace zelk::services {
 
 class ScriptedNotifications : public NotificationPackage {
 public:
@@ -30,4 +30,4 @@ private:
     int cancellations_ = 0;
 };
 
-} // namespace zelk
+} // namespace zelk::services

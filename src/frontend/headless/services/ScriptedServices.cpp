@@ -3,7 +3,7 @@
 #include "engine/World.h"
 #include "game/scene/GameContext.h"
 
-namespace zelk {
+namespace zelk::services {
 
 ScriptedServices::ScriptedServices(engine::World& world)
     : gameServices(world.mainThread()), ads(world.mainThread()) {}
@@ -17,4 +17,4 @@ void ScriptedServices::attach(GameContext& context) {
     context.clock = &clock;
 }
 
-} // namespace zelk
+} // namespace zelk::services

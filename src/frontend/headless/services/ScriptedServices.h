@@ -1,4 +1,6 @@
 #pragma once
+// Namespace zelk::services: the scripted stand-ins for the outside services.
+//
 // The outside services of a headless launch: scripted stand-ins that the console drives
 // (sign-ins fail and no ad is ever ready unless a script says otherwise).
 
@@ -13,8 +15,10 @@ class World;
 }
 
 namespace zelk {
-
 struct GameContext;
+}
+
+namespace zelk::services {
 
 struct ScriptedServices {
     explicit ScriptedServices(engine::World& world);
@@ -27,4 +31,4 @@ struct ScriptedServices {
     ScriptedClock clock;
 };
 
-} // namespace zelk
+} // namespace zelk::services

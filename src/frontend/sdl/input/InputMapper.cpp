@@ -74,12 +74,6 @@ void InputMapper::setBackground(bool background) {
 }
 
 WindowRequest InputMapper::handle(const SDL_Event& event, const SurfaceSize& size) {
-    const Letterbox box = Letterbox::fit(size.drawableWidth, size.drawableHeight);
-    const auto fromWindow = [&](float x, float y) {
-        const Point p = windowToDrawable(x, y, size.windowWidth, size.windowHeight,
-                                         size.drawableWidth, size.drawableHeight);
-        return box.toReference(p.x, p.y);
-    };
     switch (event.type) {
     case SDL_QUIT:
         return WindowRequest::Quit;
@@ -90,97 +84,113 @@ WindowRequest InputMapper::handle(const SDL_Event& event, const SurfaceSize& siz
         setBackground(false);
         break;
     case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            setBackground(true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-            setBackground(false);
-            break;
-        default:
-            break;
-        }
+        handleWindowEvent(event);
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool down = event.type == SDL_KEYDOWN;
-        if (down && event.key.repeat) {
-            break;
-        }
-        switch (event.key.keysym.sym) {
-        case SDLK_SPACE:
-            holdKey(spaceKey, down);
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            holdKey(enterKey, down);
-            break;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            if (down) {
-                world_.ui().clickAction(pauseButtonAction);
-            }
-            break;
-        case SDLK_F11:
-            if (down) {
-                return WindowRequest::ToggleFullscreen;
-            }
-            break;
-        default:
-            break;
-        }
-        break;
-    }
+    case SDL_KEYUP:
+        return handleKey(event);
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
-            break;
-        }
-        const Point p =
-            fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-            world_.ui().pointerDown(mousePointer, p.x, p.y);
-            mouseDown_ = true;
-        } else if (mouseDown_) {
-            world_.ui().pointerUp(mousePointer, p.x, p.y);
-            mouseDown_ = false;
-        }
+    case SDL_MOUSEBUTTONUP:
+        handleMouseButton(event, size);
         break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-        const int slot = fingerSlot(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
-        if (slot < 0) {
-            break;
-        }
-        Finger& f = fingers_[static_cast<std::size_t>(slot)];
-        const float px = event.tfinger.x * static_cast<float>(size.drawableWidth);
-        const float py = event.tfinger.y * static_cast<float>(size.drawableHeight);
-        const Point ref = box.toReference(px, py);
-        if (event.type == SDL_FINGERDOWN) {
-            f.x = f.lastX = px;
-            f.y = f.lastY = py;
-            f.pressed = true;
-            world_.ui().pointerDown(firstTouchPointer + slot, ref.x, ref.y);
-        } else if (event.type == SDL_FINGERMOTION) {
-            f.x = px;
-            f.y = py;
-        } else {
-            if (f.pressed) {
-                world_.ui().pointerUp(firstTouchPointer + slot, ref.x, ref.y);
-            }
-            f = {};
-        }
+    case SDL_FINGERMOTION:
+        handleFinger(event, size);
         break;
-    }
     default:
         break;
     }
     return WindowRequest::None;
+}
+
+void InputMapper::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        setBackground(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+        setBackground(false);
+        break;
+    default:
+        break;
+    }
+}
+
+WindowRequest InputMapper::handleKey(const SDL_Event& event) {
+    const bool down = event.type == SDL_KEYDOWN;
+    if (down && event.key.repeat) {
+        return WindowRequest::None;
+    }
+    switch (event.key.keysym.sym) {
+    case SDLK_SPACE:
+        holdKey(spaceKey, down);
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        holdKey(enterKey, down);
+        break;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        if (down) {
+            world_.ui().clickAction(pauseButtonAction);
+        }
+        break;
+    case SDLK_F11:
+        if (down) {
+            return WindowRequest::ToggleFullscreen;
+        }
+        break;
+    default:
+        break;
+    }
+    return WindowRequest::None;
+}
+
+void InputMapper::handleMouseButton(const SDL_Event& event, const SurfaceSize& size) {
+    if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
+        return; // touches arrive as finger events too
+    }
+    const Point drawn = windowToDrawable(
+        static_cast<float>(event.button.x), static_cast<float>(event.button.y), size.windowWidth,
+        size.windowHeight, size.drawableWidth, size.drawableHeight);
+    const Point p =
+        Letterbox::fit(size.drawableWidth, size.drawableHeight).toReference(drawn.x, drawn.y);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        world_.ui().pointerDown(mousePointer, p.x, p.y);
+        mouseDown_ = true;
+    } else if (mouseDown_) {
+        world_.ui().pointerUp(mousePointer, p.x, p.y);
+        mouseDown_ = false;
+    }
+}
+
+void InputMapper::handleFinger(const SDL_Event& event, const SurfaceSize& size) {
+    const int slot = fingerSlot(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+    if (slot < 0) {
+        return;
+    }
+    Finger& f = fingers_[static_cast<std::size_t>(slot)];
+    const float px = event.tfinger.x * static_cast<float>(size.drawableWidth);
+    const float py = event.tfinger.y * static_cast<float>(size.drawableHeight);
+    const Point ref = Letterbox::fit(size.drawableWidth, size.drawableHeight).toReference(px, py);
+    if (event.type == SDL_FINGERDOWN) {
+        f.x = f.lastX = px;
+        f.y = f.lastY = py;
+        f.pressed = true;
+        world_.ui().pointerDown(firstTouchPointer + slot, ref.x, ref.y);
+    } else if (event.type == SDL_FINGERMOTION) {
+        f.x = px;
+        f.y = py;
+    } else {
+        if (f.pressed) {
+            world_.ui().pointerUp(firstTouchPointer + slot, ref.x, ref.y);
+        }
+        f = {};
+    }
 }
 
 void InputMapper::publishTouches() {

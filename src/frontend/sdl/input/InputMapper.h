@@ -51,6 +51,11 @@ public:
     bool inBackground() const { return background_; }
 
 private:
+    // One per group of events; each takes the whole event, as SDL's event types are one union.
+    void handleWindowEvent(const SDL_Event& event);
+    WindowRequest handleKey(const SDL_Event& event);
+    void handleMouseButton(const SDL_Event& event, const SurfaceSize& size);
+    void handleFinger(const SDL_Event& event, const SurfaceSize& size);
     void holdKey(unsigned bit, bool down);
     void releaseEverything();
     int fingerSlot(std::int64_t fingerId, bool claim);

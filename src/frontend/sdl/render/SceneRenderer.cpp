@@ -197,11 +197,22 @@ void SceneRenderer::clearOnly(const SceneBatch& batch, int width, int height) {
 }
 
 int SceneRenderer::draw(const SceneBatch& batch, int width, int height) {
-    int calls = 0;
     clearOnly(batch, width, height);
     const SceneView& view = batch.view();
+    int calls = drawSky(view);
+    const InstanceStarts starts = uploadInstances(batch);
+    calls += drawShapes(view, starts);
+    // Shadow and particles blend over what is drawn and leave the depth alone.
+    glDepthMask(GL_FALSE);
+    calls += drawShadow(batch.shadow(), view);
+    calls += drawParticles(starts);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    return calls;
+}
 
-    // Sky: the background colour, lighter at the top.
+int SceneRenderer::drawSky(const SceneView& view) {
+    // The background colour, lighter at the top.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram_);
@@ -211,17 +222,19 @@ int SceneRenderer::draw(const SceneBatch& batch, int width, int height) {
     glUniform3fv(uSkyBottom_, 1, glm::value_ptr(bottom));
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++calls;
+    return 1;
+}
 
+SceneRenderer::InstanceStarts SceneRenderer::uploadInstances(const SceneBatch& batch) {
     // Every instance of the frame in one upload: the shapes, then the particles.
     upload_.clear();
-    std::size_t firsts[meshShapeCount + 1];
+    InstanceStarts starts{};
     for (std::size_t s = 0; s < meshShapeCount; ++s) {
-        firsts[s] = upload_.size();
+        starts[s] = upload_.size();
         const auto& list = batch.shape(static_cast<engine::MeshShape>(s));
         upload_.insert(upload_.end(), list.begin(), list.end());
     }
-    firsts[meshShapeCount] = upload_.size();
+    starts[meshShapeCount] = upload_.size();
     upload_.insert(upload_.end(), batch.particles().begin(), batch.particles().end());
 
     glBindVertexArray(vao_);
@@ -237,7 +250,10 @@ int SceneRenderer::draw(const SceneBatch& batch, int width, int height) {
                         static_cast<GLsizeiptr>(upload_.size() * sizeof(MeshInstance)),
                         upload_.data());
     }
+    return starts;
+}
 
+int SceneRenderer::drawShapes(const SceneView& view, const InstanceStarts& starts) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
@@ -248,45 +264,47 @@ int SceneRenderer::draw(const SceneBatch& batch, int width, int height) {
     glUniform3fv(uCamera_, 1, glm::value_ptr(view.cameraPosition));
     glUniform3fv(uFogColour_, 1, glm::value_ptr(view.background));
     glUniform2f(uFog_, view.fogStart, view.fogEnd);
+    int calls = 0;
     for (std::size_t s = 0; s < meshShapeCount; ++s) {
-        const GLsizei count = static_cast<GLsizei>(firsts[s + 1] - firsts[s]);
+        const GLsizei count = static_cast<GLsizei>(starts[s + 1] - starts[s]);
         if (count == 0) {
             continue;
         }
-        pointInstances(firsts[s]);
+        pointInstances(starts[s]);
         const MeshRange range = meshes_.ranges[s];
         glDrawArraysInstanced(GL_TRIANGLES, range.first, range.count, count);
         ++calls;
     }
-
-    // Shadow and particles blend over what is drawn and leave the depth alone.
-    glDepthMask(GL_FALSE);
-    if (batch.shadow().visible) {
-        const BlobShadow& s = batch.shadow();
-        glUseProgram(shadowProgram_);
-        glUniformMatrix4fv(uShadowViewProjection_, 1, GL_FALSE,
-                           glm::value_ptr(view.viewProjection));
-        glUniform3fv(uShadowCentre_, 1, glm::value_ptr(s.centre));
-        glUniform1f(uShadowRadius_, s.radius);
-        glUniform1f(uShadowAlpha_, s.alpha);
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        ++calls;
-    }
-    const GLsizei particleCount = static_cast<GLsizei>(upload_.size() - firsts[meshShapeCount]);
-    if (particleCount > 0) {
-        glUseProgram(meshProgram_);
-        glBindVertexArray(vao_);
-        pointInstances(firsts[meshShapeCount]);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        const MeshRange cube = meshes_.ranges[0];
-        glDrawArraysInstanced(GL_TRIANGLES, cube.first, cube.count, particleCount);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        ++calls;
-    }
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
     return calls;
+}
+
+int SceneRenderer::drawShadow(const BlobShadow& shadow, const SceneView& view) {
+    if (!shadow.visible) {
+        return 0;
+    }
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(uShadowViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(uShadowCentre_, 1, glm::value_ptr(shadow.centre));
+    glUniform1f(uShadowRadius_, shadow.radius);
+    glUniform1f(uShadowAlpha_, shadow.alpha);
+    glBindVertexArray(skyVao_); // the same unit quad
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return 1;
+}
+
+int SceneRenderer::drawParticles(const InstanceStarts& starts) {
+    const GLsizei particleCount = static_cast<GLsizei>(upload_.size() - starts[meshShapeCount]);
+    if (particleCount <= 0) {
+        return 0;
+    }
+    glUseProgram(meshProgram_);
+    glBindVertexArray(vao_);
+    pointInstances(starts[meshShapeCount]);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE); // additive: sparks glow
+    const MeshRange cube = meshes_.ranges[0];
+    glDrawArraysInstanced(GL_TRIANGLES, cube.first, cube.count, particleCount);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return 1;
 }
 
 } // namespace zelk::window

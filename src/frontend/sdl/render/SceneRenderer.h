@@ -8,6 +8,8 @@
 #include "frontend/sdl/render/Meshes.h"
 #include "frontend/sdl/render/SceneBatch.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace zelk::window {
@@ -27,6 +29,15 @@ public:
     void clearOnly(const SceneBatch& batch, int width, int height);
 
 private:
+    // Where each shape's instances start in the frame's upload; the last entry is the particles.
+    using InstanceStarts = std::array<std::size_t, meshShapeCount + 1>;
+
+    // The steps of draw, in order; each returns its draw calls.
+    int drawSky(const SceneView& view);
+    InstanceStarts uploadInstances(const SceneBatch& batch);
+    int drawShapes(const SceneView& view, const InstanceStarts& starts);
+    int drawShadow(const BlobShadow& shadow, const SceneView& view);
+    int drawParticles(const InstanceStarts& starts);
     void pointInstances(std::size_t firstInstance);
 
     unsigned meshProgram_ = 0, skyProgram_ = 0, shadowProgram_ = 0;

@@ -214,30 +214,30 @@ float iconDistance(Icon icon, V2 p) {
 
 } // namespace
 
-SpriteArt spriteArt(std::string_view n) {
-    if (containsAnyNoCase(n, {"panel", "button", "tab", "row", "swatch", "strip", "badge",
-                              "background", "face", "frame", "box"})) {
+SpriteArt spriteArt(std::string_view spriteName) {
+    if (containsAnyNoCase(spriteName, {"panel", "button", "tab", "row", "swatch", "strip", "badge",
+                                       "background", "face", "frame", "box"})) {
         SpriteArt surface;
-        surface.round = containsAnyNoCase(n, {"round", "circle", "pill"});
+        surface.round = containsAnyNoCase(spriteName, {"round", "circle", "pill"});
         return surface;
     }
-    if (containsAnyNoCase(n, {"slash"})) {
+    if (containsAnyNoCase(spriteName, {"slash"})) {
         return {Icon::Slash, {}};
     }
-    const bool off = containsAnyNoCase(n, {"off", "mute", "disabled"});
-    if (containsAnyNoCase(n, {"sound", "music", "audio", "volume"})) {
+    const bool off = containsAnyNoCase(spriteName, {"off", "mute", "disabled"});
+    if (containsAnyNoCase(spriteName, {"sound", "music", "audio", "volume"})) {
         return {off ? Icon::SoundOff : Icon::SoundOn, {}};
     }
-    if (containsAnyNoCase(n, {"bell", "notif", "remind"})) {
+    if (containsAnyNoCase(spriteName, {"bell", "notif", "remind"})) {
         return {off ? Icon::BellOff : Icon::BellOn, {}};
     }
-    if (containsAnyNoCase(n, {"30"})) {
+    if (containsAnyNoCase(spriteName, {"30"})) {
         return {Icon::None, "30"};
     }
-    if (containsAnyNoCase(n, {"60"})) {
+    if (containsAnyNoCase(spriteName, {"60"})) {
         return {Icon::None, "60"};
     }
-    if (containsAnyNoCase(n, {"round", "circle"})) {
+    if (containsAnyNoCase(spriteName, {"round", "circle"})) {
         SpriteArt surface;
         surface.round = true;
         return surface;
@@ -262,7 +262,7 @@ SpriteArt spriteArt(std::string_view n) {
         {"menu", Icon::Home},
     };
     for (const Word& w : words) {
-        if (containsNoCase(n, w.word)) {
+        if (containsNoCase(spriteName, w.word)) {
             return {w.icon, {}};
         }
     }

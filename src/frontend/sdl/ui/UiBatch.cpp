@@ -194,12 +194,12 @@ void UiBatch::icon(Icon which, float x0, float y0, float x1, float y1, engine::C
          c);
 }
 
-float UiBatch::lineWidth(std::string_view s, float pixelSize) {
+float UiBatch::lineWidth(std::string_view text, float pixelSize) {
     const int raster = GlyphCache::rasterSize(pixelSize);
     const float k = pixelSize / static_cast<float>(raster);
     float width = 0, widest = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const char32_t cp = nextCodePoint(s.data(), s.size(), i);
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = nextCodePoint(text.data(), text.size(), i);
         if (cp == U'\n') {
             widest = std::max(widest, width);
             width = 0;

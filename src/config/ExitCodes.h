@@ -1,4 +1,6 @@
 #pragma once
+// The process exit codes, the same whichever front end runs: the app returns them from main()
+// and the window front end returns them from its interactive loop.
 
 namespace zelk::exit_code {
 

@@ -10,7 +10,7 @@ namespace zelk {
 
 class PlayerController;
 
-struct SceneRefs {
+struct SceneObjects {
     PlayerController* player = nullptr;
     engine::GameObject* cameraObject = nullptr;
     engine::GameObject* beginGameCanvas = nullptr;
