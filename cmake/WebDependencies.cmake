@@ -54,4 +54,6 @@ target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_
 
 # The game reports bad input by throwing; the browser build must catch as the native one does.
 add_compile_options(-fexceptions)
+# Its coroutines are the experimental ones (src/compat/Coroutine.h), which clang 14 flags.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)

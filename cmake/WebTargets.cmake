@@ -9,6 +9,17 @@ set(zelk_web_dir "${CMAKE_SOURCE_DIR}/web")
 set(ZELK_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
     "Font packaged with the page, at the path the settings file names")
 
+# Only the characters the game can show (Latin-1 and common punctuation): the whole font is most
+# of the page's weight. Hinting is kept, as the text is drawn small.
+find_program(ZELK_PYFTSUBSET pyftsubset REQUIRED)
+set(zelk_page_font "${CMAKE_BINARY_DIR}/page-font/font.ttf")
+add_custom_command(OUTPUT "${zelk_page_font}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/page-font"
+  COMMAND "${ZELK_PYFTSUBSET}" "${ZELK_WEB_FONT}" --unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+20AC
+          --drop-tables+=FFTM "--output-file=${zelk_page_font}"
+  DEPENDS "${ZELK_WEB_FONT}" VERBATIM)
+add_custom_target(zelk_page_font DEPENDS "${zelk_page_font}")
+
 target_link_options(zelk-drift PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -21,12 +32,14 @@ target_link_options(zelk-drift PRIVATE
   "SHELL:--pre-js ${zelk_web_dir}/saves.js"
   "SHELL:--shell-file ${zelk_web_dir}/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/zelk-drift.toml@/zelk-drift/zelk-drift.toml"
-  "SHELL:--preload-file ${ZELK_WEB_FONT}@${ZELK_WEB_FONT}"
-  # SDL's audio code calls these from JavaScript; the toolchain leaves them out otherwise.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+  "SHELL:--preload-file ${zelk_page_font}@${ZELK_WEB_FONT}"
+  # SDL's audio code calls the JavaScript functions listed there; the toolchain leaves them out
+  # otherwise. A file, as their names start with '$', which the build tool and shell would take.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${zelk_web_dir}/sdl-library-functions.txt"
   -sMINIFY_HTML=0)
 set_target_properties(zelk-drift PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-  LINK_DEPENDS "${zelk_web_dir}/saves.js;${zelk_web_dir}/shell.html")
+  LINK_DEPENDS "${zelk_web_dir}/saves.js;${zelk_web_dir}/shell.html;${zelk_web_dir}/sdl-library-functions.txt;${zelk_page_font}")
+add_dependencies(zelk-drift zelk_page_font)
 
 # The same app without the window front end, for the console under Node.
 add_library(zelk_app_console STATIC ${app_sources})

@@ -9,6 +9,7 @@
 #include "app/SaveStores.h"
 #include "config/ExitCodes.h"
 #include "config/Settings.h"
+#include "engine/Ui.h"
 #include "engine/World.h"
 #include "frontend/headless/dumps/RunDumps.h"
 #include "frontend/sdl/BrowserFrameLoop.h"
@@ -18,6 +19,7 @@
 
 #include <emscripten/emscripten.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -85,8 +87,9 @@ int runInBrowser(const LaunchBasics& launch, AppIo io) {
 } // namespace zelk
 
 // The console's `dump player` and `dump run` of the page's game, one line of JSON, and
-// "button ACTION" (true when a button with that click action is shown and clickable), for the
-// page's tests and for bug reports: Module.ccall('zelk_page_dump', 'string', ['string'],
+// "button ACTION" (true when a button with that click action is shown and clickable) and
+// "texts" (a JSON array of every text on the screen, in drawing order), for the page's tests and
+// for bug reports: Module.ccall('zelk_page_dump', 'string', ['string'],
 // ['player']). Empty before the game runs or for any other name. Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
     static std::string text;
@@ -99,6 +102,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
     } else if (zelk::pageWorld && name.starts_with("button ")) {
         const std::string action(name.substr(7));
         text = zelk::pageWorld->ui().findShownButton(action) ? "true" : "false";
+    } else if (zelk::pageWorld && name == "texts") {
+        nlohmann::json shown = nlohmann::json::array();
+        for (const engine::UiElement* element : zelk::pageWorld->ui().drawList()) {
+            if (!element->text.empty()) {
+                shown.push_back(element->text);
+            }
+        }
+        text = shown.dump();
     }
     return text.c_str();
 }

@@ -1,7 +1,8 @@
 // The browser build in a real browser: the machine's Chromium, headless, over the page served
 // on 127.0.0.1. The page loads and draws its start screen (checked in a screenshot), a click on
 // PLAY starts a run, a held press stops the cube and letting go lets it slide, the run ends,
-// and after the save has reached IndexedDB a reload of the page still has the best score.
+// and after the save has reached IndexedDB a reload of the page still has the best score, which
+// the high-score screen shows.
 // usage: node browser-test.mjs BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
 // Exits 1 with the reason on any failure, including a browser that cannot start.
 import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
@@ -62,7 +63,8 @@ async function at(x, y) {
   return {x: box.left + (box.width * x) / referenceWidth, y: box.top + (box.height * y) / referenceHeight};
 }
 async function screenshot(name) {
-  const png = await (await page.$('#canvas')).screenshot({type: 'png'});
+  // puppeteer gives a Uint8Array; the reader wants a Buffer.
+  const png = Buffer.from(await (await page.$('#canvas')).screenshot({type: 'png'}));
   writeFileSync(join(shots, `${name}.png`), png);
   return readPng(png);
 }
@@ -135,7 +137,14 @@ try {
     fail(`after the reload the best score is ${after.highScore}, not the run's ${run.score}`);
   }
   if ((await dump('button CloseTut')) === 'true') fail('after the reload the tutorial shows again: the saves were lost');
-  console.log(`ok   after a reload the best score is ${after.highScore} (kept in IndexedDB)`);
+  // The best score on the screen: the leaderboard button's high-score screen.
+  const leaderboard = await at(175, 1495);
+  await page.mouse.click(leaderboard.x, leaderboard.y);
+  const best = `You: ${run.score}`;
+  await waitFor(`the high-score screen showing "${best}"`, async () => JSON.parse(await dump('texts')).includes(best), 10);
+  await waitFrames(5);
+  await screenshot('best-score');
+  console.log(`ok   after a reload the best score is ${after.highScore} (kept in IndexedDB), shown as "${best}"`);
   if (problems.length) fail(`the page reported errors: ${problems.join('; ')}`);
   console.log(`browser test passed (screenshots in ${shots})`);
 } catch (error) {
