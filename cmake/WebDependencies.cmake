@@ -52,6 +52,10 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE "${ZELK_WEB_DEPS}/lib/libSDL2_tt
 zelk_web_interface(PkgConfig::GLES)
 target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
+# The toolchain's link step runs its JavaScript tools with the system Node, which finds Debian's
+# acorn only through NODE_PATH: set here too, so the build tree rebuilds without scripts/web.
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+
 # The game reports bad input by throwing; the browser build must catch as the native one does.
 add_compile_options(-fexceptions)
 # Its coroutines are the experimental ones (src/compat/Coroutine.h), which clang 14 flags.

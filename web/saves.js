@@ -1,9 +1,14 @@
 // The page's saves: the data folder /saves is kept in IndexedDB (IDBFS).
 //
 // The game's database commits into the page's memory; between frames, any change made to the
-// folder is copied to IndexedDB (FS.syncfs). A write counts as acknowledged only once the copy
-// that holds it has reached IndexedDB, so a tab closed or reloaded after the acknowledgement
-// loses nothing. Module.zelkSaves tells the page where that stands:
+// folder is copied to IndexedDB. A write counts as acknowledged only once the copy that holds it
+// has reached IndexedDB, so a tab closed or reloaded after the acknowledgement loses nothing.
+// Each copy is the whole folder as it stands at one moment between frames, written in one
+// IndexedDB transaction: the database and its journal always arrive as a matching pair. (IDBFS's
+// own syncfs picks the changed files at once but reads them only after a wait, when the game
+// may have written again: it could store a new journal beside an old database.) The stored form
+// is IDBFS's, which reads the folder back at start. Module.zelkSaves tells the page where that
+// stands:
 //   written        changes made to the folder so far
 //   acknowledged   of those, how many IndexedDB holds
 //   whenSaved()    a promise, resolved once everything written so far is acknowledged
@@ -32,15 +37,67 @@ Module['zelkSaves'] = (function () {
     waiters = still;
   }
 
+  // Logged once, not at every frame's retry.
+  function fault(message) {
+    if (saves.error !== message) err('zelk-drift: ' + message);
+    saves.error = message;
+  }
+
+  // Every file and folder below the folder as it is now, contents copied: the game may write
+  // into the same buffers before IndexedDB is reached.
+  function snapshot() {
+    var entries = {};
+    IDBFS.getLocalSet({mountpoint: folder}, function (e, local) {
+      if (e) throw e;
+      Object.keys(local.entries).forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (e2, entry) {
+          if (e2) throw e2;
+          if (entry.contents) entry.contents = entry.contents.slice();
+          entries[path] = entry;
+        });
+      });
+    });
+    return entries;
+  }
+
+  // Stores `entries` as all there is: one transaction, which IndexedDB applies whole or not at all.
+  function store(entries, done) {
+    IDBFS.getDB(folder, function (e, db) {
+      if (e) return done(e);
+      var transaction;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e2) {
+        return done(e2);
+      }
+      var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      Object.keys(entries).forEach(function (path) { files.put(entries[path], path); });
+      files.getAllKeys().onsuccess = function (event) {
+        event.target.result.forEach(function (path) {
+          if (!(path in entries)) files.delete(path);
+        });
+      };
+      transaction.oncomplete = function () { done(null); };
+      transaction.onabort = function () { done(transaction.error || new Error('transaction aborted')); };
+    });
+  }
+
   function sync() {
     if (syncing || blocked || saves.acknowledged === saves.written) return;
-    syncing = true;
     var upTo = saves.written;
-    FS.syncfs(false, function (e) {
+    var entries;
+    try {
+      entries = snapshot();
+    } catch (e) {
+      fault('the saves could not be read for copying: ' + e);
+      settle();
+      return;
+    }
+    syncing = true;
+    store(entries, function (e) {
       syncing = false;
       if (e) {
-        saves.error = 'the saves could not be copied to IndexedDB: ' + e;
-        err('zelk-drift: ' + saves.error);
+        fault('the saves could not be copied to IndexedDB: ' + e);
       } else {
         saves.error = null;
         saves.acknowledged = upTo;

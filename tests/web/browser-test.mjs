@@ -76,6 +76,44 @@ async function openPage() {
     fail(`the page drew no frames: ${problems.join('; ') || 'no error reported'}`));
 }
 
+// Two files written as a pair, then changed again while a copy to IndexedDB is under way: what
+// IndexedDB holds once that copy is acknowledged is one of the pairs, never a mix (a new
+// journal beside an old database would be a damaged save after a reload).
+async function checkSavesArriveWhole() {
+  const stored = await page.evaluate(async () => {
+    const saves = Module.zelkSaves;
+    const a = '/saves/pair-check-a', b = '/saves/pair-check-b';
+    FS.writeFile(a, '1');
+    FS.writeFile(b, '1');
+    await saves.whenSaved();
+    FS.writeFile(a, '2');
+    const copied = saves.whenSaved(); // the pair (2, 1)
+    FS.writeFile(b, '2');
+    FS.writeFile(a, '3'); // the pair (3, 2), after the copy began
+    await copied;
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('/saves');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const read = (key) => new Promise((resolve, reject) => {
+      const request = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(key);
+      request.onsuccess = () => resolve(new TextDecoder().decode(request.result.contents));
+      request.onerror = () => reject(request.error);
+    });
+    const pair = [await read(a), await read(b)].join(',');
+    db.close();
+    FS.unlink(a);
+    FS.unlink(b);
+    await saves.whenSaved();
+    return pair;
+  });
+  if (stored !== '2,1' && stored !== '3,2') {
+    fail(`IndexedDB holds the pair (${stored}): files written together were stored apart`);
+  }
+  console.log(`ok   a copy to IndexedDB holds the files as they were together (${stored})`);
+}
+
 try {
   page = await browser.newPage();
   await page.setViewport({width: 540, height: 960});
@@ -84,6 +122,7 @@ try {
   page.on('console', (m) => { if (process.env.ZELK_WEB_VERBOSE) console.log(`page: ${m.text()}`); });
 
   await openPage();
+  await checkSavesArriveWhole();
   // First launch: the tutorial covers the start screen until GOT IT.
   if ((await dump('button CloseTut')) === 'true') {
     const p = await at(540, 1575);
