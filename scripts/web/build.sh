@@ -12,8 +12,10 @@ prefix="$(JOBS="$jobs" "$here/build-deps.sh" | tail -1)"
 . "$here/env.sh"
 
 tree="$root/build/web-build"
-# Smallest code: the page is downloaded on every first visit.
-emcmake cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+# Fast code over the smallest: the start screen must be up within a second of loading, and
+# the optimised build's start-up (key derivation, scene, first frame) is the larger part of
+# that; it weighs about 50 KB more gzipped (bench/README.md).
+emcmake cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF -DZELK_BENCH=OFF -DZELK_WEB_DEPS="$prefix" >/dev/null
 cmake --build "$tree" -j "$jobs"
 

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 namespace zelk::window {
 
@@ -45,9 +46,7 @@ bool MixerAudioDevice::open(std::string& error) {
     Mix_AllocateChannels(channelCount);
     constexpr auto music = static_cast<std::size_t>(Sound::Music);
 #ifdef __EMSCRIPTEN__
-    // The page has no threads: the music is made here, with the other sounds.
-    samples_[music] = synthesise(Sound::Music);
-    loadChunk(Sound::Music);
+    musicDeferred_ = true; // no threads: made between frames (makeDeferredMusic)
 #else
     try {
         musicWorker_ = std::thread([this] { samples_[music] = synthesise(Sound::Music); });
@@ -84,6 +83,10 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
         return;
     }
     const Sound sound = soundForClip(source.clip);
+    if (sound == Sound::Music && musicDeferred_) {
+        musicAsked_ = &source;
+        return;
+    }
     if (sound == Sound::Music) {
         waitForMusic();
     }
@@ -111,9 +114,27 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
     channels_[static_cast<std::size_t>(ch)] = {&source, source.loop, false, false};
 }
 
+void MixerAudioDevice::makeDeferredMusic(const engine::World& world) {
+    musicDeferred_ = false;
+    samples_[static_cast<std::size_t>(Sound::Music)] = synthesise(Sound::Music);
+    loadChunk(Sound::Music);
+    const engine::AudioSource* asked = std::exchange(musicAsked_, nullptr);
+    // The source asked for may have gone with a scene reload since: only a live one plays.
+    for (const auto& object : world.objects()) {
+        if (asked && object->audio() == asked && object->activeInHierarchy()) {
+            play(*asked);
+            break;
+        }
+    }
+}
+
 void MixerAudioDevice::update(const engine::World& world) {
     if (!open_) {
         return;
+    }
+    // The first frame has not been drawn yet at the first update.
+    if (musicDeferred_ && updates_++ > 0) {
+        makeDeferredMusic(world);
     }
     for (Playing& p : channels_) {
         p.seen = false;

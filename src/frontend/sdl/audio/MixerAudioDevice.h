@@ -5,7 +5,8 @@
 // frame. Without an audio device the game runs silent and says so once.
 //
 // The music is by far the longest sound to make: a worker makes it while the window opens,
-// and the first play of the music waits for it.
+// and the first play of the music waits for it. A page has no threads: there the music is made
+// in the second frame, once the start screen is up, and a play asked for before starts then.
 
 #include "engine/Audio.h"
 #include "frontend/sdl/audio/Synth.h"
@@ -43,6 +44,7 @@ private:
     static constexpr int channelCount = 16;
     void loadChunk(Sound sound);
     void waitForMusic();
+    void makeDeferredMusic(const engine::World& world);
 
     struct Playing {
         const engine::AudioSource* source = nullptr;
@@ -54,7 +56,10 @@ private:
     std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
     std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};
     std::array<Playing, channelCount> channels_{};
-    std::thread musicWorker_; // writes only the music's samples, until joined
+    std::thread musicWorker_;    // writes only the music's samples, until joined
+    bool musicDeferred_ = false; // the page: not made yet
+    const engine::AudioSource* musicAsked_ = nullptr; // played before it was made
+    int updates_ = 0;
     bool open_ = false;
     bool audioStarted_ = false;
 };
