@@ -34,6 +34,12 @@ key_text="$(for s in "${sources[@]}"; do echo "$s=${version[$s]}"; done
   emcc --version 2>/dev/null | head -1
   echo "recipe $recipe")"
 key="$(echo "$key_text" | sha256sum | cut -c1-16)"
+# No cache to be had (a read-only home): build into the clone's build folder instead.
+if ! mkdir -p "$web_cache_root" 2>/dev/null || [ ! -w "$web_cache_root" ]; then
+  web_cache_root="$(cd "$here/../.." && pwd)/build/web-deps"
+  echo "build-deps: no writable cache folder; building into $web_cache_root" >&2
+  mkdir -p "$web_cache_root"
+fi
 prefix="$web_cache_root/$key"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
