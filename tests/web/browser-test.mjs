@@ -1,8 +1,8 @@
 // The browser build in a real browser: the machine's Chromium, headless, over the page served
 // on 127.0.0.1. The page loads and draws its start screen (checked in a screenshot), a click on
-// PLAY starts a run, a held press stops the cube and letting go lets it slide, the run ends,
-// and after the save has reached IndexedDB a reload of the page still has the best score, which
-// the high-score screen shows.
+// PLAY starts a run, a held mouse press and a held touch stop the cube and letting go lets it
+// slide, the run ends, and after the save has reached IndexedDB a reload of the page still has
+// the best score, which the high-score screen shows.
 // usage: node browser-test.mjs BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
 // Exits 1 with the reason on any failure, including a browser that cannot start.
 import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
@@ -116,7 +116,7 @@ async function checkSavesArriveWhole() {
 
 try {
   page = await browser.newPage();
-  await page.setViewport({width: 540, height: 960});
+  await page.setViewport({width: 540, height: 960, hasTouch: true});
   page.on('pageerror', (e) => problems.push(e.message));
   // The game's log goes to the console (errors included, as stderr): shown, not judged.
   page.on('console', (m) => { if (process.env.ZELK_WEB_VERBOSE) console.log(`page: ${m.text()}`); });
@@ -144,21 +144,29 @@ try {
   await waitFor('the cube sliding', async () => (await player()).ContinueMovement, 10);
   console.log('ok   PLAY started a run: the cube slides');
 
-  const middle = await at(540, 1000);
-  await page.mouse.move(middle.x, middle.y);
-  await page.mouse.down();
-  await waitFrames(10);
-  const held1 = await player();
-  await waitFrames(15);
-  const held2 = await player();
-  const moved = Math.hypot(held2.position[0] - held1.position[0], held2.position[2] - held1.position[2]);
-  if (held2.ContinueMovement || !held2.holdingDown || moved > 0.01) {
-    fail(`a held press did not stop the cube (moved ${moved.toFixed(3)}, ContinueMovement ${held2.ContinueMovement}, holdingDown ${held2.holdingDown})`);
+  // The hold control, by mouse and then by touch: held, the cube stays where it is.
+  async function holdStops(how, press, release) {
+    await press();
+    await waitFrames(10);
+    const held1 = await player();
+    await waitFrames(15);
+    const held2 = await player();
+    const moved = Math.hypot(held2.position[0] - held1.position[0], held2.position[2] - held1.position[2]);
+    if (held2.ContinueMovement || !held2.holdingDown || moved > 0.01) {
+      fail(`a held ${how} did not stop the cube (moved ${moved.toFixed(3)}, ContinueMovement ${held2.ContinueMovement}, holdingDown ${held2.holdingDown})`);
+    }
+    await screenshot(`holding-${how}`);
+    await release();
+    await waitFor(`the cube sliding again after the ${how} is let go`, async () => (await player()).ContinueMovement, 5);
+    console.log(`ok   a held ${how} stopped the cube; let go, it slides again`);
   }
-  await screenshot('holding');
-  await page.mouse.up();
-  await waitFor('the cube sliding again after the release', async () => (await player()).ContinueMovement, 5);
-  console.log('ok   a held press stopped the cube; letting go it slides again');
+  const middle = await at(540, 1000);
+  await holdStops('mouse press', async () => {
+    await page.mouse.move(middle.x, middle.y);
+    await page.mouse.down();
+  }, () => page.mouse.up());
+  await holdStops('touch', () => page.touchscreen.touchStart(middle.x, middle.y),
+                  () => page.touchscreen.touchEnd());
 
   // Nobody steers: the cube leaves the track at the first turn.
   await waitFor('the run ending', async () => !(await player()).alive, 90);
