@@ -37,8 +37,7 @@ void runBrowserFrame(void* arg) {
 
 } // namespace
 
-bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options,
-                           std::string& error) {
+bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options, std::string& error) {
     auto driver = openWindowFrameDriver(world, options, error);
     if (!driver) {
         return false;

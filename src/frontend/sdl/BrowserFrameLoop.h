@@ -17,7 +17,6 @@ struct WindowOptions;
 // Opens the window on the page's canvas and hands the frames to the browser; returns at once.
 // The world, and everything it uses, must live as long as the page. False with a reason when
 // the canvas cannot be used (no WebGL 2, no font).
-bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options,
-                           std::string& error);
+bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options, std::string& error);
 
 } // namespace zelk::window
