@@ -155,7 +155,7 @@ try {
     if (held2.ContinueMovement || !held2.holdingDown || moved > 0.01) {
       fail(`a held ${how} did not stop the cube (moved ${moved.toFixed(3)}, ContinueMovement ${held2.ContinueMovement}, holdingDown ${held2.holdingDown})`);
     }
-    await screenshot(`holding-${how}`);
+    await screenshot(`holding-${how.replace(/ /g, '-')}`);
     await release();
     await waitFor(`the cube sliding again after the ${how} is let go`, async () => (await player()).ContinueMovement, 5);
     console.log(`ok   a held ${how} stopped the cube; let go, it slides again`);
