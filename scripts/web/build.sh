@@ -7,7 +7,9 @@ root="$(cd "$here/../.." && pwd)"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 "$here/install-deps.sh"
+start=$SECONDS
 prefix="$(JOBS="$jobs" "$here/build-deps.sh" | tail -1)"
+echo "make web: the libraries were ready after $((SECONDS - start)) s" >&2
 # shellcheck source=env.sh
 . "$here/env.sh"
 
