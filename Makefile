@@ -1,6 +1,7 @@
 # The two entry points a new user needs: `make play` and `make test`.
 # Both install any missing Debian packages first, then configure and build.
-.PHONY: play test deps build-release build-dev clean format
+# `make web` builds the browser build into build/web/ (see README).
+.PHONY: play test web deps build-release build-dev clean format
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
@@ -9,16 +10,21 @@ play: deps build-release
 	./build/release/zelk-drift $(ARGS)
 
 # Everything CI checks: the tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# UndefinedBehaviorSanitizer, a short run of every fuzz target, and the browser build's tests
+# (the headless game under Node against the native one, the page in headless Chromium).
 test: deps build-dev
 	ctest --preset dev
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 	./scripts/fuzz-short.sh $(FUZZ_SECONDS)
+	./tests/web/run.sh
 
 deps:
 	@./scripts/install-deps.sh
+
+web:
+	JOBS=$(JOBS) ./scripts/web/build.sh
 
 # After deps, also under `make -j`: the build needs what deps installs.
 build-release: deps

@@ -4,6 +4,7 @@
 # that bench/perf_report.sh needs (python3 reads the benchmark results), and sox, which measures
 # the sound the game plays (bench/README.md).
 # Only what is missing is installed; nothing is downloaded from anywhere else.
+# Arguments name more packages to install with them (the web build's scripts pass theirs).
 set -euo pipefail
 
 packages=(
@@ -11,10 +12,12 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libgles-dev libegl-dev libgl1-mesa-dri
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
+  libfast-float-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libssl-dev openssl libpq-dev postgresql util-linux
   xvfb xauth python3 sox
   desktop-file-utils appstream
+  "$@"
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/RunChecks.h"
 #include "app/ScriptSource.h"
+#include "compat/FloatText.h"
 #include "config/ExitCodes.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
@@ -40,9 +41,9 @@ int playWithoutInput(Console& console, double seconds, std::ostream& err) {
         }
     }
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, seconds);
-    return runSteps(console,
-                    "click BeginGame\nseconds " + std::string(text, end.ptr) + "\ndump run\n", err);
+    char* const end = compat::writeShortest(text, text + sizeof text, seconds);
+    return runSteps(console, "click BeginGame\nseconds " + std::string(text, end) + "\ndump run\n",
+                    err);
 }
 
 // 0, or 1 when a step could not be done (nothing in the run came from the user).

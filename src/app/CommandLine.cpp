@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "compat/FloatText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -23,7 +25,7 @@ std::uint64_t parseSeed(std::string_view text) {
 double parseSeconds(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
+    const auto result = compat::readFloat(text.data(), end, value);
     if (text.empty() || result.ec != std::errc{} || result.ptr != end || !std::isfinite(value) ||
         value < 0 || value > maxSeconds) {
         throw UsageError("--seconds: expected a number of seconds from 0 to 10000000, got '" +

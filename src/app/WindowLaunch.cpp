@@ -4,6 +4,7 @@
 
 #ifdef ZELK_HAS_WINDOW
 
+#include "app/BrowserLaunch.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
 #include "app/GhostRun.h"
@@ -62,6 +63,9 @@ bool windowAvailable() {
 }
 
 int runWindowed(const LaunchBasics& launch, AppIo io) {
+#ifdef __EMSCRIPTEN__
+    return runInBrowser(launch, io); // the page plays; a script runs under Node instead
+#endif
     const AppOptions& options = launch.options;
     std::string warning;
     // The process ends when the launch does: closing leaves SDL's subsystems to its end

@@ -13,7 +13,8 @@
 // of size classes owned by the world, so steady-state play allocates nothing.
 // Not thread-safe: routines live on the main thread.
 
-#include <coroutine>
+#include "compat/Coroutine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>

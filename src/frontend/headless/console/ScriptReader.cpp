@@ -1,5 +1,7 @@
 #include "frontend/headless/console/ScriptReader.h"
 
+#include "compat/FloatText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -71,10 +73,9 @@ std::string argUsage(const ArgRule& arg) {
 std::string formatReal(double value) {
     char buffer[32];
     const bool whole = std::abs(value) < 1e15 && value == std::trunc(value);
-    const auto result =
-        whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
-              : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
-    return std::string(buffer, result.ptr);
+    char* const end = whole ? compat::writeFixed(buffer, buffer + sizeof buffer, value, 0)
+                            : compat::writeShortest(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
 }
 
 bool isSpace(char c) {
@@ -84,7 +85,7 @@ bool isSpace(char c) {
 std::optional<double> readDecimal(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
+    const auto result = compat::readFloat(text.data(), end, value);
     if (result.ec != std::errc{} || result.ptr != end || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "frontend/headless/dumps/JsonValues.h"
 
-#include <charconv>
+#include "compat/FloatText.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -11,9 +12,9 @@ double jsonReal(float value) {
         return static_cast<double>(value); // nlohmann writes null
     }
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char* const end = compat::writeShortest(buffer, buffer + sizeof buffer, value);
     double shortest = 0;
-    std::from_chars(buffer, written.ptr, shortest);
+    compat::readFloat(buffer, end, shortest);
     return shortest;
 }
 

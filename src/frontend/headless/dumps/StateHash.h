@@ -5,7 +5,8 @@
 // that ("ab", "c") and ("a", "bc") differ. The same state gives the same hash on every build
 // and machine; any change of a bit gives a different one (up to collisions).
 
-#include <bit>
+#include "compat/BitCast.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,8 +25,8 @@ public:
         }
     }
     void addI64(std::int64_t value) { addU64(static_cast<std::uint64_t>(value)); }
-    void addFloat(float value) { addU64(std::bit_cast<std::uint32_t>(value)); }
-    void addDouble(double value) { addU64(std::bit_cast<std::uint64_t>(value)); }
+    void addFloat(float value) { addU64(compat::bitCast<std::uint32_t>(value)); }
+    void addDouble(double value) { addU64(compat::bitCast<std::uint64_t>(value)); }
     void addBool(bool value) { addByte(value ? 1 : 0); }
     void addText(std::string_view text) {
         addU64(text.size());

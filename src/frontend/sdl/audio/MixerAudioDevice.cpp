@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 namespace zelk::window {
 
@@ -53,6 +54,9 @@ bool MixerAudioDevice::open(std::string& error) {
     open_ = true;
     Mix_AllocateChannels(channelCount);
     constexpr auto music = static_cast<std::size_t>(Sound::Music);
+#ifdef __EMSCRIPTEN__
+    musicDeferred_ = true; // no threads: made between frames (makeDeferredMusic)
+#else
     try {
         musicWorker_ =
             std::thread([this] { samples_[music] = synthesise(Sound::Music, &stopMusic_); });
@@ -60,6 +64,7 @@ bool MixerAudioDevice::open(std::string& error) {
         samples_[music] = synthesise(Sound::Music); // no thread to spare: made here
         loadChunk(Sound::Music);
     }
+#endif
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         if (i != music) {
             samples_[i] = synthesise(static_cast<Sound>(i));
@@ -88,6 +93,10 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
         return;
     }
     const Sound sound = soundForClip(source.clip);
+    if (sound == Sound::Music && musicDeferred_) {
+        musicAsked_ = &source;
+        return;
+    }
     if (sound == Sound::Music) {
         waitForMusic();
     }
@@ -135,9 +144,27 @@ void MixerAudioDevice::makeRoomForEffect() {
     }
 }
 
+void MixerAudioDevice::makeDeferredMusic(const engine::World& world) {
+    musicDeferred_ = false;
+    samples_[static_cast<std::size_t>(Sound::Music)] = synthesise(Sound::Music);
+    loadChunk(Sound::Music);
+    const engine::AudioSource* asked = std::exchange(musicAsked_, nullptr);
+    // The source asked for may have gone with a scene reload since: only a live one plays.
+    for (const auto& object : world.objects()) {
+        if (asked && object->audio() == asked && object->activeInHierarchy()) {
+            play(*asked);
+            break;
+        }
+    }
+}
+
 void MixerAudioDevice::update(const engine::World& world) {
     if (!open_) {
         return;
+    }
+    // The first frame has not been drawn yet at the first update.
+    if (musicDeferred_ && updates_++ > 0) {
+        makeDeferredMusic(world);
     }
     for (Playing& p : channels_) {
         p.seen = false;

@@ -7,7 +7,9 @@
 // sounds' own peaks keeps the mix below full scale however many coins are picked up at once.
 //
 // The music is by far the longest sound to make: a worker makes it while the window opens,
-// and the first play of the music waits for it; closing the device stops it part-way.
+// and the first play of the music waits for it; closing the device stops it part-way. A page
+// has no threads: there the music is made in the second frame, once the start screen is up,
+// and a play asked for before starts then.
 
 #include "engine/Audio.h"
 #include "frontend/sdl/audio/Synth.h"
@@ -48,6 +50,7 @@ private:
     static constexpr int channelCount = 16;
     void loadChunk(Sound sound);
     void waitForMusic();
+    void makeDeferredMusic(const engine::World& world);
 
     struct Playing {
         const engine::AudioSource* source = nullptr;
@@ -62,9 +65,12 @@ private:
     std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
     std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};
     std::array<Playing, channelCount> channels_{};
-    std::thread musicWorker_; // writes only the music's samples, until joined
+    std::thread musicWorker_;    // writes only the music's samples, until joined
     std::atomic<bool> stopMusic_{false};
     SdlOnClose onClose_;
+    bool musicDeferred_ = false; // the page: not made yet
+    const engine::AudioSource* musicAsked_ = nullptr; // played before it was made
+    int updates_ = 0;
     bool open_ = false;
     bool audioStarted_ = false;
 };

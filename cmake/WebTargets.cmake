@@ -1,0 +1,60 @@
+# The browser build's two programs:
+#   index.html (+ .js, .wasm, .data): the game in a page, with its settings and font packaged
+#     and its saves in IndexedDB;
+#   zelk-drift-headless.js: the headless game for Node, reading and writing the real files of
+#     the machine it runs on (scripts, --data-dir), one file with its WebAssembly inside.
+
+set(zelk_web_dir "${CMAKE_SOURCE_DIR}/web")
+# The font the settings name, packaged at the same path so the settings need no change.
+set(ZELK_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
+    "Font packaged with the page, at the path the settings file names")
+
+# Only the characters the game can show (Latin-1 and common punctuation): the whole font is most
+# of the page's weight. Hinting is kept, as the text is drawn small.
+find_program(ZELK_PYFTSUBSET pyftsubset REQUIRED)
+set(zelk_page_font "${CMAKE_BINARY_DIR}/page-font/font.ttf")
+add_custom_command(OUTPUT "${zelk_page_font}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/page-font"
+  COMMAND "${ZELK_PYFTSUBSET}" "${ZELK_WEB_FONT}" --unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+20AC
+          --drop-tables+=FFTM "--output-file=${zelk_page_font}"
+  DEPENDS "${ZELK_WEB_FONT}" VERBATIM)
+add_custom_target(zelk_page_font DEPENDS "${zelk_page_font}")
+
+target_link_options(zelk-drift PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=0
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  # The page's state query (see src/app/BrowserLaunch.cpp) and what JavaScript calls it with.
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_zelk_page_dump\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]"
+  "SHELL:--pre-js ${zelk_web_dir}/saves.js"
+  "SHELL:--shell-file ${zelk_web_dir}/shell.html"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/zelk-drift.toml@/zelk-drift/zelk-drift.toml"
+  "SHELL:--preload-file ${zelk_page_font}@${ZELK_WEB_FONT}"
+  # SDL's audio code calls the JavaScript functions listed there; the toolchain leaves them out
+  # otherwise. A file, as their names start with '$', which the build tool and shell would take.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${zelk_web_dir}/sdl-library-functions.txt"
+  -sMINIFY_HTML=0)
+set_target_properties(zelk-drift PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+  LINK_DEPENDS "${zelk_web_dir}/saves.js;${zelk_web_dir}/shell.html;${zelk_web_dir}/sdl-library-functions.txt;${zelk_page_font}")
+add_dependencies(zelk-drift zelk_page_font)
+
+# The same app without the window front end, for the console under Node.
+add_library(zelk_app_console STATIC ${app_sources})
+target_include_directories(zelk_app_console PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(zelk_app_console PUBLIC zelk_headless zelk_platform tomlplusplus::tomlplusplus)
+target_compile_definitions(zelk_app_console PUBLIC ZELK_VERSION="${PROJECT_VERSION}"
+                                                   ZELK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_executable(zelk-drift-headless src/app/main.cpp)
+target_link_libraries(zelk-drift-headless PRIVATE zelk_app_console)
+set_target_properties(zelk-drift-headless PROPERTIES LINK_DEPENDS "${zelk_web_dir}/node-env.js")
+target_link_options(zelk-drift-headless PRIVATE
+  -sENVIRONMENT=node
+  -sNODERAWFS=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${zelk_web_dir}/node-env.js"
+  # Node's fetch cannot load a file: the WebAssembly goes inside the script.
+  -sSINGLE_FILE=1)

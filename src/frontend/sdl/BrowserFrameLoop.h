@@ -1,0 +1,22 @@
+#pragma once
+// The page's frame loop: the browser calls one frame per display refresh
+// (emscripten_set_main_loop at the browser's own rate), never a blocking loop. Each frame
+// measures its real length, polls the canvas's input, runs one engine frame, feeds the audio,
+// draws and presents. Only in the browser build.
+
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace zelk::window {
+
+struct WindowOptions;
+
+// Opens the window on the page's canvas and hands the frames to the browser; returns at once.
+// The world, and everything it uses, must live as long as the page. False with a reason when
+// the canvas cannot be used (no WebGL 2, no font).
+bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options, std::string& error);
+
+} // namespace zelk::window
