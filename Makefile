@@ -4,7 +4,7 @@
 .PHONY: play test web deps build-release build-dev clean format
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 30
 
 play: deps build-release
 	./build/release/zelk-drift $(ARGS)

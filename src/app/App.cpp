@@ -27,8 +27,8 @@ public:
     Launch(const AppOptions& options, AppIo io) : options_(options), io_(io) {}
 
     int run() {
-        const Settings settings =
-            SettingsLoader::load(options_.config.value_or(SettingsLoader::defaultPath()));
+        const Settings settings = SettingsLoader::load(
+            options_.config ? *options_.config : SettingsLoader::defaultPath());
         if (options_.verify || (options_.replay && (options_.headless || !windowAvailable()))) {
             return runReplayHeadless(options_, settings, io_);
         }

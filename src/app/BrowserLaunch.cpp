@@ -16,6 +16,7 @@
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "platform/services/DesktopServices.h"
+#include "platform/stores/ReplayFiles.h"
 
 #include <emscripten/emscripten.h>
 #include <memory>
@@ -39,9 +40,11 @@ public:
         : settings_(launch.settings), audio_(std::move(audio)),
           world_(engine::WorldOptions{.seed = launch.seed, .audio = audio_.get()}),
           stores_(launch.dataFolder, settings_, world_.log()),
+          replays_(launch.dataFolder, world_.log()),
           services_(world_, stores_.database(), settings_, clipboard_, launcher_,
                     launch.options.offline),
-          scene_(world_, settings_, stores_, services_, launch.options.checksInvariants()) {}
+          scene_(world_, settings_, stores_, services_, launch.options.checksInvariants(),
+                 &replays_) {}
 
     bool start(std::string& error) {
         window::WindowOptions options;
@@ -59,6 +62,8 @@ private:
     std::unique_ptr<window::MixerAudioDevice> audio_;
     engine::World world_;
     SaveStores stores_;
+    // The runs' replays, in the saves' folder: the page keeps them in IndexedDB with the rest.
+    platform::ReplayFiles replays_;
     window::SdlClipboard clipboard_;
     window::SdlUrlLauncher launcher_;
     platform::DesktopServices services_;

@@ -132,6 +132,12 @@ void checkCombinations(AppOptions& options) {
     if (options.soak && options.script) {
         throw UsageError("--soak is a built-in run; it cannot be combined with --script");
     }
+#if !ZELK_HAS_ONLINE
+    if (options.online) {
+        throw UsageError("--online: this build has no online client (the browser build plays "
+                         "with the local profile)");
+    }
+#endif
     if (options.online && options.offline) {
         throw UsageError("--online and --offline contradict each other; give one of them");
     }

@@ -4,7 +4,9 @@
 #include "app/GhostRun.h"
 #include "app/LaunchScene.h"
 #include "app/Launches.h"
+#if ZELK_HAS_ONLINE
 #include "app/OnlineLaunch.h"
+#endif
 #include "app/ReplayCommands.h"
 #include "app/SaveStores.h"
 #include "engine/World.h"
@@ -30,27 +32,35 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     stores.printOpeningNotes(io.err);
     platform::ReplayFiles replays(launch.dataFolder, world.log());
     services::ScriptedServices scripted(world);
+#if ZELK_HAS_ONLINE
     // Headless runs go online only when asked (--online): the settings' server is the window's.
     std::unique_ptr<online::OnlineGameServices> online;
     if (options.online) {
         online = makeOnlineServices(world, stores, launch, *options.online);
     }
     WithOnline<services::ScriptedServices> services{scripted, online.get()};
+#else
+    services::ScriptedServices& services = scripted; // a build without the online client
+#endif
     LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
                       &replays);
-    if (online && scene.context.clock) {
-        online->setDailySeedSource(
-            [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
-    }
 
     console::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, scene.checks.checker);
     console::Console console(world, scene.context, driver, io.out);
+#if ZELK_HAS_ONLINE
+    if (online && scene.context.clock) {
+        online->setDailySeedSource(
+            [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
+    }
     dumps::addAroundCommands(console, scripted,
                              online ? onlineDump(*online) : console::Console::JsonSource{});
     if (online) {
         addOnlineCommands(console, *online);
     }
+#else
+    dumps::addAroundCommands(console, scripted, console::Console::JsonSource{});
+#endif
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);

@@ -86,4 +86,9 @@ TEST_F(Installed, TheGameRunsOnTheSettingsBesideItAndCarriesNoSourcePath) {
     EXPECT_NE(lost.output.find((prefix / "share/zelk-drift/zelk-drift.toml").string()),
               std::string::npos)
         << lost.output;
+    // Settings named with --config are all it needs, wherever the default ones are.
+    const Result named =
+        game("--config " + quoted((prefix / "share/zelk-drift.moved/zelk-drift.toml").string()) +
+             " " + arguments);
+    EXPECT_EQ(named.status, 0) << named.output;
 }

@@ -125,7 +125,7 @@ try {
   await checkSavesArriveWhole();
   // First launch: the tutorial covers the start screen until GOT IT.
   if ((await dump('button CloseTut')) === 'true') {
-    const p = await at(540, 1575);
+    const p = await at(540, 1675); // GOT IT
     await page.mouse.click(p.x, p.y);
     await waitFor('the tutorial closing', async () => (await dump('button CloseTut')) === 'false', 10);
   }
