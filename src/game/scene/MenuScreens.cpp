@@ -184,8 +184,9 @@ RewardButton buildRewardButton(Builder& b, PlayerController& player, GameObject&
     return {&reward.gameObject(), &amount};
 }
 
-// The daily run's button, its ghost switch and the line naming the day, on every start screen
-// (whether the launch offers a daily run or not, so that the scene is the same).
+// The daily run's button, its ghost switch (at the top, clear of the house ad's banner at the
+// bottom) and the line naming the day, on every start screen (whether the launch offers a
+// daily run or not, so that the scene is the same).
 void buildDailyRunButtons(Builder& b, engine::World& world, const GameContext& context,
                           PlayerController& player, GameObject& start) {
     auto& board = world.createObject("DailyRunBoard").addBehaviour<DailyRunBoard>();
@@ -196,11 +197,11 @@ void buildDailyRunButtons(Builder& b, engine::World& world, const GameContext& c
     board.dailyLine =
         &b.label(start, "DailyRunLine", {0, 730, 1080, 80}, "", style::bodySize, style::textLight);
     board.dailyCaption = &b.button(
-        start, "DailyRunButton", {90, 1785, 570, 110}, "ToggleDailyRun",
+        start, "DailyRunButton", {90, 75, 570, 95}, "ToggleDailyRun",
         [&board] { board.ToggleDailyRun(); }, "button_shop", "DAILY RUN");
     board.ghostCaption = &b.button(
-        start, "GhostButton", {690, 1785, 370, 110}, "GhostToggle",
-        [&board] { board.GhostToggle(); }, "button_round", "GHOST ON");
+        start, "GhostButton", {690, 75, 370, 95}, "GhostToggle", [&board] { board.GhostToggle(); },
+        "button_round", "GHOST ON");
     board.dailyCaption->fontSize = style::smallSize;
     board.ghostCaption->fontSize = style::smallSize;
 }
