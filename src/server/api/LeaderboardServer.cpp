@@ -10,6 +10,7 @@
 #include <charconv>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace zelk::server {
 
@@ -148,9 +149,24 @@ int LeaderboardServer::bind() {
 }
 
 bool LeaderboardServer::serve() {
-    return http_->listen_after_bind();
+    serving_ = true;
+    if (stopAsked_) {
+        served_ = true;
+        return true; // stopped before it started
+    }
+    const bool ok = http_->listen_after_bind();
+    served_ = true;
+    return ok;
 }
+
 void LeaderboardServer::stop() {
+    // httplib's stop does nothing until its accept loop runs, and the loop would then serve
+    // for ever: a stop that comes before waits for the loop (it starts at once, or serve()
+    // returns having failed, or sees this stop first and does not start).
+    stopAsked_ = true;
+    while (serving_ && !served_ && !http_->is_running()) {
+        std::this_thread::yield();
+    }
     http_->stop();
 }
 

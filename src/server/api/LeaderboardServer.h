@@ -6,6 +6,7 @@
 #include "server/api/Clock.h"
 #include "server/config/ServerSettings.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ public:
 
     // Binds the settings' address (port 0: any free port); returns the port, or -1.
     int bind();
-    // Serves until stop(); returns false when it could not serve.
+    // Serves until stop(); returns false when it could not serve. stop() may come from another
+    // thread at any time, also before serve() has got going.
     bool serve();
     void stop();
     bool valid() const;
@@ -54,6 +56,9 @@ private:
     VerifierPool& verifiers_;
     const Clock& clock_;
     std::unique_ptr<httplib::Server> http_;
+    std::atomic<bool> stopAsked_{false};
+    std::atomic<bool> serving_{false}; // serve() has been called
+    std::atomic<bool> served_{false};  // ... and has returned
 };
 
 } // namespace zelk::server
