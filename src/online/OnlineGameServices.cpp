@@ -127,10 +127,16 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
     }
     const protocol::KeyPair keys = identity_.keys();
     const auto daily = dailySeedNow();
-    enqueue([this, keys, player, score, daily, done] {
+    // The replays as they are when the game reports, not when the worker gets to it (by then a
+    // later run may have replaced them).
+    auto replay = readWhole(options_.bestReplay);
+    auto dailyReplay = daily && !options_.dailyBestReplay.empty()
+                           ? readWhole(options_.dailyBestReplay)
+                           : std::nullopt;
+    enqueue([this, keys, player, score, daily, replay = std::move(replay),
+             dailyReplay = std::move(dailyReplay), done] {
         std::string error;
-        submitDailyBest(keys, player, daily);
-        const auto replay = readWhole(options_.bestReplay);
+        submitDailyBest(keys, player, daily, dailyReplay);
         bool sent = false;
         if (!replay) {
             error = "no replay of the best run to send";
@@ -157,12 +163,9 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
 }
 
 void OnlineGameServices::submitDailyBest(const protocol::KeyPair& keys, std::int64_t player,
-                                         std::optional<std::uint64_t> daily) {
-    if (!daily || options_.dailyBestReplay.empty()) {
-        return;
-    }
-    const auto replay = readWhole(options_.dailyBestReplay);
-    if (!replay || *replay == lastDailyAccepted_) {
+                                         std::optional<std::uint64_t> daily,
+                                         const std::optional<std::vector<std::uint8_t>>& replay) {
+    if (!daily || !replay || *replay == lastDailyAccepted_) {
         return;
     }
     try {

@@ -87,7 +87,8 @@ private:
     void fetchBoards(std::function<void()> then);
     // On the worker thread: the day's best daily run to its board, once per version of it.
     void submitDailyBest(const protocol::KeyPair& keys, std::int64_t player,
-                         std::optional<std::uint64_t> daily);
+                         std::optional<std::uint64_t> daily,
+                         const std::optional<std::vector<std::uint8_t>>& replay);
     void failed(const std::string& what, const std::string& why);
     std::vector<std::string> boardLines() const;
 

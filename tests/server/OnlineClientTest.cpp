@@ -20,7 +20,9 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
     testing::TempDir scratch;
     const auto played = testing::runScriptIn(
         scratch,
-        "online wait\nframes 2\n" + testing::shortRun +
+        // The sign-in (asked for in the first frame) and the report it makes are answered
+        // before the run, so that report has no replay yet, however slow the build.
+        "frames 2\nonline wait\nframes 2\nonline wait\nframes 2\n" + testing::shortRun +
             "dump run\nonline wait\nframes 2\nclick RestartGame\nframes 3\nonline wait\n"
             "frames 2\nonline daily 9\nclick ShowLeaderBoard\nframes 1\nonline wait\nframes 2\n"
             "dump services\nlog\n",
