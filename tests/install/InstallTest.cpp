@@ -72,9 +72,12 @@ TEST_F(Installed, TheGameRunsOnTheSettingsBesideItAndCarriesNoSourcePath) {
     ASSERT_EQ(played.status, 0) << played.output;
     EXPECT_NE(played.output.find("\"frame\":60"), std::string::npos) << played.output;
 
+#if !defined(__SANITIZE_ADDRESS__)
+    // (A sanitizer build keeps its sources' paths for its reports; it is never installed.)
     const std::string program = zelk::testing::readFile(prefix / "bin/zelk-drift");
     EXPECT_EQ(program.find(ZELK_SOURCE_DIR), std::string::npos);
     EXPECT_EQ(program.find(ZELK_BUILD_DIR), std::string::npos);
+#endif
 
     // Without the installed settings it says where it looked.
     if (std::filesystem::exists("/etc/zelk-drift/zelk-drift.toml")) {
