@@ -1,7 +1,6 @@
 #include "app/GhostRun.h"
 
-#include "app/LaunchScene.h"
-#include "app/ReplayStores.h"
+#include "app/ReplayWorld.h"
 #include "engine/World.h"
 #include "frontend/headless/services/ScriptedServices.h"
 #include "game/daily/DailyRun.h"
@@ -25,19 +24,10 @@ const PlayerController* playerOf(engine::World& world) {
 
 struct GhostRun::Run {
     Run(const Settings& settings, replay::Replay recorded)
-        : replay(std::move(recorded)), world(engine::WorldOptions{.seed = replay.seed}),
-          clocksSet((replay::setStartClocks(world, replay), true)), stores(replay), services(world),
-          scene(world, settings, stores, services, false, nullptr), player(world, replay),
-          cube(world.findWithTag(tags::Player)),
+        : run(settings, std::move(recorded)), cube(run.world.findWithTag(tags::Player)),
           controller(cube ? cube->behaviour<PlayerController>() : nullptr) {}
 
-    replay::Replay replay;
-    engine::World world;
-    bool clocksSet; // the world's clocks as the recorded scene found them, before it loads
-    ReplayStores stores;
-    services::ScriptedServices services;
-    LaunchScene scene;
-    replay::ReplayPlayer player;
+    ReplayWorld run;
     const engine::GameObject* cube;
     const PlayerController* controller;
 };
@@ -80,13 +70,13 @@ void GhostRun::follow(engine::World& world) {
         return; // the ghost waits at the start until the player starts
     }
     const double runTime = world.time().time - player_->beginGameTime;
-    for (int frames = 0; frames < maxCatchUpFrames && !run_->player.done(); ++frames) {
+    for (int frames = 0; frames < maxCatchUpFrames && !run_->run.player.done(); ++frames) {
         const PlayerController* ghost = run_->controller;
         if (ghost && ghost->beginGameTime >= 0 &&
-            run_->world.time().time - ghost->beginGameTime >= runTime) {
+            run_->run.world.time().time - ghost->beginGameTime >= runTime) {
             break;
         }
-        run_->player.playFrame();
+        run_->run.player.playFrame();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LaunchScene.h"
-#include "app/ReplayStores.h"
+#include "app/ReplayWorld.h"
 #include "config/ExitCodes.h"
 #include "engine/World.h"
 #include "frontend/headless/autoplay/Autoplay.h"
@@ -57,17 +57,10 @@ Verification verifyReplay(std::span<const std::uint8_t> bytes, const Settings& s
         return outcome;
     }
     outcome.seed = recorded.seed;
-    engine::World world(engine::WorldOptions{.seed = recorded.seed});
-    ReplayStores stores(recorded);
-    services::ScriptedServices services(world); // never signs in, no ad is ever ready
-    replay::setStartClocks(world, recorded);
-    LaunchScene scene(world, settings, stores, services, false, nullptr);
-    replay::ReplayPlayer player(world, recorded);
-    while (!player.done()) {
-        player.playFrame();
-    }
-    outcome.found = replay::runResultOf(world);
-    outcome.reason = mismatch(recorded.claimed, outcome.found);
+    ReplayWorld run(settings, std::move(recorded));
+    run.playToTheEnd();
+    outcome.found = replay::runResultOf(run.world);
+    outcome.reason = mismatch(run.replay.claimed, outcome.found);
     if (!outcome.reason.empty()) {
         outcome.reason = "does not verify: " + outcome.reason;
     }
@@ -116,19 +109,12 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
     } catch (const replay::ReplayError& e) {
         return reject(e.what());
     }
-    engine::World world(engine::WorldOptions{.seed = recorded.seed});
-    ReplayStores stores(recorded);
-    services::ScriptedServices services(world);
-    replay::setStartClocks(world, recorded);
-    LaunchScene scene(world, settings, stores, services, false, nullptr);
-    replay::ReplayPlayer player(world, recorded);
-    while (!player.done()) {
-        player.playFrame();
-    }
-    console::HeadlessFrameDriver driver(world);
-    console::Console console(world, scene.context, driver, io.out);
-    dumps::addAroundCommands(console, services);
-    autoplay::Autoplay autoplay(world);
+    ReplayWorld run(settings, std::move(recorded));
+    run.playToTheEnd();
+    console::HeadlessFrameDriver driver(run.world);
+    console::Console console(run.world, run.scene.context, driver, io.out);
+    dumps::addAroundCommands(console, run.services);
+    autoplay::Autoplay autoplay(run.world);
     console::addRunCommands(console, autoplay);
     std::istringstream dumps("dump run\ndump hash\n");
     return console.run(dumps, "replay", io.err);

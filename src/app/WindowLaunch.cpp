@@ -11,7 +11,7 @@
 #include "app/LaunchScene.h"
 #include "app/OnlineLaunch.h"
 #include "app/ReplayCommands.h"
-#include "app/ReplayStores.h"
+#include "app/ReplayWorld.h"
 #include "app/SaveStores.h"
 #include "config/Settings.h"
 #include "engine/World.h"
@@ -149,27 +149,19 @@ int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo
     if (!warning.empty()) {
         io.err << "zelk-drift: " << warning << '\n';
     }
-    // The run as it was recorded: its seed, its saved values, scripted services; nothing of the
-    // player's own saves is opened.
-    engine::World world(engine::WorldOptions{.seed = recorded.seed, .audio = audio.get()});
-    ReplayStores stores(recorded);
-    services::ScriptedServices services(world);
-    replay::setStartClocks(world, recorded);
-    LaunchScene scene(world, settings, stores, services, false, nullptr);
-    replay::ReplayPlayer player(world, recorded);
-
+    ReplayWorld run(settings, std::move(recorded), audio.get());
     window::WindowOptions windowOptions;
     windowOptions.fontPath = settings.fontPath;
     windowOptions.audio = audio.get();
     const window::FrameSource frames = [&]() -> std::optional<double> {
-        if (player.done()) {
+        if (run.player.done()) {
             return std::nullopt;
         }
-        const double length = recorded.frameMicros[player.frame()] / 1e6;
-        player.playFrame();
+        const double length = run.replay.frameMicros[run.player.frame()] / 1e6;
+        run.player.playFrame();
         return length;
     };
-    return window::runWindowedPlayback(world, windowOptions, io.err, frames, "REPLAY");
+    return window::runWindowedPlayback(run.world, windowOptions, io.err, frames, "REPLAY");
 }
 
 } // namespace zelk
