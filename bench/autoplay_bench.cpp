@@ -10,20 +10,20 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "app/SettingsLoader.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
+#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/autoplay/AutoplayRun.h"
-#include "frontend/headless/dumps/FindPlayer.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/SettingsLoader.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

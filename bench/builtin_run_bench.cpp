@@ -18,19 +18,19 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "app/RunChecks.h"
-#include "app/SettingsLoader.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayRun.h"
+#include "checks/RunChecks.h"
 #include "config/Settings.h"
+#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/autoplay/AutoplayRun.h"
-#include "frontend/headless/dumps/FindPlayer.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/SettingsLoader.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -47,9 +47,10 @@ constexpr double steadyAfter = 10; // seconds of game time
 struct BuiltInGame {
     BuiltInGame(std::uint64_t seed, bool checks)
         : settings(SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml")),
-          world(engine::WorldOptions{.seed = seed}), services(world),
-          runChecks(world, context, checks), bot(world) {
+          world(engine::WorldOptions{.seed = seed}), services(world), runChecks(world, checks),
+          bot(world) {
         services.attach(context);
+        runChecks.attach(context);
         registerGameScene(world, context);
         world.loadScene(gameSceneName);
         bot.setEnabled(true);

@@ -13,17 +13,17 @@
 // arrived in, the median waits from the arrival to the input phase and from there to the
 // acting step, the mean real frame length, and the presses delivered and timed.
 
-#include "app/SettingsLoader.h"
+#include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
+#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/AutoplayRun.h"
-#include "frontend/headless/dumps/FindPlayer.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "frontend/sdl/WindowApp.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/SettingsLoader.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -7,18 +7,18 @@
 // steps of 0.1 ms, here 16.4 to 16.9 ms at random.
 
 #include "CpuClock.h"
-#include "app/LaunchScene.h"
-#include "app/ReplayLaunch.h"
-#include "app/SettingsLoader.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
+#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/autoplay/AutoplayRun.h"
-#include "frontend/headless/dumps/FindPlayer.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/LaunchScene.h"
+#include "sim/SettingsLoader.h"
+#include "sim/VerifyReplay.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> recordFiveMinutes(bool wobble, double& played) {
     engine::World world(engine::WorldOptions{.seed = 12});
     MemoryStores stores;
     services::ScriptedServices services(world);
-    LaunchScene scene(world, settings(), stores, services, false, nullptr);
+    LaunchScene scene(world, settings(), stores, services, nullptr);
     autoplay::Autoplay autoplay(world);
     autoplay.setEnabled(true);
     std::uint32_t lcg = 12345;

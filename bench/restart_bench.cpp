@@ -6,21 +6,21 @@
 
 #include "AllocationCounter.h"
 #include "BenchFolder.h"
-#include "app/SettingsLoader.h"
 #include "config/Settings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 #include "platform/stores/SaveDatabase.h"
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
+#include "sim/SettingsLoader.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -9,9 +9,9 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
+#include "autoplay/Autoplay.h"
+#include "console/dumps/RunDumps.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/dumps/RunDumps.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"

@@ -18,11 +18,9 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "app/SettingsLoader.h"
+#include "autoplay/Autoplay.h"
 #include "config/Settings.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/audio/Synth.h"
@@ -30,7 +28,9 @@
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/SettingsLoader.h"
 
 #include <GLES3/gl3.h>
 #include <algorithm>

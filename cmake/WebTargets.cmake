@@ -44,7 +44,8 @@ add_dependencies(zelk-drift zelk_page_font)
 # The same app without the window front end, for the console under Node.
 add_library(zelk_app_console STATIC ${app_sources})
 target_include_directories(zelk_app_console PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(zelk_app_console PUBLIC zelk_headless zelk_platform tomlplusplus::tomlplusplus)
+target_link_libraries(zelk_app_console PUBLIC zelk_sim zelk_console zelk_autoplay zelk_checks
+                                              zelk_headless tomlplusplus::tomlplusplus)
 target_compile_definitions(zelk_app_console PUBLIC ZELK_VERSION="${PROJECT_VERSION}"
                                                    ZELK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_executable(zelk-drift-headless src/app/main.cpp)

@@ -3,11 +3,11 @@
 // The same bytes read as a stream, line by line under a small limit, must give lines within
 // it and end.
 
+#include "console/Console.h"
+#include "console/ScriptLines.h"
+#include "console/ScriptReader.h"
 #include "engine/World.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/console/HeadlessFrameDriver.h"
-#include "frontend/headless/console/ScriptLines.h"
-#include "frontend/headless/console/ScriptReader.h"
+#include "frontend/headless/HeadlessFrameDriver.h"
 #include "game/scene/GameContext.h"
 
 #include <algorithm>

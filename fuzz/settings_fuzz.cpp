@@ -1,5 +1,5 @@
 // The settings file reader on arbitrary text: it either gives settings or throws SettingsError.
-#include "app/SettingsLoader.h"
+#include "sim/SettingsLoader.h"
 
 #include <cstddef>
 #include <cstdint>

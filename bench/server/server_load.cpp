@@ -6,8 +6,6 @@
 //
 //   server_load [--clients 20] [--submissions 10] [--workers 2] [--rows 0] [--long-seconds 300]
 
-#include "app/ReplayLaunch.h"
-#include "app/SettingsLoader.h"
 #include "protocol/SignedRequest.h"
 #include "server/PostgresInstance.h"
 #include "server/api/LeaderboardServer.h"
@@ -15,6 +13,8 @@
 #include "server/db/Migrations.h"
 #include "server/store/ScoreStore.h"
 #include "server/verify/VerifierPool.h"
+#include "sim/SettingsLoader.h"
+#include "sim/VerifyReplay.h"
 #include "support/RunProcess.h"
 
 #include <algorithm>

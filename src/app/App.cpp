@@ -5,12 +5,12 @@
 #include "app/Launches.h"
 #include "app/ReplayLaunch.h"
 #include "app/ScriptSource.h"
-#include "app/SettingsLoader.h"
 #include "config/ExitCodes.h"
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
 #include "platform/stores/ReplayFiles.h"
 #include "replay/ReplayFormat.h"
+#include "sim/SettingsLoader.h"
 
 #include <exception>
 #include <filesystem>

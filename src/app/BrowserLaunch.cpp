@@ -4,19 +4,20 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "app/LaunchScene.h"
 #include "app/Launches.h"
-#include "app/SaveStores.h"
+#include "checks/RunChecks.h"
 #include "config/ExitCodes.h"
 #include "config/Settings.h"
+#include "console/dumps/RunDumps.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "frontend/headless/dumps/RunDumps.h"
 #include "frontend/sdl/BrowserFrameLoop.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/stores/ReplayFiles.h"
+#include "platform/stores/SaveStores.h"
+#include "sim/LaunchScene.h"
 
 #include <emscripten/emscripten.h>
 #include <memory>
@@ -43,8 +44,8 @@ public:
           replays_(launch.dataFolder, world_.log()),
           services_(world_, stores_.database(), settings_, clipboard_, launcher_,
                     launch.options.offline),
-          scene_(world_, settings_, stores_, services_, launch.options.checksInvariants(),
-                 &replays_) {}
+          checks_(world_, launch.options.checksInvariants()),
+          scene_(world_, settings_, stores_, services_, &replays_, checks_) {}
 
     bool start(std::string& error) {
         window::WindowOptions options;
@@ -67,6 +68,7 @@ private:
     window::SdlClipboard clipboard_;
     window::SdlUrlLauncher launcher_;
     platform::DesktopServices services_;
+    RunChecks checks_;
     LaunchScene scene_;
 };
 

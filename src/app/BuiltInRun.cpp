@@ -2,14 +2,14 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "app/RunChecks.h"
 #include "app/ScriptSource.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayRun.h"
+#include "checks/RunChecks.h"
 #include "compat/FloatText.h"
 #include "config/ExitCodes.h"
+#include "console/Console.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/autoplay/AutoplayRun.h"
-#include "frontend/headless/console/Console.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>

@@ -1,14 +1,14 @@
 #include "app/GhostRun.h"
 
-#include "app/ReplayWorld.h"
 #include "engine/World.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "game/daily/DailyRun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/ReplayFiles.h"
 #include "replay/ReplayFormat.h"
 #include "replay/ReplayPlayer.h"
+#include "sim/ReplayWorld.h"
 
 namespace zelk {
 

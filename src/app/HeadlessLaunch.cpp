@@ -2,24 +2,25 @@
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
 #include "app/GhostRun.h"
-#include "app/LaunchScene.h"
 #include "app/Launches.h"
+#include "checks/RunChecks.h"
+#include "sim/LaunchScene.h"
 #if ZELK_HAS_ONLINE
 #include "app/OnlineLaunch.h"
 #endif
 #include "app/ReplayCommands.h"
-#include "app/SaveStores.h"
+#include "autoplay/Autoplay.h"
+#include "checks/InvariantFrameDriver.h"
+#include "console/Console.h"
+#include "console/ConsoleCommands.h"
+#include "console/dumps/AroundDumps.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/checks/InvariantFrameDriver.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/console/ConsoleCommands.h"
-#include "frontend/headless/console/HeadlessFrameDriver.h"
-#include "frontend/headless/dumps/AroundDumps.h"
-#include "frontend/headless/services/ScriptedServices.h"
+#include "frontend/headless/HeadlessFrameDriver.h"
 #include "game/daily/DailyRun.h"
 #include "game/services/LocalClock.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/ReplayFiles.h"
+#include "platform/stores/SaveStores.h"
 
 namespace zelk {
 
@@ -42,11 +43,11 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
 #else
     services::ScriptedServices& services = scripted; // a build without the online client
 #endif
-    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
-                      &replays);
+    RunChecks checks(world, options.checksInvariants());
+    LaunchScene scene(world, launch.settings, stores, services, &replays, checks);
 
     console::HeadlessFrameDriver headlessDriver(world);
-    checks::InvariantFrameDriver driver(headlessDriver, scene.checks.checker);
+    checks::InvariantFrameDriver driver(headlessDriver, checks.checker);
     console::Console console(world, scene.context, driver, io.out);
 #if ZELK_HAS_ONLINE
     if (online && scene.context.clock) {
@@ -69,7 +70,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
                    launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
     addGhostCommands(console, ghost);
 
-    return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
+    return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }
 
 } // namespace zelk

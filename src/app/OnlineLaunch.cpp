@@ -2,11 +2,11 @@
 
 #include "app/CommandLine.h"
 #include "app/Launches.h"
-#include "app/SaveStores.h"
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "game/scene/GameContext.h"
 #include "platform/stores/ReplayFiles.h"
+#include "platform/stores/SaveStores.h"
 
 #include <chrono>
 #include <limits>

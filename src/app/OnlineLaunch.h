@@ -3,7 +3,7 @@
 // settings' online.server): the online client, put in the context in place of the launch's own
 // game-services client, and its console commands.
 
-#include "frontend/headless/console/Console.h"
+#include "console/Console.h"
 #include "game/scene/GameContext.h"
 #include "online/OnlineGameServices.h"
 

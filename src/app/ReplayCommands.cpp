@@ -1,8 +1,8 @@
 #include "app/ReplayCommands.h"
 
 #include "app/GhostRun.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/dumps/JsonValues.h"
+#include "console/Console.h"
+#include "console/dumps/JsonValues.h"
 #include "replay/RunRecorder.h"
 
 #include <fstream>

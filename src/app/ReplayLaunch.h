@@ -4,11 +4,6 @@
 // player's saves: the run reads the values its replay recorded.
 
 #include "app/App.h"
-#include "replay/Replay.h"
-
-#include <cstdint>
-#include <span>
-#include <string>
 
 namespace zelk {
 
@@ -16,19 +11,5 @@ struct AppOptions;
 struct Settings;
 
 int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo io);
-
-// What re-simulating a replay found. Not verified: `reason` says why (the replay cannot be
-// read, is of another simulation version or impossible, or does not reproduce the result it
-// claims); `found` is then what the re-simulation gave, if it ran.
-struct Verification {
-    bool verified = false;
-    std::string reason;
-    std::uint64_t seed = 0;
-    replay::RunResult found;
-};
-
-// Re-simulates `bytes` headless, on in-memory stores and scripted services, with the game's
-// own engine and scene. Safe to call from several threads at once, each with its own bytes.
-Verification verifyReplay(std::span<const std::uint8_t> bytes, const Settings& settings);
 
 } // namespace zelk

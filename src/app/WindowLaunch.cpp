@@ -8,27 +8,28 @@
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
 #include "app/GhostRun.h"
-#include "app/LaunchScene.h"
 #include "app/OnlineLaunch.h"
 #include "app/ReplayCommands.h"
-#include "app/ReplayWorld.h"
-#include "app/SaveStores.h"
+#include "autoplay/Autoplay.h"
+#include "checks/InvariantFrameDriver.h"
+#include "checks/RunChecks.h"
 #include "config/Settings.h"
+#include "console/Console.h"
+#include "console/ConsoleCommands.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/checks/InvariantFrameDriver.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/console/ConsoleCommands.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "game/daily/DailyRun.h"
 #include "game/services/LocalClock.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/stores/ReplayFiles.h"
+#include "platform/stores/SaveStores.h"
 #include "replay/ReplayFormat.h"
 #include "replay/ReplayPlayer.h"
+#include "sim/LaunchScene.h"
+#include "sim/ReplayWorld.h"
 
 #include <ostream>
 
@@ -94,8 +95,8 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
                                     });
     }
     WithOnline<platform::DesktopServices> services{desktop, online.get()};
-    LaunchScene scene(world, launch.settings, stores, services, options.checksInvariants(),
-                      &replays);
+    RunChecks checks(world, options.checksInvariants());
+    LaunchScene scene(world, launch.settings, stores, services, &replays, checks);
     if (online && scene.context.clock) {
         online->setDailySeedSource(
             [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
@@ -112,7 +113,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
         // Played by hand, the window comes back as it was left; scripted and watched runs
         // always open at the default size, so their pictures do not depend on the last launch.
         windowOptions.placementStore = scene.context.plainStore;
-        return scene.checks.finish(window::runWindowedGame(world, windowOptions, io.err), io.err);
+        return checks.finish(window::runWindowedGame(world, windowOptions, io.err), io.err);
     }
 
     std::string error;
@@ -124,7 +125,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     // A script runs as fast as it can; the built-in run is for watching.
     PacedFrameDriver paced(*windowDriver);
     FrameDriver& shown = options.script ? static_cast<FrameDriver&>(*windowDriver) : paced;
-    checks::InvariantFrameDriver driver(shown, scene.checks.checker);
+    checks::InvariantFrameDriver driver(shown, checks.checker);
     console::Console console(world, scene.context, driver, io.out);
     autoplay::Autoplay autoplay(world);
     console::addRunCommands(console, autoplay);
@@ -133,7 +134,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
         addOnlineCommands(console, *online);
     }
 
-    return runScriptOrBuiltInRun(console, autoplay, scene.checks, launch.script, options, io);
+    return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }
 
 int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo io) {

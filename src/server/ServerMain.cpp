@@ -1,6 +1,5 @@
 #include "server/ServerMain.h"
 
-#include "app/SettingsLoader.h"
 #include "config/ExitCodes.h"
 #include "protocol/SignedRequest.h"
 #include "server/api/LeaderboardServer.h"
@@ -8,6 +7,7 @@
 #include "server/db/Migrations.h"
 #include "server/store/ScoreStore.h"
 #include "server/verify/VerifierPool.h"
+#include "sim/SettingsLoader.h"
 
 #include <csignal>
 #include <memory>

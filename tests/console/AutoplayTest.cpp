@@ -1,9 +1,9 @@
 // The built-in player and its checked run, driven through the console on the game scene.
 
-#include "frontend/headless/autoplay/Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 #include "ConsoleGame.h"
-#include "frontend/headless/autoplay/AutoplayRun.h"
+#include "autoplay/AutoplayRun.h"
 #include "game/run/PlayerController.h"
 
 #include <gtest/gtest.h>

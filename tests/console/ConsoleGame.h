@@ -3,19 +3,19 @@
 // console as a headless launch drives it (the run commands registered, the invariant checks
 // on), at the console's default 60 frames per second and a fixed seed.
 
+#include "autoplay/Autoplay.h"
+#include "checks/InvariantChecker.h"
+#include "checks/InvariantStores.h"
 #include "config/Settings.h"
+#include "console/Console.h"
+#include "console/ConsoleCommands.h"
 #include "engine/World.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/checks/InvariantChecker.h"
-#include "frontend/headless/checks/InvariantStores.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/console/ConsoleCommands.h"
-#include "frontend/headless/console/HeadlessFrameDriver.h"
-#include "frontend/headless/services/ScriptedServices.h"
+#include "frontend/headless/HeadlessFrameDriver.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "frontend/headless/console/Console.h"
+#include "console/Console.h"
 
 #include "console/ConsoleWorld.h"
 

@@ -2,9 +2,9 @@
 // A small world of its own driven by the script console, with in-memory stores: the console
 // tests load a scene built for the test into it and find its objects by name.
 
+#include "console/Console.h"
 #include "engine/World.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "frontend/headless/HeadlessFrameDriver.h"
 #include "game/scene/GameContext.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/headless/console/ScriptReader.h"
+#include "console/ScriptReader.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "frontend/headless/dumps/StateHash.h"
+#include "console/dumps/StateHash.h"
 
 #include "console/ConsoleWorld.h"
 

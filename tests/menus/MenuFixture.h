@@ -4,13 +4,13 @@
 
 #include "config/Settings.h"
 #include "engine/World.h"
-#include "frontend/headless/services/ScriptedServices.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
 #include "game/services/GooglePlayManager.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 
 #include <string>

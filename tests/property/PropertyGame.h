@@ -4,18 +4,18 @@
 // goes through the console from a line of script text, and the lines that ran are kept, so a
 // failure can print the script that reproduces it with the binary.
 
-#include "app/RunChecks.h"
-#include "app/SettingsLoader.h"
+#include "checks/RunChecks.h"
 #include "config/Settings.h"
+#include "console/Console.h"
 #include "engine/World.h"
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/console/HeadlessFrameDriver.h"
-#include "frontend/headless/services/ScriptedServices.h"
+#include "frontend/headless/HeadlessFrameDriver.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
+#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/SettingsLoader.h"
 
 #include <cstdint>
 #include <sstream>
@@ -27,9 +27,10 @@ class PropertyGame {
 public:
     explicit PropertyGame(std::uint64_t seed)
         : settings(SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml")),
-          world(engine::WorldOptions{.seed = seed}), services(world), checks(world, context, true),
+          world(engine::WorldOptions{.seed = seed}), services(world), checks(world, true),
           driver(world), console(world, context, driver, out) {
         services.attach(context);
+        checks.attach(context); // the checked store takes the encrypted one's place
         registerGameScene(world, context);
         world.loadScene(gameSceneName);
     }
@@ -65,7 +66,6 @@ public:
     platform::MemoryPlainStore plain;
     platform::MemoryEncryptedStore encrypted;
     GameContext context{.plainStore = &plain, .encryptedStore = &encrypted, .settings = &settings};
-    // Built once the context holds the stores: the checked store takes the encrypted one's place.
     RunChecks checks;
     checks::InvariantChecker& checker = checks.checker;
     checks::CheckedEncryptedStore& checked = checks.checkedStore;

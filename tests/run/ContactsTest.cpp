@@ -1,4 +1,4 @@
-#include "frontend/headless/dumps/RunDumps.h"
+#include "console/dumps/RunDumps.h"
 #include "run/PlayerFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "frontend/headless/checks/InvariantChecker.h"
-#include "frontend/headless/dumps/RunDumps.h"
+#include "checks/InvariantChecker.h"
+#include "console/dumps/RunDumps.h"
 #include "run/RunFixture.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // lets go 0.4 s after seeing them sink) gets past a spike platform, whatever the spikes' phase
 // when the cube comes, at the slowest and the fastest speed: on a straight run, and right after
 // a corner, where the last place to stop is before the corner's turn window.
-#include "frontend/headless/console/ConsolePointers.h"
+#include "console/ConsolePointers.h"
 #include "game/track/PlatformPooler.h"
 #include "run/RunFixture.h"
 

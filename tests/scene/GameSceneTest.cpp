@@ -1,5 +1,5 @@
 #include "config/Settings.h"
-#include "frontend/headless/dumps/RunDumps.h"
+#include "console/dumps/RunDumps.h"
 #include "game/SceneRefCheck.h"
 #include "game/menus/LevelManager.h"
 #include "game/track/PlatformPooler.h"

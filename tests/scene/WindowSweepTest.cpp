@@ -2,7 +2,7 @@
 // player meets it: the built-in player drives the run up to the first window of the kind, then
 // one press lands on each frame of that window in turn (a fresh, identically seeded run for
 // every frame), at 30, 60 and 120 frames per second and at several levels.
-#include "frontend/headless/console/ConsolePointers.h"
+#include "console/ConsolePointers.h"
 #include "game/track/BandTable.h"
 #include "game/track/PlatformPooler.h"
 #include "run/RunFixture.h"

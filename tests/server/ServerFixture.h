@@ -3,7 +3,6 @@
 // leaderboard server on a free port of 127.0.0.1 serving from a thread, judged by a clock the
 // test sets. Players sign their requests as the game's client does.
 
-#include "app/SettingsLoader.h"
 #include "protocol/SignedRequest.h"
 #include "server/PostgresInstance.h"
 #include "server/api/LeaderboardServer.h"
@@ -11,6 +10,7 @@
 #include "server/db/Migrations.h"
 #include "server/store/ScoreStore.h"
 #include "server/verify/VerifierPool.h"
+#include "sim/SettingsLoader.h"
 #include "support/RunProcess.h"
 
 #include <atomic>

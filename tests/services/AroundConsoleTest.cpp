@@ -1,7 +1,7 @@
 // The console commands and dumps around the run, on the game scene with scripted services.
-#include "frontend/headless/console/Console.h"
-#include "frontend/headless/console/HeadlessFrameDriver.h"
-#include "frontend/headless/dumps/AroundDumps.h"
+#include "console/Console.h"
+#include "console/dumps/AroundDumps.h"
+#include "frontend/headless/HeadlessFrameDriver.h"
 #include "menus/MenuFixture.h"
 #include "support/JsonLines.h"
 

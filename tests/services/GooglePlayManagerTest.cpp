@@ -1,9 +1,9 @@
 #include "game/services/GooglePlayManager.h"
 
 #include "engine/World.h"
-#include "frontend/headless/services/ScriptedGameServices.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/services/GPGSIds.h"
+#include "platform/scripted/ScriptedGameServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "game/services/NotificationManager.h"
 
 #include "engine/World.h"
-#include "frontend/headless/services/ScriptedClock.h"
-#include "frontend/headless/services/ScriptedNotifications.h"
 #include "game/run/PreferenceKeys.h"
+#include "platform/scripted/ScriptedClock.h"
+#include "platform/scripted/ScriptedNotifications.h"
 #include "platform/stores/MemoryPreferenceStores.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/SettingsLoader.h"
+#include "sim/SettingsLoader.h"
 
 #include "support/TempDir.h"
 

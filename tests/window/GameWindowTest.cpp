@@ -5,8 +5,8 @@
 #include "frontend/sdl/GameWindow.h"
 
 #include "PngImage.h"
-#include "frontend/headless/autoplay/Autoplay.h"
-#include "frontend/headless/console/HeadlessFrameDriver.h"
+#include "autoplay/Autoplay.h"
+#include "frontend/headless/HeadlessFrameDriver.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/ui/Letterbox.h"

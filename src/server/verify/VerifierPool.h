@@ -2,8 +2,8 @@
 // Re-simulates submitted replays on a fixed set of worker threads, so verification never runs
 // on the threads that answer HTTP and at most a bounded number of replays wait at once.
 
-#include "app/ReplayLaunch.h"
 #include "config/Settings.h"
+#include "sim/VerifyReplay.h"
 
 #include <condition_variable>
 #include <cstdint>
