@@ -13,8 +13,8 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
-#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceStores.h"
 #include "game/scene/GameContext.h"
@@ -72,7 +72,7 @@ void AutoplayTenMinutes(benchmark::State& state) {
     double lastGrowth = 0;              // game time of the last pool growth
     std::int64_t restarts = 0;
     double played = 0;
-    const PlayerController* player = dumps::findPlayer(world); // found again after every frame
+    const PlayerController* player = findPlayer(world); // found again after every frame
     const double cpuStart = cpuSeconds();
     for (auto _ : state) {
         const bool running = player && player->alive && player->beginGameTime >= 0;
@@ -83,7 +83,7 @@ void AutoplayTenMinutes(benchmark::State& state) {
         autoplay.beforeFrame();
         world.runFrame(frameLength);
         const std::uint64_t allocations = scope.count();
-        const PlayerController* after = dumps::findPlayer(world);
+        const PlayerController* after = findPlayer(world);
         if (steady && after == player && player->alive) {
             ++steadyFrames;
             steadyAllocations += allocations;

@@ -22,8 +22,8 @@
 #include "autoplay/AutoplayRun.h"
 #include "checks/RunChecks.h"
 #include "config/Settings.h"
-#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
@@ -82,7 +82,7 @@ void BM_BuiltInRun(benchmark::State& state) {
         double played = 0;
         std::uint64_t steadyAllocations = 0, restartAllocations = 0, gameOverAllocations = 0;
         std::int64_t restarts = 0, gamesOver = 0;
-        const PlayerController* player = dumps::findPlayer(world);
+        const PlayerController* player = findPlayer(world);
         const double start = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         double bandStart = start;
         int band = 0;
@@ -97,7 +97,7 @@ void BM_BuiltInRun(benchmark::State& state) {
             const std::uint64_t allocations = scope.count();
             const bool loaded = world.sceneLoads() != loadsBefore;
             loadsBefore = world.sceneLoads();
-            player = dumps::findPlayer(world);
+            player = findPlayer(world);
             const bool running = player && player->beginGameTime >= 0;
             if (loaded || afterLoad) {
                 restartAllocations += allocations;

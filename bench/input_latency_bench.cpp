@@ -15,9 +15,9 @@
 
 #include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
-#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
 #include "frontend/sdl/WindowApp.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
@@ -127,7 +127,7 @@ public:
         if (wrappedScene_ != world().sceneLoads()) {
             wrapHoldControl();
         }
-        zelk::autoplay::goThroughMenus(world().ui(), zelk::dumps::findPlayer(world()), true);
+        zelk::autoplay::goThroughMenus(world().ui(), zelk::findPlayer(world()), true);
         if (samples->size() >= wanted && !quitSent_) {
             quitSent_ = true;
             SDL_Event quit{};

@@ -10,8 +10,8 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
-#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
 #include "platform/scripted/ScriptedServices.h"
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> recordFiveMinutes(bool wobble, double& played) {
     autoplay::Autoplay autoplay(world);
     autoplay.setEnabled(true);
     std::uint32_t lcg = 12345;
-    const PlayerController* player = dumps::findPlayer(world);
+    const PlayerController* player = findPlayer(world);
     played = 0;
     while (played < runSeconds && player && player->alive) {
         autoplay::goThroughMenus(world.ui(), player, false);
@@ -63,7 +63,7 @@ std::vector<std::uint8_t> recordFiveMinutes(bool wobble, double& played) {
         const float length =
             wobble ? (16400.0f + static_cast<float>(lcg >> 23)) / 1e6f : 1.0f / 60.0f;
         world.runFrame(length);
-        player = dumps::findPlayer(world);
+        player = findPlayer(world);
         if (player && player->beginGameTime >= 0) {
             played = world.time().time - player->beginGameTime;
         }

@@ -10,6 +10,7 @@
 #endif
 #include "app/ReplayCommands.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayCommands.h"
 #include "checks/InvariantFrameDriver.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
@@ -63,7 +64,8 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     dumps::addAroundCommands(console, scripted, console::Console::JsonSource{});
 #endif
     autoplay::Autoplay autoplay(world);
-    console::addRunCommands(console, autoplay);
+    console::addRunCommands(console);
+    autoplay::addAutoplayCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);
     // Headless the ghost is not drawn, but it runs as in the window (`dump ghost`).
     GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayCommands.h"
 #include "config/ExitCodes.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
@@ -69,7 +70,8 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
     console::Console console(run.world, run.scene.context, driver, io.out);
     dumps::addAroundCommands(console, run.services);
     autoplay::Autoplay autoplay(run.world);
-    console::addRunCommands(console, autoplay);
+    console::addRunCommands(console);
+    autoplay::addAutoplayCommands(console, autoplay);
     std::istringstream dumps("dump run\ndump hash\n");
     return console.run(dumps, "replay", io.err);
 }

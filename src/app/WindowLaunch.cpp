@@ -11,6 +11,7 @@
 #include "app/OnlineLaunch.h"
 #include "app/ReplayCommands.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayCommands.h"
 #include "checks/InvariantFrameDriver.h"
 #include "checks/RunChecks.h"
 #include "config/Settings.h"
@@ -128,7 +129,8 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     checks::InvariantFrameDriver driver(shown, checks.checker);
     console::Console console(world, scene.context, driver, io.out);
     autoplay::Autoplay autoplay(world);
-    console::addRunCommands(console, autoplay);
+    console::addRunCommands(console);
+    autoplay::addAutoplayCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);
     if (online) {
         addOnlineCommands(console, *online);

@@ -1,11 +1,11 @@
 #include "autoplay/Autoplay.h"
 
 #include "console/ConsolePointers.h"
-#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/pieces/SpikeCycle.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
@@ -282,7 +282,7 @@ void Autoplay::beforeFrame() {
         sceneLoads_ = world_.sceneLoads();
         forgetRun();
     }
-    PlayerController* player = dumps::findPlayer(world_);
+    PlayerController* player = findPlayer(world_);
     PlatformManager* generator = player ? player->thePlatformManager : nullptr;
     if (!player || !generator || !player->jibunXform || !player->beginGame || !player->alive) {
         if (hold_ != Hold::None) {

@@ -5,10 +5,10 @@
 #include "checks/InvariantChecker.h"
 #include "checks/InvariantStores.h"
 #include "console/Console.h"
-#include "console/dumps/FindPlayer.h"
 #include "console/dumps/RunDumps.h"
 #include "engine/World.h"
 #include "frontend/FrameDriver.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 
 #include <nlohmann/json.hpp>
@@ -128,14 +128,14 @@ nlohmann::json playAutoplayRun(console::Console& console, Autoplay& autoplay,
     bool overCounted = false;
     // Found once per frame, after it: nothing runs between the end of a frame and the menus'
     // clicks before the next one.
-    const PlayerController* player = dumps::findPlayer(world);
+    const PlayerController* player = findPlayer(world);
     double lastPlayed = world.time().unscaledTime;
     while (tally.played < options.gameSeconds && checker.ok() && console.driver().open()) {
         if (goThroughMenus(world.ui(), player, options.restartAfterGameOver)) {
             overCounted = false;
         }
         console.runFrames(1);
-        player = dumps::findPlayer(world);
+        player = findPlayer(world);
         if (player && player->beginGameTime >= 0) {
             if (!started) {
                 started = true;

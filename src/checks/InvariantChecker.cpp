@@ -1,7 +1,7 @@
 #include "checks/InvariantChecker.h"
 
-#include "console/dumps/FindPlayer.h"
 #include "engine/World.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -55,7 +55,7 @@ void InvariantChecker::attach() {
 
 void InvariantChecker::storedBalanceChanged() {
     storedBalance_.reset();
-    const PlayerController* player = dumps::findPlayer(world_);
+    const PlayerController* player = findPlayer(world_);
     pickedUpWhenSaved_ = player ? player->coinsPickedUp : 0;
     sceneWhenSaved_ = world_.sceneLoads();
 }
@@ -126,7 +126,7 @@ void InvariantChecker::checkObjects() {
 }
 
 void InvariantChecker::checkRun() {
-    const PlayerController* player = dumps::findPlayer(world_);
+    const PlayerController* player = findPlayer(world_);
     if (!player) {
         return;
     }

@@ -1,10 +1,6 @@
 #pragma once
 // The console's own commands, by topic. The Console registers all of them when it is built.
 
-namespace zelk::autoplay {
-class Autoplay;
-}
-
 namespace zelk::console {
 
 class Console;
@@ -16,8 +12,8 @@ void addCoreCommands(Console& console);
 void addPreferenceCommands(Console& console);
 // dump time, dump objects, dump hash
 void addStateDumps(Console& console);
-// dump player, generator, platforms, camera, run; trigger; autoplay; the player and the
-// generator in `dump hash`. Registered by whoever builds the console with the game scene.
-void addRunCommands(Console& console, autoplay::Autoplay& autoplay);
+// dump player, generator, platforms, camera, run; trigger; the player and the generator in
+// `dump hash`. Registered by whoever builds the console with the game scene.
+void addRunCommands(Console& console);
 
 } // namespace zelk::console

@@ -1,7 +1,6 @@
-// The run's console commands: its dumps, the trigger probe and the autoplay switch, and the
-// player's and generator's fields as parts of `dump hash`.
+// The run's console commands: its dumps and the trigger probe, and the player's and
+// generator's fields as parts of `dump hash`.
 
-#include "autoplay/Autoplay.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
 #include "console/dumps/RunDumps.h"
@@ -10,7 +9,7 @@
 
 namespace zelk::console {
 
-void addRunCommands(Console& console, autoplay::Autoplay& autoplay) {
+void addRunCommands(Console& console) {
     engine::World& world = console.world();
     console.addDump("player", [&world] { return dumps::dumpPlayer(world); });
     console.addDump("generator", [&world] { return dumps::dumpGenerator(world); });
@@ -28,11 +27,6 @@ void addRunCommands(Console& console, autoplay::Autoplay& autoplay) {
                 throw CommandError("trigger: there is no cube in this scene");
             }
         });
-    console.addCommand(
-        "autoplay", {ArgRule::choice("STATE", {"on", "off"})},
-        "the built-in player plays (on) or lets go (off)",
-        [&autoplay](const CommandArgs& args) { autoplay.setEnabled(args.word(0) == "on"); });
-    console.addBeforeFrame([&autoplay] { autoplay.beforeFrame(); });
 }
 
 } // namespace zelk::console

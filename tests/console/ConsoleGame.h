@@ -4,6 +4,7 @@
 // on), at the console's default 60 frames per second and a fixed seed.
 
 #include "autoplay/Autoplay.h"
+#include "autoplay/AutoplayCommands.h"
 #include "checks/InvariantChecker.h"
 #include "checks/InvariantStores.h"
 #include "config/Settings.h"
@@ -52,7 +53,8 @@ struct ConsoleGame {
         checker.attach();
         registerGameScene(world, context);
         world.loadScene(gameSceneName);
-        console::addRunCommands(console, autoplay);
+        console::addRunCommands(console);
+        autoplay::addAutoplayCommands(console, autoplay);
     }
 
     // Runs a script; its exit code (the error is in `err`).

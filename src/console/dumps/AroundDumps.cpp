@@ -1,11 +1,11 @@
 #include "console/dumps/AroundDumps.h"
 
 #include "console/Console.h"
-#include "console/dumps/FindPlayer.h"
 #include "console/dumps/JsonValues.h"
 #include "engine/World.h"
 #include "game/camera/FPSCountah.h"
 #include "game/menus/LevelManager.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/services/GooglePlayManager.h"
 #include "platform/scripted/ScriptedServices.h"

@@ -1,12 +1,12 @@
 #include "console/dumps/RunDumps.h"
 
-#include "console/dumps/FindPlayer.h"
 #include "console/dumps/JsonValues.h"
 #include "engine/DrawnPose.h"
 #include "engine/World.h"
 #include "game/camera/CameraController.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"

@@ -6,11 +6,9 @@ class World;
 }
 
 namespace zelk {
-class PlayerController;
-}
 
-namespace zelk::dumps {
+class PlayerController;
 
 PlayerController* findPlayer(engine::World& world);
 
-} // namespace zelk::dumps
+} // namespace zelk
