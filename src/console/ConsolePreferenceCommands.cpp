@@ -6,6 +6,7 @@
 #include "console/ConsoleCommands.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
+#include "game/run/SaveGroups.h"
 #include "game/scene/GameContext.h"
 
 #include <cstdint>
@@ -78,6 +79,10 @@ void addPreferenceCommands(Console& console) {
                                plainStore(console).SetInt(args.word(1), value);
                            } else {
                                secureStore(console).SetInt(args.word(1), value);
+                           }
+                           // Acknowledged when the command returns: durable by then.
+                           if (console.context().saveGroups) {
+                               console.context().saveGroups->keepNow();
                            }
                        });
 

@@ -18,11 +18,10 @@ void LaunchScene::loadScene(engine::World& world) {
 }
 
 void LaunchScene::commitStartUpLater(engine::World& world, SaveStores& stores) {
-    // The first frame runs the start steps, then drains the queue: the answers they asked for
-    // (a sign-in's) run in that drain, and the commit waits for the next one, at the start of
-    // the second frame.
-    world.mainThread().post(
-        [&world, &stores] { world.mainThread().post([&stores] { stores.finishStartUp(); }); });
+    // The first frame runs the start steps, then drains the queue: the start-up's writes are
+    // committed there, before the first frame returns. Answers the start steps asked for (a
+    // sign-in's) come after it in that drain and are kept one by one.
+    world.mainThread().post([&stores] { stores.finishStartUp(); });
 }
 
 } // namespace zelk

@@ -3,7 +3,7 @@
 // services exist: the context from the settings, the stores and the services; any further
 // parts (the run checks, which may put the checked encrypted store in the context); then the
 // game scene registered and loaded, and the stores' start-up committed after the first frame's
-// start steps. Both front ends build one; it does not pick a front end.
+// start steps, before that frame returns. Both front ends build one; it does not pick a front end.
 
 #include "game/daily/DailyRun.h"
 #include "game/scene/GameContext.h"
@@ -59,8 +59,7 @@ private:
         return context;
     }
     void loadScene(engine::World& world);
-    // The start-up's writes to the saves are committed in one go, at the start of the second
-    // frame.
+    // The start-up's writes to the saves are committed in one go, within the first frame.
     static void commitStartUpLater(engine::World& world, SaveStores& stores);
 };
 

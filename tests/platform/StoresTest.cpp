@@ -3,6 +3,7 @@
 
 #include "StoreFixture.h"
 #include "game/run/PreferenceKeys.h"
+#include "platform/stores/PreferenceSchema.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,33 @@ TEST(Stores, AFailedWriteIsLoggedAndTheKeptValueIsWhatANewLaunchReads) {
     Launch next(dir.path());
     EXPECT_EQ(next.plain.GetInt(keys::FPS30), 1);
     EXPECT_EQ(next.encrypted.GetInt(keys::CoinCountPP), 70);
+}
+
+// A purchase or a game over is one transaction: a write that fails within it leaves nothing
+// of it, not its earlier writes and not the later ones.
+TEST(Stores, ATransactionThatLosesAWriteKeepsNoneOfItsWrites) {
+    TempDir dir;
+    {
+        Launch launch(dir.path());
+        launch.encrypted.SetInt(keys::CoinCountPP, 500);
+        ASSERT_TRUE(launch.db.beginTransaction());
+        ASSERT_TRUE(launch.db.beginTransaction()); // nested: only the outer one commits
+        launch.encrypted.SetInt(keys::CoinCountPP, 200);
+        EXPECT_TRUE(launch.db.commitTransaction());
+        // A real failed write: the value's NOT NULL constraint.
+        platform::Statement broken = launch.db.prepare(platform::schema::UpsertPlain);
+        ASSERT_TRUE(broken.bind(1, keys::BasicZelk2));
+        EXPECT_FALSE(broken.run());
+        launch.plain.SetInt(keys::BasicZelk3, 1); // refused: the transaction lost a write
+        EXPECT_FALSE(launch.db.commitTransaction());
+        EXPECT_FALSE(launch.db.inTransaction());
+        // From here each write is kept on its own again.
+        launch.plain.SetInt(keys::FPS30, 1);
+    }
+    Launch next(dir.path());
+    EXPECT_EQ(next.encrypted.GetInt(keys::CoinCountPP), 500);
+    EXPECT_FALSE(next.plain.HasKey(keys::BasicZelk3));
+    EXPECT_EQ(next.plain.GetInt(keys::FPS30), 1);
 }
 
 TEST(Stores, AValueOfTheWrongTypeReadsAsAbsentWithOneWarning) {

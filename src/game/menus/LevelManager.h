@@ -28,6 +28,7 @@ class GooglePlayManager;
 class LinkOpener;
 class PlainPreferenceStore;
 class PlayerController;
+class SaveGroups;
 class ShareService;
 struct Settings;
 
@@ -72,6 +73,7 @@ struct LevelManagerRefs {
     // The launch-long services and stores.
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
+    SaveGroups* saveGroups = nullptr; // optional: keeps a purchase whole
     AdNetwork* ads = nullptr;
     ShareService* share = nullptr;
     LinkOpener* links = nullptr;

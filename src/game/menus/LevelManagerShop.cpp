@@ -5,6 +5,7 @@
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
+#include "game/run/SaveGroups.h"
 
 #include <string>
 
@@ -86,9 +87,13 @@ void LevelManager::unlockSkin(int skin) {
         return;
     }
     thePlayah->CoinCount -= price;
-    encryptedStore->SetInt(keys::CoinCountPP, thePlayah->CoinCount);
+    {
+        // The balance and the skin are kept together or not at all, in this order.
+        const SaveGroup purchase(saveGroups);
+        encryptedStore->SetInt(keys::CoinCountPP, thePlayah->CoinCount);
+        plainStore->SetInt(entry.unlockKey, 1);
+    }
     const std::size_t i = static_cast<std::size_t>(skin - 2);
-    plainStore->SetInt(entry.unlockKey, 1);
     show(CoinAmtGO[i], false);
     show(EQButt[i], true);
     show(UnlockButt[i], false);

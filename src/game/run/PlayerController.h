@@ -13,6 +13,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "game/run/SaveGroups.h"
 
 #include <array>
 #include <cstdint>
@@ -38,6 +39,7 @@ class LevelManager;
 enum class ShowResult;
 class PlainPreferenceStore;
 class PlatformManager;
+class SaveGroups;
 
 // What the scene hands the cube, filled in one initialiser and checked by connect(). The
 // references are required unless marked optional.
@@ -69,6 +71,7 @@ struct PlayerControllerRefs {
     // store's password and salt (settings).
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
+    SaveGroups* saveGroups = nullptr; // optional: keeps what a game over saves whole
     std::string_view storePassword;
     std::string_view storeSalt;
     // How fast the cube drifts onto the new run's lane after a turn, in units per second.
@@ -161,6 +164,8 @@ public:
     void triggerEnter(engine::GameObject& other) override;
     void triggerExit(engine::GameObject& other) override;
     void collisionEnter(engine::GameObject& other) override;
+    void lateUpdate() override;
+    void disabled() override;
 
     // Start button and its delayed start.
     void BeginGame();
@@ -204,6 +209,9 @@ private:
     std::int32_t rewardingAmtInt = 0;
     // Video outcomes hold this weakly: one that arrives after a reload finds no player.
     std::shared_ptr<PlayerController*> self_ = std::make_shared<PlayerController*>(this);
+    // What the game-over frame saves (the balance, the best, the achievements, the daily best)
+    // is kept as one group, from the contact to the end of that frame.
+    HeldSaveGroup gameOverSaves_;
 
     void levelUp();
     void applyHeadingConstraints();

@@ -1,7 +1,8 @@
 // The end of a run: touching an object tagged "DeathZone" saves the coin balance with the
 // equipped skin's coin bonus and a new best score, opens the game-over menu and reports the
 // achievements the run earned. It runs once per run: a second contact would take the bonus
-// of the bonus and save the balance again.
+// of the bonus and save the balance again. What the frame saves is kept as one group, closed
+// at the end of the frame (lateUpdate).
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
@@ -24,11 +25,20 @@ void PlayerController::collisionEnter(engine::GameObject& other) {
     }
 }
 
+void PlayerController::lateUpdate() {
+    gameOverSaves_.close();
+}
+
+void PlayerController::disabled() {
+    gameOverSaves_.close();
+}
+
 void PlayerController::GameOver(engine::GameObject& other) {
     if (!alive) {
         return;
     }
     alive = false;
+    gameOverSaves_.open(saveGroups);
     deathCause = other.name();
     deathCause += " after ";
     deathCause += lastTrackTag;

@@ -7,6 +7,7 @@ namespace zelk {
 
 class PlainPreferenceStore;
 class EncryptedPreferenceStore;
+class SaveGroups;
 struct Settings;
 class GameServicesClient;
 class AdNetwork;
@@ -19,6 +20,7 @@ struct DailyRunState;
 struct GameContext {
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
+    SaveGroups* saveGroups = nullptr; // null: every write is kept on its own
     const Settings* settings = nullptr;
     // Outside services are added here as the game gains them.
     GameServicesClient* gameServices = nullptr;
@@ -26,7 +28,7 @@ struct GameContext {
     NotificationPackage* notifications = nullptr;
     ShareService* share = nullptr;
     LinkOpener* links = nullptr;
-    LocalClock* clock = nullptr; // the local date and time the game sees
+    LocalClock* clock = nullptr;    // the local date and time the game sees
     DailyRunState* daily = nullptr; // null: this launch offers no daily run
 };
 

@@ -346,6 +346,7 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
         .energyPUSound = effects.powerUpSound,
         .plainStore = context.plainStore,
         .encryptedStore = context.encryptedStore,
+        .saveGroups = context.saveGroups,
         .storePassword = settings ? std::string_view(settings->storePassword) : std::string_view{},
         .storeSalt = settings ? std::string_view(settings->storeSalt) : std::string_view{},
         .laneAlignSpeed = tuning.laneAlignSpeed,

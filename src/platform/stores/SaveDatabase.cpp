@@ -93,6 +93,10 @@ Statement::Step Statement::step() {
     if (!stmt_) {
         return Step::Failed;
     }
+    if (db_->transactionFailed_ && !sqlite3_stmt_readonly(stmt_)) {
+        db_->logFailure("refused, as part of a transaction that lost a write", sqlite3_sql(stmt_));
+        return Step::Failed;
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         return Step::Row;
@@ -438,21 +442,24 @@ void SaveDatabase::logDroppedJournal(std::uintmax_t walBytes, bool walHeaderVali
 }
 
 bool SaveDatabase::beginTransaction() {
-    if (!db_ || inTransaction_) {
-        return false;
+    if (transactionDepth_++ > 0) {
+        return !transactionFailed_;
     }
-    inTransaction_ = execute("BEGIN IMMEDIATE");
-    return inTransaction_;
+    transactionFailed_ = !db_ || !execute("BEGIN IMMEDIATE");
+    return !transactionFailed_;
 }
 
 bool SaveDatabase::commitTransaction() {
-    if (!inTransaction_) {
+    if (transactionDepth_ == 0) {
         return false;
     }
-    inTransaction_ = false;
-    if (!db_ || sqlite3_get_autocommit(db_)) {
+    if (--transactionDepth_ > 0) {
+        return !transactionFailed_;
+    }
+    if (std::exchange(transactionFailed_, false) || !db_ || sqlite3_get_autocommit(db_)) {
         return false; // rolled back by a failed write, which was logged
     }
+    // A COMMIT that fails is rolled back by execute: the transaction is kept whole or not at all.
     return execute("COMMIT");
 }
 
@@ -506,10 +513,11 @@ void SaveDatabase::logFailure(std::string_view what, std::string_view sql) {
 void SaveDatabase::rollBackIfOpen() {
     if (db_ && !sqlite3_get_autocommit(db_)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (std::exchange(inTransaction_, false)) {
-            log_.write("save database: the writes made since the transaction began were rolled "
-                       "back with the failed one; later writes are committed one by one");
-        }
+    }
+    if (transactionDepth_ > 0 && !std::exchange(transactionFailed_, true)) {
+        log_.write("save database: the writes made since the transaction began were rolled "
+                   "back with the failed one, and its later writes are refused: it is kept "
+                   "whole or not at all");
     }
 }
 

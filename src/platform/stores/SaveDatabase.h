@@ -14,7 +14,7 @@
 // without them that has our tables (made before the marks) is marked at opening.
 // Every write made through it is committed before the call returns (WAL journal,
 // synchronous=FULL, autocommit), except inside beginTransaction/commitTransaction, where the
-// writes are committed together by commitTransaction.
+// writes are committed together, all or none, by the outermost commitTransaction.
 //
 // SQL is only ever fixed text written in code; values go through bound parameters of a
 // Statement. It does not cache anything, retry failed writes or run on more than one thread.
@@ -107,13 +107,16 @@ public:
     // The single text value of a one-row pragma or query ("" when it fails).
     std::string queryText(std::string_view sql);
 
-    // Groups the writes that follow into one transaction (one sync), until commitTransaction.
-    // For a burst of writes the game does not rely on one by one, such as those of a start-up.
-    // False (logged) when it cannot begin; the writes are then committed one by one.
+    // Groups the writes that follow into one transaction (one sync), until the matching
+    // commitTransaction: they are kept all or none. Transactions nest; the outermost commit
+    // keeps them. Once a write of a transaction fails, everything it wrote is rolled back and
+    // its later writes are refused (logged) until it ends, so that it is never kept in part.
+    // False (logged) when it cannot begin; its writes are then refused.
     bool beginTransaction();
-    // Commits the writes since beginTransaction; false (logged) when they were not kept. Does
-    // nothing when no transaction is open (a failed write has already rolled it back).
+    // Ends the innermost transaction; the outermost commits. True when the writes since the
+    // outermost began are durable (or, inner, not failed so far). False when none is open.
     bool commitTransaction();
+    bool inTransaction() const { return transactionDepth_ > 0; }
 
     engine::Log& log() { return log_; }
 
@@ -147,7 +150,8 @@ private:
     std::filesystem::path movedAside_;
     engine::Log& log_;
     sqlite3* db_ = nullptr;
-    bool inTransaction_ = false;
+    int transactionDepth_ = 0;
+    bool transactionFailed_ = false; // the open transaction lost a write: it keeps nothing
 };
 
 } // namespace zelk::platform

@@ -35,9 +35,18 @@ void SaveStores::finishStartUp() {
     }
 }
 
+void SaveStores::beginGroup() {
+    db_.beginTransaction();
+}
+
+void SaveStores::endGroup() {
+    db_.commitTransaction();
+}
+
 void SaveStores::attach(GameContext& context) {
     context.plainStore = &plain_;
     context.encryptedStore = &secure_;
+    context.saveGroups = this;
 }
 
 } // namespace zelk

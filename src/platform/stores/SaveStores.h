@@ -3,11 +3,14 @@
 // initialised at once with the settings' password and salt, so the console can read and write
 // it before the scene does (the game's own initialise later is then free).
 //
-// The writes of the start-up (from here to finishStartUp) go in one transaction: the defaults a
-// first start writes cost one sync, not one each. None of them is a value the player earned,
-// and nothing relies on them before finishStartUp, which the launch calls at the end of the
-// first frame's start steps (and the destructor calls if the launch ends before).
+// The writes of the start-up (from here to finishStartUp) go in one group: the defaults a first
+// start writes cost one sync, not one each. None of them is a value the player earned, and
+// nothing relies on them before finishStartUp, which the launch calls within the first frame,
+// after its start steps (and the destructor calls if the launch ends before). A write
+// acknowledged to someone outside the game before then (the console's) closes it at once.
+// The game groups the writes that belong together through it (SaveGroups).
 
+#include "game/run/SaveGroups.h"
 #include "platform/stores/SaveDatabase.h"
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
@@ -27,11 +30,11 @@ namespace zelk {
 struct GameContext;
 struct Settings;
 
-class SaveStores {
+class SaveStores final : public SaveGroups {
 public:
     // The folder must exist. Never throws for what is on disk: a damaged file is moved aside.
     SaveStores(const std::filesystem::path& folder, const Settings& settings, engine::Log& log);
-    ~SaveStores();
+    ~SaveStores() override;
     SaveStores(const SaveStores&) = delete;
     SaveStores& operator=(const SaveStores&) = delete;
     void attach(GameContext& context);
@@ -40,6 +43,10 @@ public:
     void printOpeningNotes(std::ostream& err) const;
     // Commits the start-up's writes; from then on each write is committed before it returns.
     void finishStartUp();
+
+    void beginGroup() override;
+    void endGroup() override;
+    void keepNow() override { finishStartUp(); }
     platform::SaveDatabase& database() { return db_; }
     // Initialised; the online client keeps its identity here.
     EncryptedPreferenceStore& encrypted() { return secure_; }
