@@ -1,7 +1,7 @@
 #include "replay/ReplayFormat.h"
 
 #include "engine/World.h"
-#include "replay/SimulationVersion.h"
+#include "replay/Versions.h"
 
 #include <algorithm>
 #include <array>
@@ -105,66 +105,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// Frame lengths as tokens, each a varint: bit 0 clear, one frame, the change from the frame
-// before it (zigzag-coded) in the bits above; bit 0 set, bits 1 to 3 a period p - 1 (1 to 8)
-// and the bits above a count n: the next n frames repeat the frames p before them. A steady
-// rate (and the alternating lengths that rounding to microseconds makes of one) costs a few
-// bytes in all; a window's measured lengths about one or two bytes a frame.
-constexpr std::size_t maxPeriod = 8;
-
-void writeFrameLengths(Writer& w, std::span<const std::uint32_t> lengths) {
-    std::int64_t last = 0;
-    for (std::size_t i = 0; i < lengths.size();) {
-        std::size_t bestPeriod = 0, bestCount = 0;
-        for (std::size_t p = 1; p <= maxPeriod && p <= i; ++p) {
-            std::size_t n = 0;
-            while (i + n < lengths.size() && lengths[i + n] == lengths[i + n - p]) {
-                ++n;
-            }
-            if (n > bestCount) {
-                bestPeriod = p;
-                bestCount = n;
-            }
-        }
-        if (bestCount >= 2) {
-            w.varint((static_cast<std::uint64_t>(bestCount) << 4) | ((bestPeriod - 1) << 1) | 1);
-            i += bestCount;
-            last = lengths[i - 1];
-            continue;
-        }
-        w.varint(zigzag(static_cast<std::int64_t>(lengths[i]) - last) << 1);
-        last = lengths[i];
-        ++i;
-    }
-}
-
-void readFrameLengths(Reader& r, std::size_t frames, std::vector<std::uint32_t>& lengths) {
-    lengths.reserve(frames);
-    std::int64_t last = 0;
-    while (lengths.size() < frames) {
-        const std::uint64_t token = r.varint();
-        if (token & 1) {
-            const std::size_t period = ((token >> 1) & 7) + 1;
-            const std::uint64_t count = token >> 4;
-            if (period > lengths.size() || count == 0 || count > frames - lengths.size()) {
-                throw ReplayError("the replay's frame lengths do not add up to its frame count");
-            }
-            for (std::uint64_t n = 0; n < count; ++n) {
-                lengths.push_back(lengths[lengths.size() - period]);
-            }
-            last = lengths.back();
-            continue;
-        }
-        last += unzigzag(token >> 1);
-        if (last < 0 || last > engine::World::maxFrameMicros) {
-            throw ReplayError("a frame length of " + std::to_string(last) +
-                              " microseconds is outside the engine's bounds (0 to " +
-                              std::to_string(engine::World::maxFrameMicros) + ")");
-        }
-        lengths.push_back(static_cast<std::uint32_t>(last));
-    }
-}
-
 std::int32_t toInt32(std::int64_t v, const char* what) {
     if (v < INT32_MIN || v > INT32_MAX) {
         throw ReplayError(std::string("the replay's ") + what + " is out of range");
@@ -194,28 +134,12 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 }
 
 namespace {
-std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, bool cut);
-}
 
-std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
-    return encode(replay, replay.frameMicros.size(), false);
-}
-
-std::vector<std::uint8_t> encodeReplay(const Replay& replay, std::size_t frameCount) {
-    return encode(replay, std::min(frameCount, replay.frameMicros.size()), true);
-}
-
-namespace {
-
-// Whole (`cut` false), every event is written as it is, so a reader's checks can be tried on
-// anything; cut, the events of the frames left out are left out too.
-std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, bool cut) {
-    Writer w;
-    w.out.reserve(64 + frameCount / 2 + replay.events.size() * 3);
+void writePrelude(Writer& w, const Replay& replay, std::uint32_t format) {
     for (const std::uint8_t b : magic) {
         w.byte(b);
     }
-    w.byte(formatVersion);
+    w.byte(static_cast<std::uint8_t>(format));
     w.fixed(replay.simulationVersion, 4);
     w.fixed(replay.seed, 8);
     const StartClocks& clocks = replay.clocks;
@@ -233,6 +157,14 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, b
     w.signedVarint(r.level);
     w.signedVarint(r.coins);
     w.signedVarint(r.gameMillis);
+}
+
+std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount,
+                                 std::span<const std::uint8_t> tokens) {
+    Writer w;
+    const std::vector<std::uint8_t> coded = codeTokens(tokens);
+    w.out.reserve(96 + coded.size() + replay.events.size() * 3);
+    writePrelude(w, replay, formatVersion);
 
     std::uint8_t present = 0;
     for (const SavedValue& v : replay.saved) {
@@ -256,17 +188,13 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, b
     }
 
     w.varint(frameCount);
-    writeFrameLengths(w, std::span(replay.frameMicros).first(frameCount));
+    w.varint(tokens.size());
+    w.varint(coded.size());
+    w.out.insert(w.out.end(), coded.begin(), coded.end());
 
-    std::size_t eventCount = 0;
-    while (eventCount < replay.events.size() &&
-           (!cut || replay.events[eventCount].frame < frameCount)) {
-        ++eventCount;
-    }
-    w.varint(eventCount);
+    w.varint(replay.events.size());
     std::uint32_t lastFrame = 0;
-    for (std::size_t e = 0; e < eventCount; ++e) {
-        const ReplayEvent& event = replay.events[e];
+    for (const ReplayEvent& event : replay.events) {
         w.varint(event.frame - lastFrame);
         lastFrame = event.frame;
         w.byte(event.kind);
@@ -288,34 +216,35 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, b
     return std::move(w.out);
 }
 
-} // namespace
-
-Replay decodeReplay(std::span<const std::uint8_t> bytes) {
+// The format version of `bytes`, after checking the magic and, for a format this game knows,
+// the checksum. Throws for anything else.
+std::uint32_t checkedFormat(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < magic.size() + 1 + 4 ||
         !std::equal(magic.begin(), magic.end(), bytes.begin())) {
         throw ReplayError("not a replay file (no replay header)");
     }
-    if (bytes[magic.size()] != formatVersion) {
-        throw ReplayError("replay format version " + std::to_string(bytes[magic.size()]) +
-                          " is not one this game reads (it reads " + std::to_string(formatVersion) +
-                          ")");
+    const std::uint32_t format = bytes[magic.size()];
+    if (!findVersion(formatVersions, format)) {
+        ReplaySummary summary;
+        summary.formatVersion = format;
+        throw ReplayVersionError(
+            "the replay is in format " + describeVersion(formatVersions, format) +
+                "; this game reads format " + describeVersion(formatVersions, formatVersion),
+            summary);
     }
-    const auto body = bytes.first(bytes.size() - 4);
     Reader tail(bytes.last(4));
-    if (crc32(body) != tail.fixed(4)) {
+    if (crc32(bytes.first(bytes.size() - 4)) != tail.fixed(4)) {
         throw ReplayError("the replay is damaged (its checksum does not match)");
     }
-    Reader r(body);
-    r.fixed(static_cast<int>(magic.size()) + 1);
-    Replay replay;
-    replay.simulationVersion = static_cast<std::uint32_t>(r.fixed(4));
-    if (replay.simulationVersion != simulationVersion) {
-        throw ReplayVersionError("the replay was recorded by simulation version " +
-                                 std::to_string(replay.simulationVersion) +
-                                 "; this game runs version " + std::to_string(simulationVersion));
-    }
-    replay.seed = r.fixed(8);
-    StartClocks& clocks = replay.clocks;
+    return format;
+}
+
+ReplaySummary readPrelude(Reader& r, StartClocks& clocks) {
+    ReplaySummary summary;
+    r.fixed(static_cast<int>(magic.size()));
+    summary.formatVersion = r.byte();
+    summary.simulationVersion = static_cast<std::uint32_t>(r.fixed(4));
+    summary.seed = r.fixed(8);
     const std::uint8_t clockFlags = r.byte();
     if (clockFlags > 1) {
         throw ReplayError("the replay's start flags are unknown");
@@ -327,15 +256,8 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
     clocks.frameCount = r.signedVarint();
     clocks.fixedStepCount = r.signedVarint();
     clocks.timeScale = r.real();
-    if (!std::isfinite(clocks.time) || !std::isfinite(clocks.unscaledTime) ||
-        !std::isfinite(clocks.fixedTime) || clocks.time < 0 || clocks.unscaledTime < 0 ||
-        clocks.fixedTime < 0 || clocks.fixedTime > clocks.time || clocks.frameCount < 0 ||
-        clocks.fixedStepCount < 0 || !std::isfinite(clocks.timeScale) || clocks.timeScale < 0 ||
-        clocks.timeScale > 100) {
-        throw ReplayError("the replay's start clocks are impossible");
-    }
 
-    RunResult& claimed = replay.claimed;
+    RunResult& claimed = summary.claimed;
     const std::uint8_t flags = r.byte();
     if (flags > 1) {
         throw ReplayError("the replay's flags are unknown");
@@ -345,6 +267,124 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
     claimed.level = toInt32(r.signedVarint(), "level");
     claimed.coins = toInt32(r.signedVarint(), "coin count");
     claimed.gameMillis = r.signedVarint();
+    return summary;
+}
+
+bool clockWithinReach(double seconds) {
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= maxStartClockSeconds;
+}
+
+// The clocks a scene of a real launch can start from: none past maxStartClockSeconds (where
+// adding a fixed step would stop moving the clock), the fixed-step clock at most a step or so
+// behind game time (the frame loop takes every whole step), the time scale the game sets
+// (full speed down to the menus' near-stop).
+void checkStartClocks(const StartClocks& clocks) {
+    constexpr std::int64_t maxCount = std::int64_t{1} << 45;
+    if (!clockWithinReach(clocks.time) || !clockWithinReach(clocks.unscaledTime) ||
+        !clockWithinReach(clocks.fixedTime) || clocks.fixedTime > clocks.time ||
+        clocks.time - clocks.fixedTime > 1.0 || clocks.frameCount < 0 ||
+        clocks.frameCount > maxCount || clocks.fixedStepCount < 0 ||
+        clocks.fixedStepCount > maxCount || !(clocks.timeScale >= 0) || !(clocks.timeScale <= 1)) {
+        throw ReplayError("the replay's start clocks are impossible (game time " +
+                          std::to_string(clocks.time) + " s, fixed-step time " +
+                          std::to_string(clocks.fixedTime) + " s, time scale " +
+                          std::to_string(clocks.timeScale) + ")");
+    }
+}
+
+void readFrameLengths(Reader& r, std::size_t frames, std::vector<std::uint32_t>& lengths) {
+    const std::size_t tokenBytes = r.count(10 * frames + 10, "frame-length bytes");
+    const std::size_t codedBytes = r.count(r.remaining(), "coded frame-length bytes");
+    std::vector<std::uint8_t> coded(codedBytes);
+    for (std::uint8_t& b : coded) {
+        b = r.byte();
+    }
+    std::vector<std::uint8_t> tokenStream;
+    if (!decodeTokens(coded, tokenBytes, tokenStream)) {
+        throw ReplayError("the replay's frame lengths are damaged");
+    }
+    Reader tokens(tokenStream);
+    lengths.reserve(frames);
+    std::int64_t last = 0;
+    std::uint64_t total = 0;
+    while (lengths.size() < frames) {
+        const std::uint64_t token = tokens.varint();
+        if (token & 1) {
+            const std::size_t period = ((token >> 1) & 7) + 1;
+            const std::uint64_t count = token >> 4;
+            if (period > lengths.size() || count == 0 || count > frames - lengths.size()) {
+                throw ReplayError("the replay's frame lengths do not add up to its frame count");
+            }
+            for (std::uint64_t n = 0; n < count; ++n) {
+                const std::uint32_t again = lengths[lengths.size() - period];
+                lengths.push_back(again);
+                total += again;
+            }
+            last = lengths.back();
+        } else {
+            last += unzigzag(token >> 1);
+            if (last < 0 || last > engine::World::maxFrameMicros) {
+                throw ReplayError("a frame length of " + std::to_string(last) +
+                                  " microseconds is outside the engine's bounds (0 to " +
+                                  std::to_string(engine::World::maxFrameMicros) + ")");
+            }
+            lengths.push_back(static_cast<std::uint32_t>(last));
+            total += static_cast<std::uint64_t>(last);
+        }
+        if (total > maxRecordedMicros) {
+            throw ReplayError("the replay's frames last longer than any recording (" +
+                              std::to_string(maxRecordedMicros / 3'600'000'000ull) + " hours)");
+        }
+    }
+    if (tokens.remaining() != 0) {
+        throw ReplayError("the replay's frame lengths do not add up to its frame count");
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
+    FrameLengthTokens frames;
+    for (const std::uint32_t micros : replay.frameMicros) {
+        frames.append(micros);
+    }
+    return encodeReplay(replay, frames);
+}
+
+std::vector<std::uint8_t> encodeReplay(const Replay& replay, const FrameLengthTokens& frames) {
+    return encode(replay, frames.frames(), frames.finished());
+}
+
+ReplaySummary readReplaySummary(std::span<const std::uint8_t> bytes) {
+    checkedFormat(bytes);
+    Reader r(bytes.first(bytes.size() - 4));
+    StartClocks clocks;
+    return readPrelude(r, clocks);
+}
+
+Replay decodeReplay(std::span<const std::uint8_t> bytes) {
+    const std::uint32_t format = checkedFormat(bytes);
+    Reader r(bytes.first(bytes.size() - 4));
+    Replay replay;
+    const ReplaySummary summary = readPrelude(r, replay.clocks);
+    if (format != formatVersion) {
+        throw ReplayVersionError(
+            "the replay is in format " + describeVersion(formatVersions, format) +
+                "; this game reads format " + describeVersion(formatVersions, formatVersion),
+            summary);
+    }
+    if (summary.simulationVersion != simulationVersion) {
+        throw ReplayVersionError(
+            "the replay was recorded by simulation " +
+                describeVersion(simulationVersions, summary.simulationVersion) +
+                "; this game plays simulation " +
+                describeVersion(simulationVersions, simulationVersion),
+            summary);
+    }
+    replay.simulationVersion = summary.simulationVersion;
+    replay.seed = summary.seed;
+    replay.claimed = summary.claimed;
+    checkStartClocks(replay.clocks);
 
     const std::uint8_t present = r.byte();
     for (std::uint8_t n = 0; n < present; ++n) {
@@ -396,6 +436,9 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
             if (event.count == 0 || event.count > engine::Input::maxTouches) {
                 throw ReplayError("a frame's touches are out of bounds");
             }
+            if (replay.touches.size() + event.count > maxTouches) {
+                throw ReplayError("the replay has too many touches");
+            }
             event.index = static_cast<std::uint32_t>(replay.touches.size());
             for (std::uint8_t t = 0; t < event.count; ++t) {
                 engine::Touch touch;
@@ -422,8 +465,8 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
         totalMicros += micros;
     }
     // Game time never runs faster than real time (the time scale is at most 1).
-    if (claimed.gameMillis < 0 || claimed.gameMillis > totalMicros / 1000 + 1) {
-        throw ReplayError("the run claims " + std::to_string(claimed.gameMillis) +
+    if (replay.claimed.gameMillis < 0 || replay.claimed.gameMillis > totalMicros / 1000 + 1) {
+        throw ReplayError("the run claims " + std::to_string(replay.claimed.gameMillis) +
                           " ms of play, longer than its frames (" +
                           std::to_string(totalMicros / 1000) + " ms)");
     }

@@ -1,5 +1,6 @@
 #include "replay/RunRecorder.h"
 
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "game/daily/DailyRun.h"
 #include "game/pieces/PlatformTags.h"
@@ -9,20 +10,19 @@
 #include "game/track/PlatformManager.h"
 #include "replay/ReplayFormat.h"
 #include "replay/RunResultOf.h"
-#include "replay/SimulationVersion.h"
+#include "replay/Versions.h"
 
 namespace zelk::replay {
 
 namespace {
-// Room for an hour at 60 frames per second before anything grows, so recording allocates
-// nothing in steady play.
-constexpr std::size_t reservedFrames = 216'000;
+// Room for over an hour of uneven frames and thousands of inputs before anything grows, so
+// recording allocates nothing in steady play.
 constexpr std::size_t reservedEvents = 8'192;
 } // namespace
 
 RunRecorder::RunRecorder(engine::World& world, const GameContext& context, ReplayShelf* shelf)
     : world_(world), context_(context), shelf_(shelf) {
-    current_.frameMicros.reserve(reservedFrames);
+    frames_.reserve();
     current_.events.reserve(reservedEvents);
     current_.touches.reserve(reservedEvents);
     world_.setInputObserver(this);
@@ -45,11 +45,13 @@ void RunRecorder::sceneLoading() {
                        time.fixedStepCount,
                        time.timeScale,
                        world_.loadingAtFrameEnd()};
-    current_.frameMicros.clear();
+    frames_.clear();
     current_.events.clear();
     current_.touches.clear();
+    current_.actions.clear();
     current_.claimed = {};
-    endFrame_.reset();
+    ended_ = false;
+    recording_ = true;
     lookedForPlayer_ = false;
     player_ = nullptr;
     generator_ = nullptr;
@@ -69,12 +71,38 @@ void RunRecorder::sceneLoading() {
 }
 
 std::uint32_t RunRecorder::frameIndex() const {
-    return static_cast<std::uint32_t>(current_.frameMicros.size());
+    return static_cast<std::uint32_t>(frames_.frames());
+}
+
+std::size_t RunRecorder::recordedBytes() const {
+    return frames_.bytes() + current_.events.size() * sizeof(ReplayEvent) +
+           current_.touches.size() * sizeof(engine::Touch);
+}
+
+void RunRecorder::stopRecording(const char* why) {
+    recording_ = false;
+    world_.log().write(std::string("this run is not recorded: its scene ") + why);
+}
+
+bool RunRecorder::roomFor(std::size_t events, std::size_t touches) {
+    if (current_.events.size() + events > maxEvents ||
+        current_.touches.size() + touches > maxTouches) {
+        stopRecording("has more inputs than a replay holds");
+    }
+    return recording_;
 }
 
 void RunRecorder::frameStarting(std::int64_t micros, const engine::Input& input) {
-    current_.frameMicros.push_back(static_cast<std::uint32_t>(micros));
-    if (input.touchCount() > 0) {
+    if (!recording_ || ended_) {
+        return;
+    }
+    if (frames_.frames() + 1 > maxFrames ||
+        frames_.totalMicros() + static_cast<std::uint64_t>(micros) > maxRecordedMicros) {
+        stopRecording("lasted longer than a replay holds");
+        return;
+    }
+    frames_.append(static_cast<std::uint32_t>(micros));
+    if (input.touchCount() > 0 && roomFor(1, input.touchCount())) {
         ReplayEvent event{frameIndex() - 1, ReplayEvent::Touches,
                           static_cast<std::uint32_t>(current_.touches.size()),
                           static_cast<std::uint8_t>(input.touchCount())};
@@ -96,8 +124,8 @@ std::uint32_t RunRecorder::actionIndex(std::string_view action) {
 }
 
 void RunRecorder::uiOperation(const engine::UiOperation& operation) {
-    if (current_.frameMicros.empty()) {
-        return; // no frame is running: nothing to attach it to
+    if (frames_.frames() == 0 || !recording_ || ended_ || !roomFor(1, 0)) {
+        return; // no frame is running (nothing to attach it to), or nothing is recorded
     }
     ReplayEvent event{frameIndex() - 1, ReplayEvent::Press};
     switch (operation.kind) {
@@ -116,12 +144,15 @@ void RunRecorder::uiOperation(const engine::UiOperation& operation) {
 }
 
 void RunRecorder::appPaused(bool paused) {
+    if (!recording_ || ended_ || !roomFor(1, 0)) {
+        return;
+    }
     current_.events.push_back(
         {frameIndex(), paused ? ReplayEvent::AppPause : ReplayEvent::AppResume});
 }
 
 void RunRecorder::frameEnded() {
-    if (endFrame_) {
+    if (ended_ || !recording_) {
         return;
     }
     if (!lookedForPlayer_) {
@@ -134,18 +165,22 @@ void RunRecorder::frameEnded() {
     if (!player_ || player_->alive) {
         return;
     }
-    endFrame_ = current_.frameMicros.size();
+    ended_ = true;
     current_.claimed = runResultOf(world_, player_, generator_);
-    lastFinished_ = encodeReplay(current_, *endFrame_);
+    std::vector<std::uint8_t> encoded = encodeReplay(current_, frames_);
+    try {
+        decodeReplay(encoded);
+    } catch (const ReplayError& e) {
+        world_.log().write(std::string("this run's replay is not kept: it does not read back (") +
+                           e.what() + ")");
+        return;
+    }
+    lastFinished_ = std::move(encoded);
     if (shelf_) {
         const DailyRunState* daily = context_.daily;
         const bool dailyRun = daily && daily->active && current_.seed == dailySeed(daily->day);
         shelf_->runEnded(lastFinished_, current_.claimed, dailyRun ? daily->day : 0);
     }
-}
-
-std::size_t RunRecorder::currentFrames() const {
-    return endFrame_ ? *endFrame_ : current_.frameMicros.size();
 }
 
 std::vector<std::uint8_t> RunRecorder::lastFinishedOrSoFar() const {
@@ -154,7 +189,11 @@ std::vector<std::uint8_t> RunRecorder::lastFinishedOrSoFar() const {
     }
     Replay soFar = current_;
     soFar.claimed = runResultOf(world_, player_, generator_);
-    return encodeReplay(soFar, currentFrames());
+    // An app pause waits for the frame after it, which has not come yet.
+    while (!soFar.events.empty() && soFar.events.back().frame >= frames_.frames()) {
+        soFar.events.pop_back();
+    }
+    return encodeReplay(soFar, frames_);
 }
 
 } // namespace zelk::replay

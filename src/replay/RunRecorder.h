@@ -2,13 +2,19 @@
 // Records every run of a launch as a replay: each scene load starts a recording (its seed and
 // what the scene is about to read from the saves), every frame adds its length and inputs, and
 // the game over ends the run and hands it to the shelf. Attached to the world for the launch.
+//
+// Its memory is bounded however long a scene lasts: frame lengths are kept as the file's tokens
+// (nothing a frame at a steady rate, about a byte at worst), nothing is kept after the game
+// over, and a scene that outgrows what a replay may hold (ReplayFormat.h) stops being recorded
+// (logged) rather than give a replay no reader takes. A replay handed to the shelf has been
+// read back once: the game never keeps one it cannot read.
 
 #include "engine/InputObserver.h"
+#include "replay/FrameLengths.h"
 #include "replay/Replay.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace engine {
@@ -40,9 +46,10 @@ public:
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
 
-    // The scene's recording as it stands (its run may have ended: then up to its end).
-    const Replay& current() const { return current_; }
-    std::size_t currentFrames() const;
+    // Frames in the scene's recording (up to its game over, once that has come).
+    std::size_t currentFrames() const { return frames_.frames(); }
+    // Bytes the scene's recording holds, for the memory figures.
+    std::size_t recordedBytes() const;
     // The last run of this launch that ended in a game over, else the run so far.
     std::vector<std::uint8_t> lastFinishedOrSoFar() const;
 
@@ -55,12 +62,17 @@ public:
 private:
     std::uint32_t actionIndex(std::string_view action);
     std::uint32_t frameIndex() const;
+    // Whether the scene's recording still takes `events` more events; if not, it stops.
+    bool roomFor(std::size_t events, std::size_t touches);
+    void stopRecording(const char* why);
 
     engine::World& world_;
     const GameContext& context_;
     ReplayShelf* shelf_;
-    Replay current_;
-    std::optional<std::size_t> endFrame_; // frames in the run, once it has ended
+    Replay current_; // everything but the frame lengths
+    FrameLengthTokens frames_;
+    bool ended_ = false;     // the run has ended in a game over
+    bool recording_ = false; // a scene is being recorded (false too once it outgrew a replay)
     bool lookedForPlayer_ = false;
     const PlayerController* player_ = nullptr;
     const PlatformManager* generator_ = nullptr;

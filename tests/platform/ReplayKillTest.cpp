@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "platform/stores/ReplayFiles.h"
 #include "replay/ReplayFormat.h"
-#include "replay/SimulationVersion.h"
+#include "replay/Versions.h"
 #include "support/TempDir.h"
 
 #include <csignal>

@@ -2,7 +2,7 @@
 
 #include "replay/ReplayFormat.h"
 
-#include "replay/SimulationVersion.h"
+#include "replay/Versions.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -50,11 +50,84 @@ void expectSame(const Replay& a, const Replay& b) {
 TEST(ReplayFormat, ReadsBackWhatItWrote) {
     const Replay r = sample();
     expectSame(decodeReplay(encodeReplay(r)), r);
+    const ReplaySummary summary = readReplaySummary(encodeReplay(r));
+    EXPECT_EQ(summary.formatVersion, formatVersion);
+    EXPECT_EQ(summary.seed, r.seed);
+    EXPECT_EQ(summary.claimed.score, 412);
+}
 
-    // Cut at a frame: the frames and events from it on are left out.
-    const Replay cut = decodeReplay(encodeReplay(r, 4));
-    EXPECT_EQ(cut.frameMicros.size(), 4u);
-    EXPECT_EQ(cut.events.size(), 4u);
+// Frame lengths of every shape come back exactly, whatever mix of repeats and changes the
+// token writer chose for them.
+TEST(ReplayFormat, FrameLengthsOfEveryShapeReadBack) {
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state >> 33);
+    };
+    const std::vector<std::function<std::uint32_t(std::size_t)>> shapes = {
+        [](std::size_t) { return 16667u; },
+        [](std::size_t i) { return i % 3 == 2 ? 16666u : 16667u; },
+        [&](std::size_t) { return 16000 + next() % 1500; },
+        [&](std::size_t) { return 16500 + 500 * (next() % 3); },
+        [&](std::size_t i) { return i % 7 == 0 ? next() % 10'000'001 : 33333u; },
+        [](std::size_t i) { return static_cast<std::uint32_t>((i * 7919) % 9); },
+    };
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        Replay r = sample();
+        r.frameMicros.resize(4000);
+        for (std::size_t i = 0; i < r.frameMicros.size(); ++i) {
+            r.frameMicros[i] = shapes[s](i);
+        }
+        r.claimed.gameMillis = 0;
+        EXPECT_EQ(decodeReplay(encodeReplay(r)).frameMicros, r.frameMicros) << "shape " << s;
+    }
+}
+
+// A window's frame lengths in half-millisecond steps around 1/60 s cost a few bits a frame.
+TEST(ReplayFormat, UnevenWindowFramesCostAFewBitsEach) {
+    Replay r = sample();
+    r.events.clear();
+    r.touches.clear();
+    r.frameMicros.resize(5 * 60 * 60);
+    std::uint64_t state = 99;
+    for (std::uint32_t& micros : r.frameMicros) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        micros = 16000 + 500 * static_cast<std::uint32_t>((state >> 33) % 3);
+    }
+    r.claimed.gameMillis = 0;
+    EXPECT_LT(encodeReplay(r).size(), 12u * 1024);
+}
+
+// Another version is told as such, naming both versions, and its summary still reads.
+TEST(ReplayFormat, AnotherVersionIsRefusedNamingBoth) {
+    Replay r = sample();
+    r.simulationVersion = simulationVersion + 1;
+    try {
+        decodeReplay(encodeReplay(r));
+        ADD_FAILURE() << "read";
+    } catch (const ReplayVersionError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "the replay was recorded by simulation " + std::to_string(simulationVersion + 1) +
+                      " (newer than this game); this game plays simulation " +
+                      describeVersion(simulationVersions, simulationVersion));
+    }
+
+    // An older format: the prelude has stayed the same, so its summary reads.
+    std::vector<std::uint8_t> older = encodeReplay(sample());
+    older[4] = 1;
+    const std::uint32_t crc = crc32(std::span(older).first(older.size() - 4));
+    for (int i = 0; i < 4; ++i) {
+        older[older.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
+    EXPECT_EQ(readReplaySummary(older).claimed.score, 412);
+    try {
+        decodeReplay(older);
+        ADD_FAILURE() << "read";
+    } catch (const ReplayVersionError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "the replay is in format 1 (start-clocks); this game reads format " +
+                      describeVersion(formatVersions, formatVersion));
+    }
 }
 
 TEST(ReplayFormat, SteadyFramesCostAlmostNothing) {
@@ -87,8 +160,14 @@ TEST(ReplayFormat, ImpossibleContentIsRefusedWithItsReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"another simulation version", [](Replay& r) { r.simulationVersion += 1; },
-         "simulation version"},
+        {"a start clock no launch reaches", [](Replay& r) { r.clocks.time = 1e15; },
+         "start clocks are impossible"},
+        {"a fixed-step clock far behind", [](Replay& r) { r.clocks.time = 50; },
+         "start clocks are impossible"},
+        {"a time scale faster than real time", [](Replay& r) { r.clocks.timeScale = 2; },
+         "start clocks are impossible"},
+        {"frames for longer than any recording",
+         [](Replay& r) { r.frameMicros.assign(4400, 10'000'000); }, "longer than any recording"},
         {"a frame longer than the engine takes", [](Replay& r) { r.frameMicros[2] = 10'000'001; },
          "outside the engine's bounds"},
         // Events are written as steps forward from the one before, so one out of order reads

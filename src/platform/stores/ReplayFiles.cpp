@@ -68,16 +68,26 @@ ReplayFiles::ReplayFiles(std::filesystem::path folder, engine::Log& log)
         dailyBestScore_ = daily->claimed.score;
         dailyBestSeed_ = daily->seed;
     }
+    readKept(lastPath(), lastName);
 }
 
-std::optional<replay::Replay> ReplayFiles::readKept(const std::filesystem::path& path,
-                                                    const char* name) {
+std::optional<replay::ReplaySummary> ReplayFiles::readKept(const std::filesystem::path& path,
+                                                           const char* name) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         return std::nullopt;
     }
     try {
-        return replay::decodeReplay(readReplayFile(path));
+        const std::vector<std::uint8_t> bytes = readReplayFile(path);
+        const replay::ReplaySummary summary = replay::readReplaySummary(bytes);
+        try {
+            replay::decodeReplay(bytes);
+        } catch (const replay::ReplayVersionError& e) {
+            // Still the player's run, and still its score: kept as it is, told as what it is.
+            log_.write(std::string("the kept replay ") + name + " is of another version (" +
+                       e.what() + "); kept as it is");
+        }
+        return summary;
     } catch (const replay::ReplayError& e) {
         // Kept aside, not deleted: the next run of its kind replaces it.
         const auto aside = folder_ / (std::string(name) + ".unreadable");

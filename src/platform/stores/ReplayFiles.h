@@ -4,6 +4,7 @@
 // renamed over it, and the folder synced), so a crash leaves the old file or the new one, never
 // a mix, and a replay the game has kept is on disk before the next run starts.
 
+#include "replay/ReplayFormat.h"
 #include "replay/RunRecorder.h"
 
 #include <cstdint>
@@ -23,7 +24,8 @@ public:
     static constexpr const char* lastName = "last-run.replay";
     static constexpr const char* dailyName = "daily-best.replay";
 
-    // Reads the best run's score from its file; a damaged one is logged and set aside.
+    // Reads the best run's score from its file; a damaged one is logged and set aside, one of
+    // another version logged and kept.
     ReplayFiles(std::filesystem::path folder, engine::Log& log);
 
     // A finished run becomes the last run, and the best when it scores more than the best; a
@@ -38,8 +40,10 @@ public:
 
 private:
     bool replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-    // The kept replay's claimed result and seed, or nothing (a damaged one is set aside).
-    std::optional<replay::Replay> readKept(const std::filesystem::path& path, const char* name);
+    // The kept replay's claimed result and seed, or nothing. A damaged one is set aside; one of
+    // another format or simulation version is kept where it is, and logged as such.
+    std::optional<replay::ReplaySummary> readKept(const std::filesystem::path& path,
+                                                  const char* name);
 
     std::filesystem::path folder_;
     engine::Log& log_;
