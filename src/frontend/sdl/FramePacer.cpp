@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <ctime>
 
 namespace zelk::window {
 
@@ -12,14 +14,23 @@ double SdlPacerClock::now() {
 }
 
 void SdlPacerClock::sleep(double seconds) {
-    // Sleep for the whole milliseconds but the last, then yield until due: SDL_Delay can
-    // overshoot by a millisecond or more.
+    // One timed sleep to just short of the moment, then a spin over what is left. A sleep
+    // ends late by the kernel's timer slack and wake-up (tens of microseconds on a quiet
+    // machine), so it aims that much early; the spin is never longer than the margin.
     const double until = now() + seconds;
-    if (seconds > 0.002) {
-        SDL_Delay(static_cast<Uint32>((seconds - 0.0015) * 1000.0));
+    const double sleepFor = seconds - spinMargin;
+    if (sleepFor > 0) {
+#ifdef __EMSCRIPTEN__
+        SDL_Delay(static_cast<Uint32>(sleepFor * 1000.0));
+#else
+        const auto nanoseconds = static_cast<long long>(sleepFor * 1e9);
+        timespec wait{static_cast<time_t>(nanoseconds / 1000000000),
+                      static_cast<long>(nanoseconds % 1000000000)};
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+#endif
     }
     while (now() < until) {
-        SDL_Delay(0);
     }
 }
 

@@ -14,9 +14,10 @@ public:
     virtual void sleep(double seconds) = 0;
 };
 
-// SDL's high-resolution counter and delay.
+// SDL's high-resolution counter and the system's sleep.
 class SdlPacerClock : public PacerClock {
 public:
+    static constexpr double spinMargin = 60e-6; // the most a sleep hands to the spin
     double now() override;
     void sleep(double seconds) override;
 };
