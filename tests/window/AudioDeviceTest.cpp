@@ -19,6 +19,7 @@ protected:
         if (!device->open(error)) {
             GTEST_SKIP() << "the dummy audio driver would not open: " << error;
         }
+        device->waitForSounds();
         world =
             std::make_unique<engine::World>(engine::WorldOptions{.seed = 1, .audio = device.get()});
     }
@@ -75,6 +76,31 @@ TEST_F(AudioDeviceTest, HidingTheMusicObjectPausesItAndShowingItGoesOnWithoutASe
     device->update(*world);
     EXPECT_EQ(playing(), 1);
     EXPECT_EQ(paused(), 0);
+}
+
+TEST(AudioDeviceStart, MusicAskedForBeforeItIsMadeStartsOnceMadeUnlessItsObjectWasHidden) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const bool hidden : {false, true}) {
+        zelk::window::MixerAudioDevice device;
+        std::string error;
+        if (!device.open(error)) {
+            GTEST_SKIP() << "the dummy audio driver would not open: " << error;
+        }
+        engine::World world(engine::WorldOptions{.seed = 1, .audio = &device});
+        engine::GameObject& music = world.createObject("Music");
+        engine::AudioSource& source = music.addAudio("music");
+        source.loop = true;
+        source.play(); // at once: the worker is still making the sounds
+        music.setActive(!hidden);
+        device.waitForSounds();
+        device.update(world);
+        int playing = 0;
+        for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
+            playing += Mix_Playing(ch) && !Mix_Paused(ch) ? 1 : 0;
+        }
+        EXPECT_EQ(playing, hidden ? 0 : 1) << (hidden ? "hidden" : "shown");
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(AudioDeviceTest, EffectsOverlapAreSilentOnHiddenObjectsAndStopWhenTheirObjectIsGone) {

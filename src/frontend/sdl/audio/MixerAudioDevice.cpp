@@ -4,16 +4,35 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 #include <utility>
 
 namespace zelk::window {
 
+namespace {
+
+// Every sound once, the music last (the page makes all but the last at opening).
+constexpr bool eachSoundOnceMusicLast(const auto& order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size(); ++j) {
+            if (order[i] == order[j]) {
+                return false;
+            }
+        }
+    }
+    return order.back() == Sound::Music;
+}
+
+} // namespace
+
+static_assert(eachSoundOnceMusicLast(MixerAudioDevice::madeOrder));
+
 MixerAudioDevice::~MixerAudioDevice() {
-    if (musicWorker_.joinable()) {
-        stopMusic_ = true; // a quit right after the start does not wait for the whole tune
-        musicWorker_.join();
+    if (soundWorker_.joinable()) {
+        stopWorker_ = true; // a quit right after the start does not wait for the whole tune
+        soundWorker_.join();
     }
     if (open_) {
         Mix_HaltChannel(-1); // under the mixer's lock: from here on it reads none of our samples
@@ -53,39 +72,63 @@ bool MixerAudioDevice::open(std::string& error) {
     }
     open_ = true;
     Mix_AllocateChannels(channelCount);
-    constexpr auto music = static_cast<std::size_t>(Sound::Music);
 #ifdef __EMSCRIPTEN__
-    musicDeferred_ = true; // no threads: made between frames (makeDeferredMusic)
+    musicDeferred_ = true; // no threads: the music is made between frames (makeDeferredMusic)
+    for (std::size_t made = 0; made + 1 < madeOrder.size(); ++made) {
+        samples_[static_cast<std::size_t>(madeOrder[made])] = synthesise(madeOrder[made]);
+    }
+    soundsMade_ = static_cast<int>(madeOrder.size()) - 1;
 #else
     try {
-        musicWorker_ =
-            std::thread([this] { samples_[music] = synthesise(Sound::Music, &stopMusic_); });
+        soundWorker_ = std::thread([this] {
+            for (const Sound sound : madeOrder) {
+                samples_[static_cast<std::size_t>(sound)] = synthesise(sound, &stopWorker_);
+                soundsMade_.fetch_add(1, std::memory_order_release);
+                soundsMade_.notify_all();
+            }
+        });
     } catch (const std::system_error&) {
-        samples_[music] = synthesise(Sound::Music); // no thread to spare: made here
-        loadChunk(Sound::Music);
+        for (const Sound sound : madeOrder) { // no thread to spare: made here
+            samples_[static_cast<std::size_t>(sound)] = synthesise(sound);
+        }
+        soundsMade_ = static_cast<int>(madeOrder.size());
     }
 #endif
-    for (std::size_t i = 0; i < samples_.size(); ++i) {
-        if (i != music) {
-            samples_[i] = synthesise(static_cast<Sound>(i));
-            loadChunk(static_cast<Sound>(i));
-        }
-    }
+    loadMadeSounds();
     return true;
 }
 
-void MixerAudioDevice::loadChunk(Sound sound) {
-    std::vector<std::int16_t>& samples = samples_[static_cast<std::size_t>(sound)];
-    chunks_[static_cast<std::size_t>(sound)] =
-        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
-                          static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+void MixerAudioDevice::loadMadeSounds() {
+    const int made = soundsMade_.load(std::memory_order_acquire);
+    for (; soundsLoaded_ < made; ++soundsLoaded_) {
+        const Sound sound = madeOrder[static_cast<std::size_t>(soundsLoaded_)];
+        std::vector<std::int16_t>& samples = samples_[static_cast<std::size_t>(sound)];
+        chunks_[static_cast<std::size_t>(sound)] =
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                              static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+    }
+    if (soundsLoaded_ == static_cast<int>(madeOrder.size()) && soundWorker_.joinable()) {
+        soundWorker_.join();
+    }
 }
 
-void MixerAudioDevice::waitForMusic() {
-    if (musicWorker_.joinable()) {
-        musicWorker_.join();
-        loadChunk(Sound::Music);
+void MixerAudioDevice::waitForSounds() {
+    if (soundWorker_.joinable()) {
+        soundWorker_.join();
     }
+    loadMadeSounds();
+}
+
+void MixerAudioDevice::waitForEffect(Sound sound) {
+    const auto position =
+        static_cast<int>(std::find(madeOrder.begin(), madeOrder.end(), sound) - madeOrder.begin());
+#ifndef __EMSCRIPTEN__ // the page makes every effect at opening
+    for (int made = soundsMade_.load(std::memory_order_acquire); made <= position;
+         made = soundsMade_.load(std::memory_order_acquire)) {
+        soundsMade_.wait(made, std::memory_order_acquire);
+    }
+#endif
+    loadMadeSounds();
 }
 
 void MixerAudioDevice::play(const engine::AudioSource& source) {
@@ -93,15 +136,19 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
         return;
     }
     const Sound sound = soundForClip(source.clip);
-    if (sound == Sound::Music && musicDeferred_) {
-        musicAsked_ = &source;
+    if (sound == Sound::Count) {
         return;
     }
-    if (sound == Sound::Music) {
-        waitForMusic();
-    }
-    if (sound == Sound::Count || !chunks_[static_cast<std::size_t>(sound)]) {
-        return;
+    loadMadeSounds();
+    if (!chunks_[static_cast<std::size_t>(sound)]) {
+        if (sound == Sound::Music) {
+            musicAsked_ = &source; // starts once it is made (update)
+            return;
+        }
+        waitForEffect(sound); // effects come first and are short: a few milliseconds at most
+        if (!chunks_[static_cast<std::size_t>(sound)]) {
+            return;
+        }
     }
     if (source.loop) {
         for (int ch = 0; ch < channelCount; ++ch) {
@@ -144,14 +191,21 @@ void MixerAudioDevice::makeRoomForEffect() {
     }
 }
 
-void MixerAudioDevice::makeDeferredMusic(const engine::World& world) {
+void MixerAudioDevice::makeDeferredMusic() {
     musicDeferred_ = false;
     samples_[static_cast<std::size_t>(Sound::Music)] = synthesise(Sound::Music);
-    loadChunk(Sound::Music);
+    soundsMade_ = static_cast<int>(madeOrder.size());
+}
+
+void MixerAudioDevice::playMusicAsked(const engine::World& world) {
+    if (!musicAsked_ || !chunks_[static_cast<std::size_t>(Sound::Music)]) {
+        return;
+    }
     const engine::AudioSource* asked = std::exchange(musicAsked_, nullptr);
-    // The source asked for may have gone with a scene reload since: only a live one plays.
+    // The source asked for may have gone with a scene reload since, or been hidden (sound
+    // off): only a live, shown one plays; showing it again asks again.
     for (const auto& object : world.objects()) {
-        if (asked && object->audio() == asked && object->activeInHierarchy()) {
+        if (object->audio() == asked && object->activeInHierarchy() && !object->pendingRemoval()) {
             play(*asked);
             break;
         }
@@ -164,8 +218,10 @@ void MixerAudioDevice::update(const engine::World& world) {
     }
     // The first frame has not been drawn yet at the first update.
     if (musicDeferred_ && updates_++ > 0) {
-        makeDeferredMusic(world);
+        makeDeferredMusic();
     }
+    loadMadeSounds();
+    playMusicAsked(world);
     for (Playing& p : channels_) {
         p.seen = false;
     }

@@ -6,10 +6,13 @@
 // maxEffectVoices short effects sound at once (a new one ends the oldest), which with the
 // sounds' own peaks keeps the mix below full scale however many coins are picked up at once.
 //
-// The music is by far the longest sound to make: a worker makes it while the window opens,
-// and the first play of the music waits for it; closing the device stops it part-way. A page
-// has no threads: there the music is made in the second frame, once the start screen is up,
-// and a play asked for before starts then.
+// The sounds are made by a worker while the window opens and the first frames run, the
+// short effects first and then the music, by far the longest; nothing on the main thread
+// waits for the music: a play of it asked for before it is made starts once it is (at a
+// frame's update), and closing the device stops the worker part-way. An effect asked for
+// before it is made waits for it (a few milliseconds at most). A page has no threads: there
+// the effects are made at opening and the music in the second frame, once the start screen
+// is up.
 
 #include "engine/Audio.h"
 #include "frontend/sdl/audio/Synth.h"
@@ -32,6 +35,11 @@ namespace zelk::window {
 
 class MixerAudioDevice : public engine::AudioDevice {
 public:
+    // The order the worker makes the sounds in: the effects, then the music.
+    static constexpr std::array<Sound, static_cast<std::size_t>(Sound::Count)> madeOrder = {
+        Sound::Coin,    Sound::PowerUp,  Sound::JumpUp,   Sound::JumpDown,
+        Sound::Turn,    Sound::Refused,  Sound::GameOver, Sound::Click,
+        Sound::LevelUp, Sound::Purchase, Sound::Reward,   Sound::Music};
     // `onClose`: what closing the device does with SDL's audio subsystem (SdlOnClose.h).
     explicit MixerAudioDevice(SdlOnClose onClose = SdlOnClose::Quit) : onClose_(onClose) {}
     ~MixerAudioDevice() override;
@@ -42,15 +50,21 @@ public:
     // no audio device.
     bool open(std::string& error);
 
+    // Blocks until every sound is made: for what must hear the music from its first frame
+    // (tests, benchmarks). A page makes the music at the second update instead.
+    void waitForSounds();
+
     void play(const engine::AudioSource& source) override;
     // Once a frame: volumes, hidden sources, sources whose objects are gone.
     void update(const engine::World& world);
 
 private:
     static constexpr int channelCount = 16;
-    void loadChunk(Sound sound);
-    void waitForMusic();
-    void makeDeferredMusic(const engine::World& world);
+    // Hands the sounds made since the last call to the mixer (main thread only).
+    void loadMadeSounds();
+    void waitForEffect(Sound sound);
+    void makeDeferredMusic();
+    void playMusicAsked(const engine::World& world);
 
     struct Playing {
         const engine::AudioSource* source = nullptr;
@@ -65,10 +79,12 @@ private:
     std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
     std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};
     std::array<Playing, channelCount> channels_{};
-    std::thread musicWorker_;    // writes only the music's samples, until joined
-    std::atomic<bool> stopMusic_{false};
+    std::thread soundWorker_;        // writes samples_ in madeOrder, each before it counts it
+    std::atomic<int> soundsMade_{0}; // of madeOrder, by the worker
+    int soundsLoaded_ = 0;           // of madeOrder, handed to the mixer
+    std::atomic<bool> stopWorker_{false};
     SdlOnClose onClose_;
-    bool musicDeferred_ = false; // the page: not made yet
+    bool musicDeferred_ = false;                      // the page: not made yet
     const engine::AudioSource* musicAsked_ = nullptr; // played before it was made
     int updates_ = 0;
     bool open_ = false;
