@@ -501,6 +501,7 @@ bool SaveDatabase::moveAside(const std::string& reason) {
 }
 
 void SaveDatabase::logFailure(std::string_view what, std::string_view sql) {
+    ++failures_;
     std::string line = "save database: ";
     line += what;
     line += " (";

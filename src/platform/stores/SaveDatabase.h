@@ -119,6 +119,9 @@ public:
     bool inTransaction() const { return transactionDepth_ > 0; }
 
     engine::Log& log() { return log_; }
+    // How many statements have failed so far: any failure may have lost writes made before it
+    // (a rolled-back transaction), so what was read or written before may no longer hold.
+    std::uint64_t failures() const { return failures_; }
 
 private:
     friend class Statement;
@@ -152,6 +155,7 @@ private:
     sqlite3* db_ = nullptr;
     int transactionDepth_ = 0;
     bool transactionFailed_ = false; // the open transaction lost a write: it keeps nothing
+    std::uint64_t failures_ = 0;
 };
 
 } // namespace zelk::platform

@@ -14,7 +14,7 @@ SaveStores::SaveStores(const std::filesystem::path& folder, const Settings& sett
     : firstLine_(log.lines().size()), db_(folder, log),
       openingNotes_(log.lines().begin() + static_cast<std::ptrdiff_t>(firstLine_),
                     log.lines().end()),
-      plain_(db_), secure_(db_) {
+      plain_(db_), secure_(db_), plainCopy_(plain_, db_), secureCopy_(secure_, db_) {
     secure_.Initialise(settings.storePassword, settings.storeSalt);
     startingUp_ = db_.beginTransaction();
 }
@@ -44,8 +44,8 @@ void SaveStores::endGroup() {
 }
 
 void SaveStores::attach(GameContext& context) {
-    context.plainStore = &plain_;
-    context.encryptedStore = &secure_;
+    context.plainStore = &plainCopy_;
+    context.encryptedStore = &secureCopy_;
     context.saveGroups = this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The save database of one launch and the two preference stores on it. The encrypted store is
+// The save database of one launch and the two preference stores on it, which the game reads
+// through an in-memory copy (CachedStores.h) and writes through to the file. The encrypted store is
 // initialised at once with the settings' password and salt, so the console can read and write
 // it before the scene does (the game's own initialise later is then free).
 //
@@ -11,6 +12,7 @@
 // The game groups the writes that belong together through it (SaveGroups).
 
 #include "game/run/SaveGroups.h"
+#include "platform/stores/CachedStores.h"
 #include "platform/stores/SaveDatabase.h"
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
@@ -49,7 +51,7 @@ public:
     void keepNow() override { finishStartUp(); }
     platform::SaveDatabase& database() { return db_; }
     // Initialised; the online client keeps its identity here.
-    EncryptedPreferenceStore& encrypted() { return secure_; }
+    EncryptedPreferenceStore& encrypted() { return secureCopy_; }
 
 private:
     std::size_t firstLine_; // of the log, before opening: first, so it is set before db_ opens
@@ -57,6 +59,8 @@ private:
     std::vector<std::string> openingNotes_; // what db_ logged while opening, before the stores
     platform::SqlitePlainStore plain_;
     platform::SodiumEncryptedStore secure_;
+    platform::CachedPlainStore plainCopy_;
+    platform::CachedEncryptedStore secureCopy_;
     bool startingUp_ = false;
 };
 

@@ -124,10 +124,14 @@ std::int32_t SodiumEncryptedStore::GetInt(std::string_view key) {
 }
 
 void SodiumEncryptedStore::SetInt(std::string_view key, std::int32_t value) {
+    write(key, value);
+}
+
+bool SodiumEncryptedStore::write(std::string_view key, std::int32_t value) {
     if (!initialised_) {
         db_.log().write("encrypted store: write of '" + std::string(key) +
                         "' before Initialise; dropped");
-        return;
+        return false;
     }
     const NameHash name = hashKeyName(nameKey_, key);
     const SealedRecord record = sealRecord(valueKey_, name, value);
@@ -138,6 +142,7 @@ void SodiumEncryptedStore::SetInt(std::string_view key, std::int32_t value) {
         db_.log().write("encrypted store: could not save '" + std::string(key) +
                         "'; the value kept is the one saved before");
     }
+    return saved;
 }
 
 } // namespace zelk::platform

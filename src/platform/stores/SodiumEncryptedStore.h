@@ -8,7 +8,8 @@
 // finds nothing and every write is dropped with a log line.
 //
 // A record that does not open reads as absent; the warning names the store and the key, never a
-// value, and is written once per key per store object. Like the plain store it has no cache.
+// value, and is written once per key per store object. Like the plain store it has no cache
+// (CachedStores.h keeps a copy for the game).
 
 #include "game/run/PreferenceStores.h"
 #include "platform/stores/SaveDatabase.h"
@@ -43,9 +44,14 @@ public:
 
     // How many times keys were derived (Initialise with the same texts does not count).
     int derivations() const { return derivations_; }
+    bool initialised() const { return initialised_; }
+
+    // The stored value, or nothing when absent, unopenable or before Initialise.
+    std::optional<std::int32_t> read(std::string_view key);
+    // SetInt, true when the value was kept.
+    bool write(std::string_view key, std::int32_t value);
 
 private:
-    std::optional<std::int32_t> read(std::string_view key);
     void forgetKeys();
 
     SaveDatabase& db_;

@@ -41,6 +41,10 @@ std::int32_t SqlitePlainStore::GetInt(std::string_view key) {
 }
 
 void SqlitePlainStore::SetInt(std::string_view key, std::int32_t value) {
+    write(key, value);
+}
+
+bool SqlitePlainStore::write(std::string_view key, std::int32_t value) {
     const bool saved = upsert_.valid() && upsert_.bind(1, key) &&
                        upsert_.bind(2, std::int64_t{value}) && upsert_.run();
     upsert_.reset();
@@ -48,6 +52,7 @@ void SqlitePlainStore::SetInt(std::string_view key, std::int32_t value) {
         db_.log().write("plain store: could not save '" + std::string(key) +
                         "'; the value kept is the one saved before");
     }
+    return saved;
 }
 
 } // namespace zelk::platform

@@ -1,9 +1,10 @@
 #pragma once
 // The plain preference store: one row (key, value) per key in the save database.
 //
-// No cache: every read goes to the database, so what the game sees is always what a new launch
-// would read back. A failed write is logged and leaves the stored value as it was. A stored value
-// that is not a 32-bit integer (only possible by editing the file) reads as absent, logged once.
+// No cache: every read goes to the database, so what it returns is always what a new launch
+// would read back (CachedStores.h keeps a copy for the game). A failed write is logged and leaves
+// the stored value as it was. A stored value that is not a 32-bit integer (only possible by
+// editing the file) reads as absent, logged once.
 
 #include "game/run/PreferenceStores.h"
 #include "platform/stores/SaveDatabase.h"
@@ -23,9 +24,12 @@ public:
     std::int32_t GetInt(std::string_view key) override;
     void SetInt(std::string_view key, std::int32_t value) override;
 
-private:
+    // The stored value, or nothing when absent (or unreadable).
     std::optional<std::int32_t> read(std::string_view key);
+    // SetInt, true when the value was kept.
+    bool write(std::string_view key, std::int32_t value);
 
+private:
     SaveDatabase& db_;
     Statement select_;
     Statement upsert_;
