@@ -1,6 +1,7 @@
 #include "frontend/sdl/Window.h"
 
 #include "frontend/sdl/system/AppIcon.h"
+#include "frontend/sdl/system/ScreenFit.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -28,6 +29,26 @@ bool onSomeScreen(int x, int y, int width) {
         }
     }
     return false;
+}
+
+// The screen a point is on, else the first one.
+int displayAt(int x, int y) {
+    const SDL_Point point{x, y};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+ScreenRect usableArea(int display) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) {
+        return {};
+    }
+    return {r.x, r.y, r.w, r.h};
 }
 
 } // namespace
@@ -84,9 +105,16 @@ bool Window::open(const WindowConfig& config, std::string& error) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     const bool placed = config.positioned && onSomeScreen(config.x, config.y, config.width);
-    window_ = SDL_CreateWindow(config.title.c_str(), placed ? config.x : SDL_WINDOWPOS_CENTERED,
-                               placed ? config.y : SDL_WINDOWPOS_CENTERED, config.width,
-                               config.height, flags);
+    // SDL's own centring uses the whole screen: on a small one a tall window would open with
+    // its title bar above the top. The usable area leaves out the panels.
+    const ScreenRect usable = usableArea(placed ? displayAt(config.x, config.y) : 0);
+    ScreenRect want{config.x, config.y, config.width, config.height};
+    if (usable.width > 0 && usable.height > 0) {
+        want = fitOnScreen(want, usable, {}, !placed, smallestWidth, smallestHeight);
+    }
+    window_ = SDL_CreateWindow(
+        config.title.c_str(), usable.width > 0 ? want.x : SDL_WINDOWPOS_CENTERED,
+        usable.width > 0 ? want.y : SDL_WINDOWPOS_CENTERED, want.width, want.height, flags);
     if (!window_) {
         error = std::string("cannot open a window (") + SDL_GetError() +
                 "); run with --headless to play through the console instead";
@@ -94,7 +122,10 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, smallestWidth, smallestHeight);
     setIcon();
-    windowed_ = {0, 0, config.width, config.height, false};
+    if (!config.hidden && !config.fullscreen && usable.width > 0) {
+        fitFrame(want, usable);
+    }
+    windowed_ = {0, 0, want.width, want.height, false};
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     noteGeometry();
     context_ = SDL_GL_CreateContext(window_);
@@ -105,6 +136,28 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     return true;
+}
+
+void Window::fitFrame(const ScreenRect& want, const ScreenRect& usable) {
+    // A window manager frames a new window with its inside where the frame was asked to be,
+    // and says how large the frame is only once it is mapped: until then the window may be
+    // lower by its title bar (each launch would drift by that much) or hang off the bottom.
+    SDL_PumpEvents();
+    FrameBorders borders;
+    if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom,
+                                 &borders.right) != 0) {
+        borders = {};
+    }
+    const ScreenRect fit = fitOnScreen(want, usable, borders, false, smallestWidth, smallestHeight);
+    ScreenRect now;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    if (fit.width != now.width || fit.height != now.height) {
+        SDL_SetWindowSize(window_, fit.width, fit.height);
+    }
+    if (fit.x != now.x || fit.y != now.y) {
+        SDL_SetWindowPosition(window_, fit.x, fit.y);
+    }
 }
 
 void Window::setIcon() {

@@ -2,6 +2,7 @@
 // The SDL window and its OpenGL ES 3.0 context: portrait, resizable, high-DPI aware. Owns SDL's
 // video subsystem for its lifetime, or starts it for the rest of the process (SdlOnClose.h).
 
+#include "frontend/sdl/system/ScreenFit.h"
 #include "frontend/sdl/system/SdlOnClose.h"
 #include "frontend/sdl/system/WindowPlacement.h"
 
@@ -48,6 +49,8 @@ public:
 
 private:
     void setIcon();
+    // Moves and shrinks the shown window so that its frame is on the usable area too.
+    void fitFrame(const ScreenRect& want, const ScreenRect& usable);
 
     SDL_Window* window_ = nullptr;
     WindowPlacement windowed_;
