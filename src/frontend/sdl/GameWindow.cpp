@@ -36,7 +36,7 @@ void GameWindow::pollEvents(bool scripted) {
         if (scripted) {
             if (event.type == SDL_QUIT) {
                 quit_ = true;
-            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
+            } else if (togglesFullscreen(event)) {
                 window_.toggleFullscreen();
             } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
                        event.type == SDL_CONTROLLERBUTTONDOWN ||

@@ -36,6 +36,15 @@ constexpr std::array<std::string_view, 4> closeActions = {
 
 } // namespace
 
+bool togglesFullscreen(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) {
+        return false;
+    }
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+    return key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+}
+
 int InputMapper::fingerSlot(std::int64_t fingerId, bool claim) {
     for (std::size_t i = 0; i < fingers_.size(); ++i) {
         if (fingers_[i].active && fingers_[i].id == fingerId) {
@@ -103,6 +112,15 @@ void InputMapper::setBackground(bool background) {
     }
 }
 
+void InputMapper::moveFocus(FocusMove direction) {
+    // The first press shows the focus where it is (the screen's main button); the next ones move
+    // it.
+    if (focusInUse_) {
+        focus_.move(world_.ui(), direction);
+    }
+    focusInUse_ = true;
+}
+
 WindowRequest InputMapper::back() {
     engine::UiSystem& ui = world_.ui();
     for (std::string_view close : closeActions) {
@@ -130,7 +148,7 @@ bool InputMapper::runOnScreen() const {
 }
 
 const engine::UiElement* InputMapper::focusedButton() {
-    if (!gamepadInUse_ || runOnScreen()) {
+    if (!focusInUse_ || runOnScreen()) {
         return nullptr;
     }
     return focus_.focused(world_.ui());
@@ -201,23 +219,49 @@ WindowRequest InputMapper::handleKey(const SDL_Event& event) {
     if (down && event.key.repeat) {
         return WindowRequest::None;
     }
+    if (down && togglesFullscreen(event)) {
+        return WindowRequest::ToggleFullscreen;
+    }
+    const bool inMenu = !runOnScreen();
     switch (event.key.keysym.sym) {
     case SDLK_SPACE:
         holdKey(spaceKey, down);
         break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        holdKey(enterKey, down);
+        // In a menu Enter clicks the focused button, as A does; during a run it holds.
+        if (down && inMenu) {
+            focusInUse_ = true;
+            focus_.activate(world_.ui());
+        } else {
+            holdKey(enterKey, down);
+        }
+        break;
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+        if (down && inMenu) {
+            const SDL_Keycode k = event.key.keysym.sym;
+            moveFocus(k == SDLK_UP     ? FocusMove::Up
+                      : k == SDLK_DOWN ? FocusMove::Down
+                      : k == SDLK_LEFT ? FocusMove::Left
+                                       : FocusMove::Right);
+        }
+        break;
+    case SDLK_TAB:
+        if (down && inMenu) {
+            // The first press shows the focus where it is; the next ones move it.
+            if (focusInUse_) {
+                focus_.step(world_.ui(), (event.key.keysym.mod & KMOD_SHIFT) != 0);
+            }
+            focusInUse_ = true;
+        }
         break;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         if (down) {
             return back();
-        }
-        break;
-    case SDLK_F11:
-        if (down) {
-            return WindowRequest::ToggleFullscreen;
         }
         break;
     default:
@@ -245,7 +289,7 @@ WindowRequest InputMapper::handleGamepadButton(const SDL_Event& event) {
     }
     const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
     if (down) {
-        gamepadInUse_ = true;
+        focusInUse_ = true;
     }
     engine::UiSystem& ui = world_.ui();
     const bool inRun = runOnScreen();
@@ -275,10 +319,10 @@ WindowRequest InputMapper::handleGamepadButton(const SDL_Event& event) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         if (down && !inRun) {
             const auto b = event.cbutton.button;
-            focus_.move(ui, b == SDL_CONTROLLER_BUTTON_DPAD_UP     ? FocusMove::Up
-                            : b == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? FocusMove::Down
-                            : b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? FocusMove::Left
-                                                                   : FocusMove::Right);
+            moveFocus(b == SDL_CONTROLLER_BUTTON_DPAD_UP     ? FocusMove::Up
+                      : b == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? FocusMove::Down
+                      : b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? FocusMove::Left
+                                                             : FocusMove::Right);
         }
         break;
     default:
@@ -297,7 +341,7 @@ void InputMapper::handleGamepadAxis(const SDL_Event& event) {
     }
     const bool held = (holdKeys_ & padTriggerBit(slot)) != 0;
     if (!held && event.caxis.value >= triggerPressed && runOnScreen()) {
-        gamepadInUse_ = true;
+        focusInUse_ = true;
         holdKey(padTriggerBit(slot), true);
     } else if (held && event.caxis.value < triggerReleased) {
         holdKey(padTriggerBit(slot), false);
@@ -309,7 +353,7 @@ void InputMapper::handleMouseButton(const SDL_Event& event, const SurfaceSize& s
         return; // touches arrive as finger events too
     }
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        gamepadInUse_ = false; // the focus is for pads; a mouse player sees none
+        focusInUse_ = false; // the focus is for pads; a mouse player sees none
     }
     const Point drawn = windowToDrawable(
         static_cast<float>(event.button.x), static_cast<float>(event.button.y), size.windowWidth,
@@ -335,7 +379,7 @@ void InputMapper::handleFinger(const SDL_Event& event, const SurfaceSize& size) 
     const float py = event.tfinger.y * static_cast<float>(size.drawableHeight);
     const Point ref = Letterbox::fit(size.drawableWidth, size.drawableHeight).toReference(px, py);
     if (event.type == SDL_FINGERDOWN) {
-        gamepadInUse_ = false;
+        focusInUse_ = false;
         f.x = f.lastX = px;
         f.y = f.lastY = py;
         f.pressed = true;

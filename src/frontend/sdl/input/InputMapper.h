@@ -7,7 +7,9 @@
 // Game controllers (SDL_GameController, plugged in at any time): A and the right trigger are the
 // hold control during a run; in a menu (anything covering the run or the start screen) the
 // D-pad moves a visible focus between the buttons and A clicks the focused one; Start presses
-// the pause button; B is back.
+// the pause button; B is back. The keyboard does the same in a menu: the arrow keys move the
+// focus, Tab and Shift+Tab step through the buttons in reading order, Enter clicks.
+// F11 and Alt+Enter toggle fullscreen.
 //
 // Back (Escape, the Android back key, B) closes the screen on top when it has a close button
 // (tutorial, shop, its pop-up, the game-services screens), presses the pause button during a
@@ -48,6 +50,9 @@ struct SurfaceSize {
 
 enum class WindowRequest { None, Quit, ToggleFullscreen };
 
+// F11, or Alt+Enter: the desktop's two fullscreen keys (not repeats).
+bool togglesFullscreen(const SDL_Event& event);
+
 class InputMapper {
 public:
     static constexpr int mousePointer = 0;
@@ -67,8 +72,8 @@ public:
     // Starts SDL's game controllers (the window does; tests may start SDL themselves).
     bool startGamepads() { return gamepads_.start(); }
     const Gamepads& gamepads() const { return gamepads_; }
-    // The button to draw the focus on: while a gamepad is in use and a menu, not a run, is on
-    // screen; else null.
+    // The button to draw the focus on: while a gamepad or the menu keys are in use and a menu, not
+    // a run, is on screen; else null.
     const engine::UiElement* focusedButton();
 
 private:
@@ -79,6 +84,7 @@ private:
     void handleGamepadAxis(const SDL_Event& event);
     void handleGamepadPlug(const SDL_Event& event);
     WindowRequest back();
+    void moveFocus(FocusMove direction);
     void pauseRun();
     // A run is being played: no menu covers it.
     bool runOnScreen() const;
@@ -91,7 +97,7 @@ private:
     engine::World& world_;
     Gamepads gamepads_;
     MenuFocus focus_;
-    bool gamepadInUse_ = false; // since the last mouse or touch press
+    bool focusInUse_ = false; // a pad or the menu keys, since the last mouse or touch press
     // What holds the control, one bit each: Space, Enter, and per pad A and the right trigger.
     unsigned holdKeys_ = 0;
     bool holdPressed_ = false;

@@ -20,6 +20,15 @@ Centre centreOf(const engine::UiElement& e) {
     return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
 }
 
+// Reading order: rows first (centres within a few units count as one row), then columns.
+bool readsBefore(const Centre& a, const Centre& b) {
+    constexpr float sameRow = 4;
+    if (std::abs(a.y - b.y) > sameRow) {
+        return a.y < b.y;
+    }
+    return a.x < b.x;
+}
+
 } // namespace
 
 MenuFocus::MenuFocus() {
@@ -106,6 +115,38 @@ void MenuFocus::move(const engine::UiSystem& ui, FocusMove direction) {
     }
     if (best) {
         focus(*best);
+    }
+}
+
+void MenuFocus::step(const engine::UiSystem& ui, bool backwards) {
+    const engine::UiElement* from = focused(ui);
+    if (!from) {
+        return;
+    }
+    collectCandidates(ui);
+    const Centre origin = centreOf(*from);
+    // The nearest one past the current button in the chosen order, else the farthest back
+    // (round from the end), found without sorting.
+    const engine::UiElement* next = nullptr;
+    const engine::UiElement* wrap = nullptr;
+    for (const engine::UiElement* e : candidates_) {
+        if (e == from) {
+            continue;
+        }
+        const Centre c = centreOf(*e);
+        const auto before = [backwards](const Centre& a, const Centre& b) {
+            return backwards ? readsBefore(b, a) : readsBefore(a, b);
+        };
+        if (before(origin, c)) {
+            if (!next || before(c, centreOf(*next))) {
+                next = e;
+            }
+        } else if (!wrap || before(c, centreOf(*wrap))) {
+            wrap = e;
+        }
+    }
+    if (const engine::UiElement* to = next ? next : wrap) {
+        focus(*to);
     }
 }
 

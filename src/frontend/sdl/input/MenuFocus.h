@@ -1,5 +1,6 @@
 #pragma once
-// Which button a gamepad's D-pad has picked in a menu, so A can click it. The focus is the
+// Which button a gamepad's D-pad (or the arrow keys) has picked in a menu, so A (or Enter)
+// can click it. The focus is the
 // button's action name (buttons come and go with screens and scene reloads; names stay). When
 // the focused button is hidden or covered, the focus falls back to the screen's main button:
 // the largest one that can be clicked, the one on top when two are as large. Moving goes to the
@@ -27,6 +28,9 @@ public:
     // The button focused now (falling back as above); null when no button can be clicked.
     const engine::UiElement* focused(const engine::UiSystem& ui);
     void move(const engine::UiSystem& ui, FocusMove direction);
+    // The next button in reading order (top to bottom, then left to right), or the previous
+    // one, round from the last to the first: Tab and Shift+Tab.
+    void step(const engine::UiSystem& ui, bool backwards);
     // Clicks the focused button; false when there is none.
     bool activate(engine::UiSystem& ui);
 
