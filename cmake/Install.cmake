@@ -1,11 +1,24 @@
-# What `cmake --install` puts under the prefix: the game, its settings beside it in
-# share/zelk-drift (the game looks there, relative to its own folder), and for a windowed build
-# the desktop entry, the icon in the hicolor theme's sizes and the AppStream record.
+# What `cmake --install` puts under the prefix: the game and the leaderboard server, stripped;
+# the game's settings beside it in share/zelk-drift (the game looks there, relative to its own
+# folder; /etc/zelk-drift/ takes their place when it has a file); their manual pages; the
+# licence; and for a windowed build the desktop entry, the icon in the hicolor theme's sizes and
+# the AppStream record. cmake/Package.cmake makes a .deb of the same.
 include(GNUInstallDirs)
+
+# A distribution ships programs without their debug information (a dev build's names the
+# sources); `cmake --install` does so without being asked for --strip.
+option(ZELK_INSTALL_STRIP "Strip the programs on install" ON)
+if(ZELK_INSTALL_STRIP)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+endif()
 
 install(TARGETS zelk-drift RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/config/zelk-drift.toml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zelk-drift)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/man/zelk-drift.6
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelk-drift
+        RENAME copyright) # where Debian looks for it
 
 # The icon is drawn at build time by a program of this build, so a cross build (whose programs
 # do not run here) installs no desktop files.

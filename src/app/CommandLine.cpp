@@ -192,8 +192,8 @@ std::string usageText() {
   --seed N          seed of the game's random numbers (default: from the clock, printed)
   --data-dir DIR    folder of the save database (default: $XDG_DATA_HOME/zelk-drift,
                     or ~/.local/share/zelk-drift)
-  --config FILE     deployment settings (default: zelk-drift.toml in ../share/zelk-drift/
-                    beside the program, in a build tree's config/, or in /etc/zelk-drift/)
+  --config FILE     deployment settings (default: zelk-drift.toml in a build tree's config/,
+                    else in /etc/zelk-drift/, else in ../share/zelk-drift/ beside the program)
   --autoplay        the built-in player plays the run
   --seconds S       headless without a script: press start, run S seconds of game time,
                     print the run summary as JSON (default 60)

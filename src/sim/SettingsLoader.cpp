@@ -239,12 +239,16 @@ std::vector<std::filesystem::path>
 SettingsLoader::searchPath(const std::optional<std::filesystem::path>& programFolder) {
     const std::filesystem::path fileName = "zelk-drift.toml";
     std::vector<std::filesystem::path> candidates;
+    // A build tree's own settings first (a developer's machine may have the system's too);
+    // then the system's, which take the place of those an installed game brings.
     if (programFolder) {
-        candidates.push_back(
-            (*programFolder / ".." / "share" / "zelk-drift" / fileName).lexically_normal());
         candidates.push_back(*programFolder / "config" / fileName);
     }
     candidates.push_back(std::filesystem::path("/etc/zelk-drift") / fileName);
+    if (programFolder) {
+        candidates.push_back(
+            (*programFolder / ".." / "share" / "zelk-drift" / fileName).lexically_normal());
+    }
 #if defined(__EMSCRIPTEN__) && defined(ZELK_SOURCE_DIR)
     // The headless game for Node, a build-tree program: its own folder is Node's, so it reads
     // the tree's settings. (The page has its settings packaged and names them.)

@@ -32,10 +32,10 @@ public:
     // The same from text; `sourceName` stands for the file in messages, and relative paths in
     // the text are taken from its folder.
     static Settings parse(std::string_view text, const std::filesystem::path& sourceName);
-    // Where a launch without --config looks for the settings file, in order: beside the
-    // installed program (<its folder>/../share/zelk-drift/), a build tree's link to the source
-    // tree's config/ (<its folder>/config/, made by CMake), then /etc/zelk-drift/. No path of
-    // the source tree is built into the program.
+    // Where a launch without --config looks for the settings file, in order: a build tree's
+    // link to the source tree's config/ (<its folder>/config/, made by CMake), the system's
+    // /etc/zelk-drift/, then those installed with the program (<its folder>/../share/zelk-drift/),
+    // which the system's override. No path of the source tree is built into the program.
     static std::vector<std::filesystem::path>
     searchPath(const std::optional<std::filesystem::path>& programFolder);
     // The first of `candidates` that is a file; SettingsError naming every place looked at when

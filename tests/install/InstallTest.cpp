@@ -24,10 +24,10 @@ Result run(const std::string& command) {
 class Installed : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Stripped, as a package would be: the debug information of a dev build names the
-        // sources, the program itself must not.
+        // Stripped without being asked, as a package is: the debug information of a dev
+        // build names the sources, the program itself must not.
         const Result r = run(quoted(ZELK_CMAKE) + " --install " + quoted(ZELK_BUILD_DIR) +
-                             " --strip --prefix " + quoted(prefix.string()));
+                             " --prefix " + quoted(prefix.string()));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     Result game(const std::string& arguments) {
@@ -94,4 +94,44 @@ TEST_F(Installed, TheGameRunsOnTheSettingsBesideItAndCarriesNoSourcePath) {
         game("--config " + quoted((prefix / "share/zelk-drift.moved/zelk-drift.toml").string()) +
              " " + arguments);
     EXPECT_EQ(named.status, 0) << named.output;
+}
+
+TEST_F(Installed, BothProgramsStrippedTheirManualPagesAndTheLicence) {
+    for (const char* program : {"zelk-drift", "zelk-drift-server"}) {
+        const auto path = prefix / "bin" / program;
+#ifdef ZELK_HAS_ONLINE
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << program;
+#else
+        if (std::string_view(program) == "zelk-drift-server") {
+            continue; // a build without the online parts has no server
+        }
+#endif
+        const Result sections = run("readelf -S " + quoted(path.string()));
+        ASSERT_EQ(sections.status, 0) << sections.output;
+        EXPECT_EQ(sections.output.find(".symtab"), std::string::npos)
+            << program << " is not stripped";
+        const auto page = prefix / "share/man/man6" / (std::string(program) + ".6");
+        ASSERT_TRUE(std::filesystem::is_regular_file(page)) << page;
+        // The page formats without a warning.
+        const Result formatted = run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                     quoted(page.string()) + " 2>&1 >/dev/null");
+        EXPECT_EQ(formatted.output, "") << page;
+    }
+    EXPECT_NE(
+        zelk::testing::readFile(prefix / "share/doc/zelk-drift/copyright").find("MIT License"),
+        std::string::npos);
+}
+
+// Builds the .deb of this build folder and, as root, installs, launches and removes it.
+TEST(DebPackage, InstallsRunsAndRemovesCleanly) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(ZELK_HAS_WINDOW) || !defined(ZELK_HAS_ONLINE)
+    GTEST_SKIP() << "only a full build without the sanitizers is packaged";
+#endif
+    const zelk::testing::TempDir dir;
+    const Result r = run(quoted(std::string(ZELK_SOURCE_DIR) + "/tests/install/deb-package.sh") +
+                         " " + quoted(ZELK_BUILD_DIR) + " " + quoted(dir.path().string()));
+    if (r.status == 77) {
+        GTEST_SKIP() << r.output;
+    }
+    EXPECT_EQ(r.status, 0) << r.output;
 }

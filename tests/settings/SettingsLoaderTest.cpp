@@ -65,24 +65,22 @@ TEST(SettingsLoader, TheShippedFileIsValid) {
     EXPECT_EQ(settings.storeSalt.size(), 12u);
 }
 
-TEST(SettingsLoader, TheDefaultIsBesideTheProgramThenInABuildTreeThenInEtc) {
+TEST(SettingsLoader, TheDefaultIsABuildTreesThenTheSystemsThenTheInstalledOnes) {
     const TempDir dir;
     const auto bin = dir / "prefix/bin";
     const auto installed = dir / "prefix/share/zelk-drift/zelk-drift.toml";
     const auto buildTree = bin / "config/zelk-drift.toml";
+    const std::filesystem::path system("/etc/zelk-drift/zelk-drift.toml");
     const auto candidates = SettingsLoader::searchPath(bin);
-    ASSERT_EQ(candidates.size(), 3u);
-    EXPECT_EQ(candidates[0], installed);
-    EXPECT_EQ(candidates[1], buildTree);
-    EXPECT_EQ(candidates[2], std::filesystem::path("/etc/zelk-drift/zelk-drift.toml"));
-    EXPECT_EQ(SettingsLoader::searchPath(std::nullopt),
-              std::vector<std::filesystem::path>{candidates[2]})
+    EXPECT_EQ(candidates, (std::vector<std::filesystem::path>{buildTree, system, installed}))
+        << "the system's settings take the place of those installed with the game";
+    EXPECT_EQ(SettingsLoader::searchPath(std::nullopt), std::vector<std::filesystem::path>{system})
         << "a program that cannot find its own folder still finds the system's settings";
 
     // Only files count, and the first one there wins.
     std::filesystem::create_directories(buildTree); // a folder where the file should be
     std::filesystem::create_directories(installed.parent_path());
-    const std::vector<std::filesystem::path> local{candidates[0], candidates[1]};
+    const std::vector<std::filesystem::path> local{buildTree, installed};
     try {
         SettingsLoader::firstExisting(local);
         ADD_FAILURE() << "no settings file is there yet";
@@ -92,11 +90,11 @@ TEST(SettingsLoader, TheDefaultIsBesideTheProgramThenInABuildTreeThenInEtc) {
         EXPECT_NE(message.find(buildTree.string()), std::string::npos) << message;
         EXPECT_NE(message.find("--config"), std::string::npos) << message;
     }
+    dir.write("prefix/share/zelk-drift/zelk-drift.toml", GoodFile);
+    EXPECT_EQ(SettingsLoader::firstExisting(local), installed);
     std::filesystem::remove(buildTree);
     dir.write("prefix/bin/config/zelk-drift.toml", GoodFile);
     EXPECT_EQ(SettingsLoader::firstExisting(local), buildTree);
-    dir.write("prefix/share/zelk-drift/zelk-drift.toml", GoodFile);
-    EXPECT_EQ(SettingsLoader::firstExisting(local), installed);
 }
 
 TEST(SettingsLoader, TheGameBuiltHereFindsTheTreesSettingsThroughItsConfigLink) {
