@@ -332,6 +332,7 @@ void UiSystem::playOperation(const UiOperation& operation) {
             button && button->onClick) {
             observe(UiOperation::Click, button->action);
             if (clickListener) {
+                const World::ObserverLock lock(world_);
                 clickListener(*button);
             }
             button->onClick();
@@ -342,6 +343,7 @@ void UiSystem::playOperation(const UiOperation& operation) {
 
 void UiSystem::observe(UiOperation::Kind kind, std::string_view action) {
     if (InputObserver* observer = world_.inputObserver()) {
+        const World::ObserverLock lock(world_);
         observer->uiOperation({kind, action});
     }
 }

@@ -129,7 +129,8 @@ public:
     void clear();
 
     // Told of every button click just before its action runs (the scene plays the click sound
-    // here). Presentation only: it must not change game state.
+    // here). Presentation only: it must not change game state (the world is locked while it
+    // runs: no object is created or removed, no scene loaded).
     std::function<void(const UiElement&)> clickListener;
     // Forgets the elements of objects being removed (flagged for removal).
     void forgetRemovedObjects();

@@ -51,6 +51,7 @@ World::~World() {
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
+    ZELK_EXPECT(observing_ == 0, "an observer of the world creates no objects");
     objects_.push_back(
         std::unique_ptr<GameObject>(new (blocks_) GameObject(*this, std::move(name))));
     GameObject& object = *objects_.back();
@@ -108,6 +109,7 @@ GameObject& World::instantiate(const Template& factory) {
 }
 
 void World::destroy(GameObject& object) {
+    ZELK_EXPECT(observing_ == 0, "an observer of the world removes no objects");
     if (object.pendingRemoval_) {
         return;
     }
@@ -166,6 +168,7 @@ void World::registerScene(std::string name, SceneFactory factory) {
 }
 
 bool World::loadScene(std::string_view name) {
+    ZELK_EXPECT(observing_ == 0, "an observer of the world loads no scene");
     const auto it = std::find_if(scenes_.begin(), scenes_.end(),
                                  [&](const auto& entry) { return entry.first == name; });
     if (it == scenes_.end()) {
@@ -223,6 +226,7 @@ void World::doLoadScene(const std::string& name) {
     random_.reseed(sceneSeed_);
     drawing_ = &random_;
     if (inputObserver_) {
+        const ObserverLock lock(*this);
         inputObserver_->sceneLoading();
     }
     const std::size_t first = beginBuild();
@@ -271,6 +275,7 @@ void World::fixedSteps() {
             rescaleRestOfFrame(scaleBefore);
         }
         if (fixedStepObserver_) {
+            const ObserverLock lock(*this);
             fixedStepObserver_();
         }
         runPendingStarts();
@@ -322,6 +327,7 @@ void World::runFrame(float realDeltaTime) {
 void World::runFrameMicros(std::int64_t micros) {
     micros = std::clamp<std::int64_t>(micros, 0, maxFrameMicros);
     if (inputObserver_) {
+        const ObserverLock lock(*this);
         inputObserver_->frameStarting(micros, input_);
     }
     const auto realDeltaTime = static_cast<float>(static_cast<double>(micros) / 1e6);
@@ -329,6 +335,8 @@ void World::runFrameMicros(std::int64_t micros) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDeltaTime;
     time_.unscaledTime += realDeltaTime;
+    ZELK_EXPECT(time_.timeScale >= 0, "game time runs forward: the time scale is never negative");
+    ZELK_EXPECT(time_.fixedDeltaTime > 0, "a fixed step lasts some time");
     float gameDelta = realDeltaTime * time_.timeScale;
     if (gameDelta > time_.maximumDeltaTime) {
         gameDelta = time_.maximumDeltaTime;
@@ -351,6 +359,7 @@ void World::runFrameMicros(std::int64_t micros) {
     removePending();
     inFrame_ = false;
     if (inputObserver_) {
+        const ObserverLock lock(*this);
         inputObserver_->frameEnded();
     }
     if (sceneRequested_) {
@@ -373,6 +382,7 @@ void World::runStartsAsAtFrameEnd() {
 
 void World::appPause(bool paused) {
     if (inputObserver_) {
+        const ObserverLock lock(*this);
         inputObserver_->appPaused(paused);
     }
     forEachActiveBehaviour(false, [paused](Behaviour& b) { b.appPause(paused); });

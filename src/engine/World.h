@@ -25,6 +25,7 @@
 // While a tree is being built no hook fires; when it is done, every behaviour in it gets
 // `created`, then the active ones `enabled`.
 
+#include "engine/Contract.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/InputObserver.h"
@@ -109,16 +110,37 @@ public:
     // The app went to the background (true) or came back (false).
     void appPause(bool paused);
 
-    // Called after every fixed step's physics step and contact messages, before the next step;
-    // for checks that must see every step (the invariant checker). One observer; an empty
-    // function removes it. It must not create or remove objects.
-    // One observer of the inputs (null: none). It must outlive the world or be removed first.
-    void setInputObserver(InputObserver* observer) { inputObserver_ = observer; }
+    // The observers below only watch: while one runs the world is locked, and creating,
+    // removing objects or loading a scene breaks a checked rule.
+    //
+    // One observer of the inputs (null: none); setting a second one while the first is set
+    // breaks a checked rule. It must outlive the world or be removed first.
+    void setInputObserver(InputObserver* observer) {
+        ZELK_EXPECT(!observer || !inputObserver_ || observer == inputObserver_,
+                    "the world has one input observer: remove the one it has first");
+        inputObserver_ = observer;
+    }
     InputObserver* inputObserver() const { return inputObserver_; }
 
+    // Called after every fixed step's physics step and contact messages, before the next step;
+    // for checks that must see every step (the invariant checker). One observer; an empty
+    // function removes it.
     void setFixedStepObserver(std::function<void()> observer) {
+        ZELK_EXPECT(!observer || !fixedStepObserver_,
+                    "the world has one fixed-step observer: remove the one it has first");
         fixedStepObserver_ = std::move(observer);
     }
+    // Held while an observer runs (the UI's click listener is one too).
+    class ObserverLock {
+    public:
+        explicit ObserverLock(World& world) : world_(world) { ++world_.observing_; }
+        ~ObserverLock() { --world_.observing_; }
+        ObserverLock(const ObserverLock&) = delete;
+        ObserverLock& operator=(const ObserverLock&) = delete;
+
+    private:
+        World& world_;
+    };
 
     // Placement changes, for checks that look only at what may have changed (the invariant
     // checker): from this call on, every object counts as changed once, then again each time
@@ -277,6 +299,7 @@ private:
     bool inFrame_ = false;
     int buildDepth_ = 0;
     int hookPassDepth_ = 0;
+    int observing_ = 0; // observers running (ObserverLock)
     std::uint64_t colliderIds_ = 0;
     std::function<void()> fixedStepObserver_;
     std::int64_t sceneLoads_ = 0;

@@ -159,5 +159,19 @@ TEST(PlayerContacts, ADeathZoneCollisionEndsTheRunOnceAndNamesTheCause) {
     EXPECT_EQ(w.player->deathCause, "DeathZoneBelow after BasicPlatformTurnLeft");
 }
 
+// The stores are optional references: a run without them ends as any other and saves nothing.
+TEST(PlayerContacts, ARunWithoutStoresEndsWithoutSaving) {
+    PlayerWorld w;
+    w.player->plainStore = nullptr;
+    w.player->encryptedStore = nullptr;
+    w.running();
+    w.player->scoreVal = 12;
+    w.player->additionalCoinCountEffect = 30;
+    w.player->collisionEnter(*w.deathZone);
+    w.steps(1);
+    EXPECT_FALSE(w.player->alive);
+    EXPECT_TRUE(w.encrypted.values.empty());
+}
+
 } // namespace
 } // namespace zelk::testing

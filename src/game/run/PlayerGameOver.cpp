@@ -47,7 +47,8 @@ void PlayerController::GameOver(engine::GameObject& other) {
         BGM->setVolume(0.5f);
     }
 
-    const int skin = equippedSkin(*plainStore);
+    // The stores are optional (a run without them saves nothing): skin 1 without the plain one.
+    const int skin = plainStore ? equippedSkin(*plainStore) : 1;
     if (skin == 2) {
         additionalCoinCountEffect =
             engine::roundToInt(static_cast<float>(additionalCoinCountEffect) * 0.05f);
@@ -58,13 +59,15 @@ void PlayerController::GameOver(engine::GameObject& other) {
         additionalCoinCountEffect = 0;
     }
     const std::int32_t balance = engine::saturatingAdd(CoinCount, additionalCoinCountEffect);
-    encryptedStore->SetInt(keys::CoinCountPP, balance);
+    if (encryptedStore) {
+        encryptedStore->SetInt(keys::CoinCountPP, balance);
+    }
 
     if (theLevelManager) {
         theLevelManager->OpenMenuMastahRestarto();
     }
 
-    if (scoreVal > highScore) {
+    if (scoreVal > highScore && encryptedStore) {
         encryptedStore->SetInt(keys::HighScore, engine::roundToInt(scoreVal));
     }
 

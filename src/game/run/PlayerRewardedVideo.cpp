@@ -14,7 +14,7 @@
 namespace zelk {
 
 void PlayerController::RewardedVideoSetUp() {
-    if (!ads || !plainStore || !rewardingAdsButton || !rewardingAmtText) {
+    if (!ads || !plainStore || !encryptedStore || !rewardingAdsButton || !rewardingAmtText) {
         return; // a scene without the reward button (the run's own tests)
     }
     ads->initialize(gameId, testMode);

@@ -1,5 +1,6 @@
 #include "game/services/GooglePlayManager.h"
 
+#include "engine/Contract.h"
 #include "engine/World.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -19,6 +20,8 @@ bool GooglePlayManager::isSurvivor() const {
 }
 
 void GooglePlayManager::created() {
+    ZELK_EXPECT(client && plainStore && encryptedStore,
+                "the scene gives the GooglePlayManager its client and both stores");
     client->initialize(GameServicesConfiguration{});
     client->activate();
     OnConnectionResponse(client->isAuthenticated());

@@ -22,7 +22,7 @@ class EncryptedPreferenceStore;
 
 class GooglePlayManager : public engine::Behaviour {
 public:
-    // Set by the scene.
+    // Set by the scene, all three required (checked when it is created).
     GameServicesClient* client = nullptr;
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
