@@ -29,6 +29,9 @@ inline constexpr std::array simulationVersions{
     NamedVersion{1, "launch",
                  "the game as first recorded: turns, jumps, stops, charging, coins, power-ups, "
                  "spikes, sinking platforms, the daily run"},
+    NamedVersion{2, "road-ahead-camera",
+                 "the camera keeps up with the cube (follow rates 8 and 4), looks 22 degrees "
+                 "down midway between the headings through a 75-degree lens"},
 };
 
 inline constexpr std::array formatVersions{

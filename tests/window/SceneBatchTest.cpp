@@ -6,6 +6,7 @@
 
 #include "DemoScene.h"
 #include "engine/DrawnPose.h"
+#include "game/camera/ViewReach.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -108,6 +109,30 @@ TEST(SceneBatch, TheCameraLooksAlongItsForwardAxisPerspectiveOrOrthographic) {
     camera.orthographicSize = 4;
     batch.build(world, 1);
     EXPECT_NEAR(project(batch, {1, 0, 0}).x, 0.25f, 1e-5);
+}
+
+// The measure of the road ahead (ViewReach) must see what the window draws.
+TEST(SceneBatch, TheViewReachProjectionIsTheOneTheWindowDraws) {
+    engine::World world;
+    engine::GameObject& cam = world.createObject("cam");
+    cam.setTag("MainCamera");
+    cam.setPosition({-6.7f, 6, -7});
+    cam.setEulerAngles({22, 45, 5});
+    engine::Camera& lens = cam.addCamera();
+    lens.fieldOfView = 75;
+    for (const float aspect : {9.0f / 16, 16.0f / 9}) {
+        SceneBatch batch;
+        batch.build(world, aspect);
+        const zelk::LensPose pose = zelk::drawnLensPose(cam, lens, aspect);
+        for (const glm::vec3 p : {glm::vec3{0, 0, 0}, glm::vec3{4, 0.2f, 0}, glm::vec3{0, -1, 6},
+                                  glm::vec3{-2, 3, 1}}) {
+            float x = 0, y = 0;
+            ASSERT_TRUE(zelk::viewPoint(pose, {p.x, p.y, p.z}, x, y));
+            const glm::vec3 drawn = project(batch, p);
+            EXPECT_NEAR(x, drawn.x, 1e-4f);
+            EXPECT_NEAR(y, drawn.y, 1e-4f);
+        }
+    }
 }
 
 TEST(SceneBatch, ParticlesAreBoundedFollowTheirAgeAndStopWhenNotPlaying) {

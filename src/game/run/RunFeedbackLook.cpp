@@ -5,6 +5,7 @@
 #include "engine/Rendering.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
+#include "game/camera/ViewReach.h"
 #include "game/run/DeathCause.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
@@ -29,28 +30,17 @@ engine::Vec3 shardDirection(std::size_t i) {
     return {x * 2.2f, 2.5f + y * 1.5f, z * 2.2f};
 }
 
-// Where a world point is drawn on the 1080 x 1920 reference screen, from the camera's drawn
-// pose: the inverse of its yaw-pitch-roll turn, then the perspective of its lens. False when the
-// point is behind the camera.
+// Where a world point is drawn on the 1080 x 1920 reference screen. False when the point is
+// behind the camera.
 bool screenPoint(const engine::GameObject& cameraObject, const engine::Camera& lens,
                  engine::Vec3 world, float& x, float& y) {
-    const engine::Vec3 eye = engine::drawnPosition(cameraObject);
-    const engine::Vec3 a = cameraObject.eulerAngles();
-    const float toRad = pi / 180.0f;
-    engine::Vec3 v = world - eye;
-    const float cy = std::cos(a.y * toRad), sy = std::sin(a.y * toRad);
-    v = {cy * v.x - sy * v.z, v.y, sy * v.x + cy * v.z}; // undo the yaw
-    const float cp = std::cos(a.x * toRad), sp = std::sin(a.x * toRad);
-    v = {v.x, cp * v.y + sp * v.z, -sp * v.y + cp * v.z}; // undo the pitch
-    const float cr = std::cos(a.z * toRad), sr = std::sin(a.z * toRad);
-    v = {cr * v.x + sr * v.y, -sr * v.x + cr * v.y, v.z}; // undo the roll
-    if (v.z <= 0.01f) {
+    const float aspect = engine::referenceWidth / engine::referenceHeight;
+    float nx = 0, ny = 0;
+    if (!viewPoint(drawnLensPose(cameraObject, lens, aspect), world, nx, ny)) {
         return false;
     }
-    const float f = 1.0f / std::tan(lens.fieldOfView * 0.5f * toRad);
-    const float aspect = engine::referenceWidth / engine::referenceHeight;
-    x = (0.5f + 0.5f * f / aspect * v.x / v.z) * engine::referenceWidth;
-    y = (0.5f - 0.5f * f * v.y / v.z) * engine::referenceHeight;
+    x = (0.5f + 0.5f * nx) * engine::referenceWidth;
+    y = (0.5f - 0.5f * ny) * engine::referenceHeight;
     return true;
 }
 

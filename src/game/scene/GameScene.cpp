@@ -221,11 +221,10 @@ GameObject& buildCamera(World& world, GameObject& cube, const SceneTuning& tunin
     GameObject& cameraObject = world.createObject("MainCamera");
     cameraObject.setTag(tags::MainCamera);
     engine::Camera& lens = cameraObject.addCamera();
-    lens.fieldOfView = 55;
+    lens.fieldOfView = tuning.cameraFieldOfView;
     lens.background = {0.07f, 0.08f, 0.16f, 1};
     cameraObject.setLocalPosition(cube.localPosition() - engine::Vec3{6.7f, -6, 7});
-    // Looking along the follow offset: 43.7 degrees round from +Z towards +X, 31.8 down.
-    cameraObject.setLocalEulerAngles({31.8f, 43.7f, 0});
+    cameraObject.setLocalEulerAngles(tuning.cameraAngles);
     auto& follow = cameraObject.addBehaviour<CameraController>();
     follow.jibunXform = &cameraObject;
     follow.Playah = &cube;

@@ -16,7 +16,14 @@ struct SceneTuning {
     float energyMin = 0, energyMax = 1.5f, energyStart = 1.5f;
     std::int32_t forLoopMaxStart = 12; // platforms laid ahead of the cube
     std::int32_t totalPlatformNomborStart = 0;
-    float cameraSpeed1 = 2.5f, cameraSpeed2 = 1.5f;
+    // The camera: the track runs along +X or +Z, so it looks midway between them (45 degrees
+    // round from +Z), and a little above the follow offset's own slope (31.8 degrees down), which
+    // puts the cube low in the view with the road ahead above it. The follow keeps up closely
+    // (a lag of a unit at the top speed) and the lens is wide enough that a portrait screen shows
+    // more than 1.2 s of track ahead on either heading at every speed (bench/README.md).
+    float cameraSpeed1 = 8.0f, cameraSpeed2 = 4.0f;
+    float cameraFieldOfView = 75.0f;
+    engine::Vec3 cameraAngles{22.0f, 45.0f, 0};
     float laneAlignSpeed = 2.0f;
 
     // Sizes, in units. Platforms sit one unit apart and touch, so the cube slides across.
