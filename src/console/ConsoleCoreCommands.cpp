@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "frontend/FrameDriver.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,11 +44,27 @@ void runSeconds(Console& console, const CommandArgs& args) {
     console.runFrames(frames);
 }
 
-void press(Console& console, const CommandArgs&) {
-    if (!console.world().ui().pressHoldControl(holdPointer)) {
+// `@MS`: made MS milliseconds into the next frame's stretch of real time, so it acts in the
+// fixed step that moment falls in; without it, in the next frame's input phase.
+engine::EventTime pressMoment(const CommandArgs& args) {
+    if (args.size() == 0) {
+        return {};
+    }
+    return engine::EventTime::at(static_cast<std::int64_t>(std::llround(args.real(0) * 1000)));
+}
+
+void press(Console& console, const CommandArgs& args) {
+    if (!console.world().ui().pressHoldControl(holdPointer, pressMoment(args))) {
         throw CommandError("press: no hold control is shown and uncovered");
     }
 }
+
+void release(Console& console, const CommandArgs& args) {
+    console.world().ui().releaseHoldControl(holdPointer, pressMoment(args));
+}
+
+// The latest moment of a frame: the longest frame the engine runs.
+constexpr double latestMomentMs = static_cast<double>(engine::World::maxFrameMicros) / 1000;
 
 void click(Console& console, const CommandArgs& args) {
     engine::UiSystem& ui = console.world().ui();
@@ -114,11 +131,15 @@ void addCoreCommands(Console& console) {
          [](Console& c, const CommandArgs& args) {
              c.setFrameLength(static_cast<float>(args.real(0)));
          }},
-        {"press", {}, "press the in-run hold control, through UI hit testing", press},
+        {"press",
+         {ArgRule::moment("@MS", 0, latestMomentMs).orNone()},
+         "press the in-run hold control, through UI hit testing; @MS: made MS ms into the next "
+         "frame, so it acts in the fixed step that moment falls in",
+         press},
         {"release",
-         {},
-         "release the hold control",
-         [](Console& c, const CommandArgs&) { c.world().ui().releaseHoldControl(holdPointer); }},
+         {ArgRule::moment("@MS", 0, latestMomentMs).orNone()},
+         "release the hold control; @MS: made MS ms into the next frame",
+         release},
         {"click",
          {ArgRule::word("NAME")},
          "click the shown, uncovered, on-screen button whose action is NAME (next frame)",

@@ -41,8 +41,19 @@ ArgRule ArgRule::word(std::string name) {
     return rule;
 }
 
+ArgRule ArgRule::moment(std::string name, double min, double max) {
+    ArgRule rule = real(std::move(name), min, max);
+    rule.kind = ArgKind::Moment;
+    return rule;
+}
+
 ArgRule ArgRule::andMore() && {
     repeated = true;
+    return std::move(*this);
+}
+
+ArgRule ArgRule::orNone() && {
+    optional = true;
     return std::move(*this);
 }
 
@@ -64,7 +75,7 @@ std::string argUsage(const ArgRule& arg) {
     if (arg.repeated) {
         text += "...";
     }
-    return text;
+    return arg.optional ? "[" + text + "]" : text;
 }
 
 // A bound as a message shows it: whole numbers in full (10000000, not 1e+07), others as the
@@ -137,6 +148,14 @@ std::variant<ArgValue, std::string> readArg(const CommandDef& command, const Arg
         const auto value = readReal(word);
         if (!value || *value < arg.min || *value > arg.max) {
             return mustBe("a number from " + formatReal(arg.min) + " to " + formatReal(arg.max));
+        }
+        return ArgValue{*value};
+    }
+    case ArgKind::Moment: {
+        const auto value = word.starts_with('@') ? readReal(word.substr(1)) : std::nullopt;
+        if (!value || *value < arg.min || *value > arg.max) {
+            return mustBe("'@' and a number of milliseconds from " + formatReal(arg.min) + " to " +
+                          formatReal(arg.max));
         }
         return ArgValue{*value};
     }
@@ -258,12 +277,16 @@ LineResult parseLine(const CommandTable& table, std::string_view text, int line)
     const std::size_t given = words.size() - bestLength;
     const std::size_t wanted = command.args.size();
     const bool variadic = !command.args.empty() && command.args.back().repeated;
-    const std::size_t least = variadic ? wanted - 1 : wanted;
+    const bool optional = !command.args.empty() && command.args.back().optional;
+    const std::size_t least = variadic || optional ? wanted - 1 : wanted;
     if (given < least || (!variadic && given > wanted)) {
-        const std::string count = std::to_string(least) + (least == 1 ? " argument" : " arguments");
-        return ScriptError{line, command.name + " takes " + (variadic ? "at least " : "") + count +
-                                     ", got " + std::to_string(given) +
-                                     " (usage: " + command.usage() + ")"};
+        const std::size_t shown = optional && given > wanted ? wanted : least;
+        const std::string count = std::to_string(shown) + (shown == 1 ? " argument" : " arguments");
+        const char* bound = variadic   ? "at least "
+                            : optional ? (given > wanted ? "at most " : "at least ")
+                                       : "";
+        return ScriptError{line, command.name + " takes " + bound + count + ", got " +
+                                     std::to_string(given) + " (usage: " + command.usage() + ")"};
     }
 
     ParsedCommand parsed;

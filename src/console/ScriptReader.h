@@ -22,6 +22,7 @@ enum class ArgKind {
     Real,    // finite decimal (or a fraction such as 1/60) inside [min, max]
     Choice,  // one of a fixed set of words
     Word,    // any word
+    Moment,  // '@' and a number inside [min, max] (milliseconds), e.g. @7.5
 };
 
 struct ArgRule {
@@ -31,12 +32,15 @@ struct ArgRule {
     double min = 0, max = 0;             // Real
     std::vector<std::string> choices;
     bool repeated = false; // the last argument only: zero or more of it
+    bool optional = false; // the last argument only: zero or one of it
 
     static ArgRule integer(std::string name, std::int64_t min, std::int64_t max);
     static ArgRule real(std::string name, double min, double max);
     static ArgRule choice(std::string name, std::vector<std::string> choices);
     static ArgRule word(std::string name);
+    static ArgRule moment(std::string name, double min, double max);
     ArgRule andMore() &&;
+    ArgRule orNone() &&;
 };
 
 struct CommandDef {

@@ -16,6 +16,9 @@ struct UiOperation {
     enum Kind : std::uint8_t { Press, Release, Click };
     Kind kind;
     std::string_view action; // clicks: the button's action; empty otherwise
+    // Where in the frame it was handed over: 0 in the input phase, k just before the frame's
+    // k-th fixed step (presses and releases of the hold control only).
+    std::uint32_t step = 0;
 };
 
 class InputObserver {
@@ -25,7 +28,7 @@ public:
     virtual void sceneLoading() = 0;
     // A frame of `micros` real microseconds starts, with these touches.
     virtual void frameStarting(std::int64_t micros, const Input& input) = 0;
-    // In the input phase of the current frame.
+    // In the current frame: in its input phase, or before one of its fixed steps (see step).
     virtual void uiOperation(const UiOperation& operation) = 0;
     // Between frames.
     virtual void appPaused(bool paused) = 0;

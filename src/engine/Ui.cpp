@@ -91,6 +91,7 @@ void UiSystem::clear() {
     elements_.clear();
     drawList_.clear();
     events_.clear();
+    handedOver_ = 0;
     captures_.fill({});
     playedHold_ = nullptr;
     clickListener = nullptr;
@@ -202,26 +203,29 @@ UiElement* UiSystem::shownHoldControl(float& x, float& y) const {
     return findReachable(x, y, [](const UiElement& e) { return e.kind == UiKind::HoldControl; });
 }
 
-void UiSystem::pointerDown(int pointer, float x, float y) {
+void UiSystem::pointerDown(int pointer, float x, float y, EventTime time) {
     events_.push_back({PointerEvent::Down, pointer, x, y});
+    events_.back().time = time;
 }
 
-void UiSystem::pointerUp(int pointer, float x, float y) {
+void UiSystem::pointerUp(int pointer, float x, float y, EventTime time) {
     events_.push_back({PointerEvent::Up, pointer, x, y});
+    events_.back().time = time;
 }
 
-bool UiSystem::pressHoldControl(int pointer) {
+bool UiSystem::pressHoldControl(int pointer, EventTime time) {
     float x, y;
     UiElement* hold = shownHoldControl(x, y);
     if (!hold) {
         return false;
     }
     events_.push_back({PointerEvent::Down, pointer, x, y, hold});
+    events_.back().time = time;
     return true;
 }
 
-void UiSystem::releaseHoldControl(int pointer) {
-    pointerUp(pointer, -1, -1);
+void UiSystem::releaseHoldControl(int pointer, EventTime time) {
+    pointerUp(pointer, -1, -1, time);
 }
 
 bool UiSystem::clickAction(std::string_view action) {
@@ -252,62 +256,104 @@ UiSystem::Capture& UiSystem::captureFor(int pointer) {
     return captures_[0];
 }
 
+bool UiSystem::holdControlEvent(const PointerEvent& event) const {
+    switch (event.kind) {
+    case PointerEvent::Operation:
+        return event.operation.kind != UiOperation::Click;
+    case PointerEvent::Down: {
+        const UiElement* hit = hitTest(event.x, event.y);
+        return hit && hit->kind == UiKind::HoldControl && (!event.target || hit == event.target);
+    }
+    case PointerEvent::Up:
+        // A release goes early unless it may click a button the pointer went down on.
+        for (const Capture& c : captures_) {
+            if (c.pointer == event.pointer) {
+                return c.button == nullptr;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool UiSystem::handOverBeforeStep(std::uint32_t step, std::int64_t stepMicros) {
+    const std::size_t first = handedOver_;
+    handingStep_ = step;
+    while (handedOver_ < events_.size()) {
+        // A copy: a handler may queue more events.
+        const PointerEvent event = events_[handedOver_];
+        if (!event.time.dueBefore(step, stepMicros) || !holdControlEvent(event)) {
+            break;
+        }
+        ++handedOver_;
+        handle(event);
+    }
+    handingStep_ = 0;
+    return handedOver_ != first;
+}
+
 void UiSystem::processEvents() {
-    if (events_.empty()) {
+    const std::size_t first = std::exchange(handedOver_, 0);
+    if (events_.size() == first) {
+        events_.clear();
         return;
     }
     processing_.swap(events_);
-    for (const PointerEvent& event : processing_) {
-        if (event.kind == PointerEvent::Operation) {
-            playOperation(event.operation);
-            continue;
-        }
-        Capture& capture = captureFor(event.pointer);
-        if (event.kind == PointerEvent::Down) {
-            // A pointer that goes down again without coming up (its release was lost, or a
-            // click reused it) lets go of what it held first, so no hold is left on forever.
-            if (UiElement* held = std::exchange(capture.hold, nullptr); held && held->onRelease) {
-                observe(UiOperation::Release);
-                held->onRelease();
-            }
-            capture.button = nullptr;
-            UiElement* hit = hitTest(event.x, event.y);
-            if (!hit || (event.target && hit != event.target)) {
-                continue;
-            }
-            if (hit->kind == UiKind::HoldControl) {
-                capture.hold = hit;
-                if (hit->onPress) {
-                    observe(UiOperation::Press);
-                    hit->onPress();
-                }
-            } else if (hit->kind == UiKind::Button && hit->interactable) {
-                capture.button = hit;
-            }
-        } else {
-            UiElement* hold = capture.hold;
-            UiElement* button = capture.button;
-            capture = {};
-            if (hold && hold->onRelease) {
-                observe(UiOperation::Release);
-                hold->onRelease();
-            }
-            if (button && hitTest(event.x, event.y) == button && button->interactable &&
-                button->onClick) {
-                observe(UiOperation::Click, button->action);
-                if (clickListener) {
-                    clickListener(*button);
-                }
-                button->onClick();
-            }
-        }
+    for (std::size_t i = first; i < processing_.size(); ++i) {
+        handle(processing_[i]);
     }
     processing_.clear();
 }
 
-void UiSystem::queueOperation(const UiOperation& operation) {
+void UiSystem::handle(const PointerEvent& event) {
+    if (event.kind == PointerEvent::Operation) {
+        playOperation(event.operation);
+        return;
+    }
+    Capture& capture = captureFor(event.pointer);
+    if (event.kind == PointerEvent::Down) {
+        // A pointer that goes down again without coming up (its release was lost, or a
+        // click reused it) lets go of what it held first, so no hold is left on forever.
+        if (UiElement* held = std::exchange(capture.hold, nullptr); held && held->onRelease) {
+            observe(UiOperation::Release);
+            held->onRelease();
+        }
+        capture.button = nullptr;
+        UiElement* hit = hitTest(event.x, event.y);
+        if (!hit || (event.target && hit != event.target)) {
+            return;
+        }
+        if (hit->kind == UiKind::HoldControl) {
+            capture.hold = hit;
+            if (hit->onPress) {
+                observe(UiOperation::Press);
+                hit->onPress();
+            }
+        } else if (hit->kind == UiKind::Button && hit->interactable) {
+            capture.button = hit;
+        }
+        return;
+    }
+    UiElement* hold = capture.hold;
+    UiElement* button = capture.button;
+    capture = {};
+    if (hold && hold->onRelease) {
+        observe(UiOperation::Release);
+        hold->onRelease();
+    }
+    if (button && hitTest(event.x, event.y) == button && button->interactable && button->onClick) {
+        observe(UiOperation::Click, button->action);
+        if (clickListener) {
+            clickListener(*button);
+        }
+        button->onClick();
+    }
+}
+
+void UiSystem::queueOperation(const UiOperation& operation, EventTime time) {
     PointerEvent event{PointerEvent::Operation, -1, 0, 0};
     event.operation = operation;
+    event.time = time;
     events_.push_back(event);
 }
 
@@ -344,7 +390,7 @@ void UiSystem::playOperation(const UiOperation& operation) {
 void UiSystem::observe(UiOperation::Kind kind, std::string_view action) {
     if (InputObserver* observer = world_.inputObserver()) {
         const World::ObserverLock lock(world_);
-        observer->uiOperation({kind, action});
+        observer->uiOperation({kind, action, handingStep_});
     }
 }
 

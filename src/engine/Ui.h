@@ -8,13 +8,16 @@
 //
 // Buttons click on release over the same button. The hold control presses on pointer down and
 // releases on pointer up wherever the pointer is then. Pointer events are queued by the front
-// end and handled in the input phase of the next frame.
+// end and handled in the next frame: in its input phase, or, for a press or release of the hold
+// control that carries the moment it was made, just before the first fixed step of the frame
+// whose moment is at or after it (see EventTime).
 
 #include "engine/BlockPool.h"
 #include "engine/InputObserver.h"
 #include "engine/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -83,6 +86,33 @@ private:
     float value_ = 0;
 };
 
+// When a queued event reaches its control. A frame's fixed steps stand for the stretch of real
+// time since the frame before (each step for the moment its game time ends, mapped back onto
+// the stretch through the frame's time scale); an event made at a moment of that stretch is
+// handed to the hold control just before the first step whose moment is at or after it, and
+// one that falls after the frame's last step in the input phase. Events go over in the order
+// they were queued: a click, or an event with no moment, holds back those behind it until the
+// input phase, so a release never overtakes its press.
+struct EventTime {
+    enum Kind : std::uint8_t {
+        InputPhase, // the frame's input phase, after all its fixed steps
+        Moment,     // `value` microseconds into the next frame's stretch of real time
+        BeforeStep, // just before the next frame's `value`-th fixed step (from 1): a recording
+    };
+    Kind kind = InputPhase;
+    std::int64_t value = 0;
+
+    static EventTime at(std::int64_t micros) { return {Moment, micros < 0 ? 0 : micros}; }
+    static EventTime beforeStep(std::uint32_t step) {
+        return step == 0 ? EventTime{} : EventTime{BeforeStep, step};
+    }
+    // Whether it is due before the `step`-th fixed step, whose moment is `stepMicros`.
+    bool dueBefore(std::uint32_t step, std::int64_t stepMicros) const {
+        return (kind == Moment && value <= stepMicros) ||
+               (kind == BeforeStep && value <= static_cast<std::int64_t>(step));
+    }
+};
+
 struct PointerEvent {
     // Operation: a recorded press, release or click played back by control, not by place.
     enum Kind { Down, Up, Operation } kind;
@@ -92,6 +122,7 @@ struct PointerEvent {
     // one on top there when the event is handled (the screen may have changed since).
     const UiElement* target = nullptr;
     UiOperation operation{UiOperation::Press, {}};
+    EventTime time;
 };
 
 class UiSystem {
@@ -101,20 +132,20 @@ public:
 
     explicit UiSystem(World& world);
 
-    // Queued for the next input phase.
-    void pointerDown(int pointer, float x, float y);
-    void pointerUp(int pointer, float x, float y);
+    // Queued for the next frame (see EventTime for when in it).
+    void pointerDown(int pointer, float x, float y, EventTime time = {});
+    void pointerUp(int pointer, float x, float y, EventTime time = {});
     // Press/release the shown hold control at its centre, through hit testing. False when no
     // hold control is shown and uncovered.
-    bool pressHoldControl(int pointer);
-    void releaseHoldControl(int pointer);
+    bool pressHoldControl(int pointer, EventTime time = {});
+    void releaseHoldControl(int pointer, EventTime time = {});
     // Queues a click on the shown, uncovered, on-screen button whose action is `action`; false
     // if none.
     bool clickAction(std::string_view action);
     // Queues a press, release or click as a recording saw it reach its control: a press goes to
     // the shown hold control, a release to the one last pressed so, a click to the shown button
     // of that action (each if there is one then). The action must outlive the input phase.
-    void queueOperation(const UiOperation& operation);
+    void queueOperation(const UiOperation& operation, EventTime time = {});
 
     UiElement* hitTest(float x, float y) const;
     // Every shown element in draw order (rebuilt on demand; a front end draws from it).
@@ -124,6 +155,13 @@ public:
     // that clickAction would find for its own action.
     std::vector<std::string> clickableActions() const;
 
+    // Just before the frame's `step`-th fixed step (from 1), whose moment is `stepMicros` into
+    // the frame's stretch (to the microsecond, as frame lengths are): hands over the queued presses
+    // and releases of the hold control that are due by then, in order, stopping at the first event
+    // that is not (still ahead, untimed, or anything but the hold control's). True when it handed
+    // any over.
+    bool handOverBeforeStep(std::uint32_t step, std::int64_t stepMicros);
+    // The input phase: every queued event not handed over before a step.
     void processEvents();
     // Forgets every element, and the click listener (it belongs to the scene).
     void clear();
@@ -171,9 +209,14 @@ private:
     };
     std::array<Capture, 8> captures_{};
     Capture& captureFor(int pointer);
+    // Whether `event` presses or releases the hold control (and nothing else) if handled now.
+    bool holdControlEvent(const PointerEvent& event) const;
+    void handle(const PointerEvent& event);
     void playOperation(const UiOperation& operation);
     void observe(UiOperation::Kind kind, std::string_view action = {});
     UiElement* playedHold_ = nullptr;
+    std::size_t handedOver_ = 0;    // events_ before this went over before a fixed step
+    std::uint32_t handingStep_ = 0; // the step being handed to, 0 in the input phase
 };
 
 } // namespace engine

@@ -261,9 +261,26 @@ void World::runPendingStarts() {
     }
 }
 
+double World::momentOf(double gameTime) const {
+    const double span = time_.time - anchorGameTime_;
+    const auto frame = static_cast<double>(frameMicros_);
+    if (!(span > 0)) {
+        return frame;
+    }
+    return anchorMicros_ + (gameTime - anchorGameTime_) * (frame - anchorMicros_) / span;
+}
+
 void World::fixedSteps() {
     const double stepLength = static_cast<double>(time_.fixedDeltaTime);
+    anchorMicros_ = 0;
+    anchorGameTime_ = time_.time - static_cast<double>(time_.deltaTime);
+    std::uint32_t step = 0;
     while (time_.fixedTime + stepLength <= time_.time) {
+        // A press made by the moment this step ends acts in it, as if made between steps.
+        const auto moment = std::llround(momentOf(time_.fixedTime + stepLength));
+        if (ui_.handOverBeforeStep(++step, moment)) {
+            runPendingStarts();
+        }
         const float scaleBefore = time_.timeScale;
         time_.inFixedStep = true;
         time_.fixedTime += stepLength;
@@ -272,6 +289,8 @@ void World::fixedSteps() {
         physics_.step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         if (time_.timeScale != scaleBefore) {
+            anchorMicros_ = momentOf(time_.fixedTime);
+            anchorGameTime_ = time_.fixedTime;
             rescaleRestOfFrame(scaleBefore);
         }
         if (fixedStepObserver_) {
@@ -331,6 +350,7 @@ void World::runFrameMicros(std::int64_t micros) {
         inputObserver_->frameStarting(micros, input_);
     }
     const auto realDeltaTime = static_cast<float>(static_cast<double>(micros) / 1e6);
+    frameMicros_ = micros;
     inFrame_ = true;
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDeltaTime;

@@ -4,11 +4,12 @@
 //
 // One frame, in this order:
 //   1. pending first-frame hooks (start) and the main-thread queue
-//   2. fixed steps, while a whole step of game time is due: fixedUpdate hooks, the physics
-//      step, contact messages, the fixed-step observer; then pending starts of objects
-//      enabled during the steps. A time scale set in a step applies from that step on: the
-//      frame's game time still ahead of it is reckoned again at the new scale
-//   3. input: queued pointer events (press, release, clicks)
+//   2. fixed steps, while a whole step of game time is due: the presses and releases of the
+//      hold control made by the step's moment (UiSystem::handOverBeforeStep), fixedUpdate
+//      hooks, the physics step, contact messages, the fixed-step observer; then pending starts
+//      of objects enabled during the steps. A time scale set in a step applies from that step
+//      on: the frame's game time still ahead of it is reckoned again at the new scale
+//   3. input: the queued pointer events not handed over before a step (press, release, clicks)
 //   4. update hooks
 //   5. routines whose waits are due; animators advance
 //   6. lateUpdate hooks
@@ -252,6 +253,9 @@ private:
     void endBuild(std::size_t firstNewObject);
     void runPendingStarts();
     void fixedSteps();
+    // Where game time `gameTime` of the running frame falls in its stretch of real time, in
+    // microseconds from its start.
+    double momentOf(double gameTime) const;
     void rescaleRestOfFrame(float scaleBefore);
     void advanceAnimators();
     void flagForRemoval(GameObject& object);
@@ -270,6 +274,12 @@ private:
     Random* drawing_ = &random_;
     InputObserver* inputObserver_ = nullptr;
     double microsCarry_ = 0;
+    // The running frame's real length, and the point of its stretch (microseconds in, game
+    // time) from which the rest maps linearly onto its game time: the start, or the last step
+    // that changed the time scale.
+    std::int64_t frameMicros_ = 0;
+    double anchorMicros_ = 0;
+    double anchorGameTime_ = 0;
     bool loadingAtFrameEnd_ = false;
     Log log_;
     std::unique_ptr<RecordingAudioDevice> ownAudio_;

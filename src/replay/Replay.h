@@ -28,6 +28,9 @@ struct ReplayEvent {
     // Click: index into Replay::actions. Touches: index of the first in Replay::touches.
     std::uint32_t index = 0;
     std::uint8_t count = 0; // Touches: how many
+    // Press and Release: where in the frame the hold control took it: 0 in the input phase,
+    // k just before the frame's k-th fixed step (a press timed to the moment it was made).
+    std::uint32_t step = 0;
 };
 
 // What the recording game reported when the run ended; a verifier re-simulates instead of

@@ -198,7 +198,9 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount,
         w.varint(event.frame - lastFrame);
         lastFrame = event.frame;
         w.byte(event.kind);
-        if (event.kind == ReplayEvent::Click) {
+        if (event.kind == ReplayEvent::Press || event.kind == ReplayEvent::Release) {
+            w.varint(event.step);
+        } else if (event.kind == ReplayEvent::Click) {
             w.byte(static_cast<std::uint8_t>(event.index));
         } else if (event.kind == ReplayEvent::Touches) {
             w.byte(event.count);
@@ -367,10 +369,11 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
     Reader r(bytes.first(bytes.size() - 4));
     Replay replay;
     const ReplaySummary summary = readPrelude(r, replay.clocks);
-    if (format != formatVersion) {
+    if (format < oldestPlayedFormat || format > formatVersion) {
         throw ReplayVersionError(
             "the replay is in format " + describeVersion(formatVersions, format) +
-                "; this game reads format " + describeVersion(formatVersions, formatVersion),
+                "; this game reads formats " + describeVersion(formatVersions, oldestPlayedFormat) +
+                " to " + describeVersion(formatVersions, formatVersion),
             summary);
     }
     if (summary.simulationVersion != simulationVersion) {
@@ -426,7 +429,17 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
             throw ReplayError("an event of an unknown kind (" + std::to_string(kind) + ")");
         }
         event.kind = static_cast<ReplayEvent::Kind>(kind);
-        if (event.kind == ReplayEvent::Click) {
+        if (event.kind == ReplayEvent::Press || event.kind == ReplayEvent::Release) {
+            if (format >= 3) {
+                const std::uint64_t step = r.varint();
+                if (step > maxStepsPerFrame) {
+                    throw ReplayError("a press or release is placed before fixed step " +
+                                      std::to_string(step) + " of its frame (at most " +
+                                      std::to_string(maxStepsPerFrame) + ")");
+                }
+                event.step = static_cast<std::uint32_t>(step);
+            }
+        } else if (event.kind == ReplayEvent::Click) {
             event.index = r.byte();
             if (event.index >= replay.actions.size()) {
                 throw ReplayError("a click names an action the replay does not list");

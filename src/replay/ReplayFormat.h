@@ -6,7 +6,7 @@
 //   start clocks: flags (1 byte: 1 = first-frame hooks at the load), game, real and fixed-step
 //     time (IEEE doubles), frame and fixed-step counts, time scale (IEEE float)
 //   claimed result: flags (1 byte: 1 = finished), score, level, coins, game milliseconds
-// Then, in format 2:
+// Then, in formats 2 and 3:
 //   saved values: count (1 byte), each key index (1 byte), present (1 byte), value
 //   actions: count (1 byte), each length (1 byte) and bytes
 //   frames: count, the token bytes' count, the coded bytes' count, then the coded tokens
@@ -14,7 +14,8 @@
 //     those p before them", range-coded)
 //   events: count, each frame (as the change from the last event's), kind (1 byte), and for a
 //     click the action index (1 byte), for touches their count (1 byte) and each touch
-//     (id: 1 byte, x, y, dx, dy: IEEE floats)
+//     (id: 1 byte, x, y, dx, dy: IEEE floats); in format 3, for a press or release its place
+//     among the frame's fixed steps (0: the input phase; k: just before the k-th step)
 //   CRC-32 (IEEE 802.3, reflected, as zlib computes it) of every byte before it
 //
 // Integers are little-endian; counts, lengths and changes are LEB128 varints (changes and
@@ -41,6 +42,9 @@ inline constexpr std::size_t maxTouches = 8'000'000;
 // The clocks a scene can start from: a launch running for years stays far below this, where a
 // double still counts fixed steps exactly enough; a clock beyond it would stop advancing.
 inline constexpr double maxStartClockSeconds = 1e9;
+// A frame runs far fewer fixed steps than this (its game time is capped); a step place beyond it
+// is damage. One that a frame does not reach is taken in its input phase.
+inline constexpr std::uint32_t maxStepsPerFrame = 65'535;
 
 // A replay that cannot be read, with what is wrong in words.
 struct ReplayError : std::runtime_error {
@@ -69,7 +73,8 @@ std::vector<std::uint8_t> encodeReplay(const Replay& replay);
 // The same with the frame lengths from `frames` (`replay.frameMicros` is not looked at).
 std::vector<std::uint8_t> encodeReplay(const Replay& replay, const FrameLengthTokens& frames);
 
-// Throws ReplayVersionError for another format or simulation version, ReplayError naming the
+// Reads this game's format and the older ones it still plays (Versions.h). Throws
+// ReplayVersionError for another format or simulation version, ReplayError naming the
 // problem for damage or content no run can have (start clocks no launch reaches, frame lengths
 // out of the engine's bounds, more frames or time than any recording holds, events out of order
 // or after the last frame, a run longer than its frames).

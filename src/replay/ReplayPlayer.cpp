@@ -38,10 +38,12 @@ void ReplayPlayer::playFrame() {
             world_.input().setTouches(&replay_.touches[event.index], event.count);
             break;
         case ReplayEvent::Press:
-            world_.ui().queueOperation({engine::UiOperation::Press, {}});
+            world_.ui().queueOperation({engine::UiOperation::Press, {}},
+                                       engine::EventTime::beforeStep(event.step));
             break;
         case ReplayEvent::Release:
-            world_.ui().queueOperation({engine::UiOperation::Release, {}});
+            world_.ui().queueOperation({engine::UiOperation::Release, {}},
+                                       engine::EventTime::beforeStep(event.step));
             break;
         case ReplayEvent::Click:
             world_.ui().queueOperation({engine::UiOperation::Click, replay_.actions[event.index]});

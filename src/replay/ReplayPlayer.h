@@ -1,7 +1,8 @@
 #pragma once
 // Plays a replay into a world, frame by frame: before each frame the app pauses or resumes as
-// recorded, the frame's touches are set and its presses, releases and clicks are queued for its
-// input phase; then the frame runs for its recorded length. The world must have been made with
+// recorded, the frame's touches are set and its presses, releases and clicks are queued for the
+// places in it where they were handed over (its input phase, or before one of its fixed steps);
+// then the frame runs for its recorded length. The world must have been made with
 // the replay's seed, its clocks set (setStartClocks) and its scene loaded on stores holding the
 // replay's saved values.
 

@@ -131,9 +131,11 @@ void RunRecorder::uiOperation(const engine::UiOperation& operation) {
     switch (operation.kind) {
     case engine::UiOperation::Press:
         event.kind = ReplayEvent::Press;
+        event.step = operation.step;
         break;
     case engine::UiOperation::Release:
         event.kind = ReplayEvent::Release;
+        event.step = operation.step;
         break;
     case engine::UiOperation::Click:
         event.kind = ReplayEvent::Click;

@@ -41,10 +41,16 @@ inline constexpr std::array formatVersions{
     NamedVersion{2, "coded-frame-lengths",
                  "the frame-length tokens range-coded, so a window's uneven frame lengths cost a "
                  "few bits a frame; claim flags gain room for more bits"},
+    NamedVersion{3, "step-placed-presses",
+                 "each press and release says where among its frame's fixed steps it was taken "
+                 "(0: the input phase, as every one of a format 2 replay was)"},
 };
 
 inline constexpr std::uint32_t simulationVersion = simulationVersions.back().number;
 inline constexpr std::uint32_t formatVersion = formatVersions.back().number;
+// The oldest format the reader still plays: a format 2 replay is a format 3 one whose presses
+// and releases all went in the input phase.
+inline constexpr std::uint32_t oldestPlayedFormat = 2;
 
 template <std::size_t N> constexpr bool wellNumbered(const std::array<NamedVersion, N>& list) {
     for (std::size_t i = 0; i < N; ++i) {

@@ -21,6 +21,7 @@ CommandTable testTable() {
          ""},
         {"touches", {ArgRule::integer("N", 0, 10), ArgRule::real("V", -1e6, 1e6).andMore()}, ""},
         {"quit", {}, ""},
+        {"press", {ArgRule::moment("@MS", 0, 10'000).orNone()}, ""},
         {"wait", {ArgRule::real("T", 0.5, 1e7)}, ""},
     };
 }
@@ -56,6 +57,9 @@ TEST(ScriptReader, ReadsWellFormedLines) {
         {"touches 0", "touches", {std::int64_t{0}}},
         {"touches 1 5 6.5 -1", "touches", {std::int64_t{1}, 5.0, 6.5, -1.0}},
         {"quit", "quit", {}},
+        {"press", "press", {}},
+        {"press @7.5", "press", {7.5}},
+        {"press @0", "press", {0.0}},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,6 +116,10 @@ TEST(ScriptReader, NamesWhatIsWrongWithABadLine) {
         {"touches 1 2 x", "V must be a number from -1000000 to 1000000, got 'x'"},
         {"wait 0.25", "wait: T must be a number from 0.5 to 10000000, got '0.25'"},
         {"quit now", "quit takes 0 arguments, got 1"},
+        {"press 5", "@MS must be '@' and a number of milliseconds from 0 to 10000, got '5'"},
+        {"press @-1", "@MS must be '@' and a number"},
+        {"press @", "@MS must be '@' and a number"},
+        {"press @1 @2", "press takes at most 1 argument, got 2 (usage: press [@MS])"},
         {"zz\xff\x01", "unknown command 'zz\\xff\\x01'"},
     };
     for (const BadLine& c : cases) {

@@ -18,9 +18,9 @@ Replay sample() {
     r.saved[12] = {true, -1}; // a negative value
     r.actions = {"CloseTut", "BeginGame"};
     r.frameMicros = {16667, 16667, 16667, 16650, 16702, 33333, 33333, 0, 10'000'000};
-    r.events = {{1, ReplayEvent::Click, 0},     {2, ReplayEvent::Click, 1},
-                {3, ReplayEvent::Press},        {3, ReplayEvent::Release},
-                {5, ReplayEvent::AppPause},     {6, ReplayEvent::AppResume},
+    r.events = {{1, ReplayEvent::Click, 0},       {2, ReplayEvent::Click, 1},
+                {3, ReplayEvent::Press, 0, 0, 2}, {3, ReplayEvent::Release},
+                {5, ReplayEvent::AppPause},       {6, ReplayEvent::AppResume},
                 {7, ReplayEvent::Touches, 0, 2}};
     r.touches = {{0, 10, 20, 1, -1}, {1, 300.5f, 400, 0, 2}};
     r.claimed = {true, 412, 6, 31, 40};
@@ -36,6 +36,7 @@ void expectSame(const Replay& a, const Replay& b) {
         EXPECT_EQ(a.events[i].frame, b.events[i].frame) << i;
         EXPECT_EQ(a.events[i].kind, b.events[i].kind) << i;
         EXPECT_EQ(a.events[i].count, b.events[i].count) << i;
+        EXPECT_EQ(a.events[i].step, b.events[i].step) << i;
     }
     ASSERT_EQ(a.touches.size(), b.touches.size());
     EXPECT_EQ(a.touches[1].x, b.touches[1].x);
@@ -125,7 +126,8 @@ TEST(ReplayFormat, AnotherVersionIsRefusedNamingBoth) {
         ADD_FAILURE() << "read";
     } catch (const ReplayVersionError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "the replay is in format 1 (start-clocks); this game reads format " +
+                  "the replay is in format 1 (start-clocks); this game reads formats " +
+                      describeVersion(formatVersions, oldestPlayedFormat) + " to " +
                       describeVersion(formatVersions, formatVersion));
     }
 }
@@ -180,6 +182,8 @@ TEST(ReplayFormat, ImpossibleContentIsRefusedWithItsReason) {
          "longer than its frames"},
         {"a click on an unlisted action", [](Replay& r) { r.events[0].index = 7; },
          "does not list"},
+        {"a press placed past any frame's steps",
+         [](Replay& r) { r.events[2].step = maxStepsPerFrame + 1; }, "before fixed step 65536"},
     };
     for (const Case& c : cases) {
         Replay r = sample();

@@ -1,5 +1,6 @@
-// A run recorded the way the window plays it (uneven frame lengths, presses mid-window, the
-// app paused and resumed) re-simulates to the same state, from the replay alone.
+// A run recorded the way the window plays it (uneven frame lengths, presses mid-window, some
+// timed to act in the fixed step they were made in, the app paused and resumed) re-simulates to the
+// same state, from the replay alone.
 
 #include "support/RunProcess.h"
 
@@ -16,6 +17,7 @@ using testing::TempDir;
 const std::string windowedStyleRun = "frame-length 0.0171\nframes 50\nclick CloseTut\n"
                                      "frame-length 0.0158\nframes 4\nclick BeginGame\n"
                                      "seconds 1.7\npress\nframes 9\nrelease\n"
+                                     "frames 20\npress @4.5\nframes 3\nrelease @11\n"
                                      "frame-length 1/144\nseconds 1\napp pause\nframes 12\n"
                                      "app resume\nframe-length 0.0213\nautoplay on\n"
                                      "seconds 25\nframe-length 1/30\nseconds 20\n";
