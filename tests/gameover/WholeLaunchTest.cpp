@@ -110,5 +110,39 @@ TEST_F(WholeLaunch, PlaysFromTheTutorialToARestartAndKeepsItsSaves) {
     EXPECT_EQ(again[1]["EQButtText"][1]["text"], "EQUIPPED");
 }
 
+// `dump ui` lists what the player reads, whatever holds a reference to it: each shown
+// element's object, text and place.
+TEST_F(WholeLaunch, DumpUiListsTheReadoutsThePlayerReads) {
+    const auto result = run("frame-length 0.02\n"
+                            "frames 2\nclick CloseTut\nframes 1\n"
+                            "dump ui\n" // 0: the start screen
+                            "click BeginGame\nseconds 1.5\n"
+                            "click OpenMenuMastah\nseconds 1\n"
+                            "dump ui\n" // 1: paused
+                            "click CloseMenuMastah\nseconds 40\n"
+                            "dump ui\n"); // 2: the game over
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = result.jsonLines();
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    const auto shownText = [](const json& ui, const std::string& object) -> json {
+        for (const json& element : ui["shown"]) {
+            if (element["object"] == object) {
+                EXPECT_EQ(element["rect"].size(), 4u) << object;
+                return element.value("text", json());
+            }
+        }
+        return "(not shown)";
+    };
+    EXPECT_EQ(shownText(lines[0], "StartBestText"), "BEST 0");
+    EXPECT_EQ(shownText(lines[0], "StartButton"), "PLAY");
+    EXPECT_EQ(shownText(lines[1], "PausedText"), "PAUSED");
+    EXPECT_EQ(shownText(lines[1], "StartBestText"), "(not shown)");
+    EXPECT_EQ(shownText(lines[2], "DeathCauseText"), "Fell off the track");
+    const std::string score = lines[2]["scoreText"]["text"]; // the in-run readout
+    EXPECT_EQ(shownText(lines[2], "RunScoreText"), "SCORE " + score);
+    EXPECT_EQ(shownText(lines[2], "BestScoreText"), "BEST " + score);
+    EXPECT_EQ(shownText(lines[2], "PausedText"), "(not shown)");
+}
+
 } // namespace
 } // namespace zelk

@@ -111,8 +111,46 @@ struct PendingTouches {
     bool armed = false;
 };
 
+const char* kindName(engine::UiKind kind) {
+    switch (kind) {
+    case engine::UiKind::Canvas:
+        return "canvas";
+    case engine::UiKind::Panel:
+        return "panel";
+    case engine::UiKind::Image:
+        return "image";
+    case engine::UiKind::Text:
+        return "text";
+    case engine::UiKind::Button:
+        return "button";
+    case engine::UiKind::HoldControl:
+        return "hold";
+    case engine::UiKind::Slider:
+        return "slider";
+    }
+    return "element";
+}
+
+// Every element on screen now, in draw order: the game's own readouts too (the start screen's
+// best, the game-over panel, the pause window's title), whatever holds a reference to them.
+json shownElements(engine::World& world) {
+    json shown = json::array();
+    for (const engine::UiElement* element : world.ui().drawList()) {
+        json entry = elementJson(*element);
+        entry.erase("shown");
+        entry["object"] = element->gameObject().name();
+        entry["kind"] = kindName(element->kind);
+        if (!element->action.empty()) {
+            entry["action"] = element->action;
+        }
+        shown.push_back(std::move(entry));
+    }
+    return shown;
+}
+
 json dumpUi(engine::World& world) {
     json j = json::object();
+    j["shown"] = shownElements(world);
     if (PlayerController* p = findPlayer(world)) {
         j["BeginGameCanvas"] = objectJson(p->BeginGameCanvas);
         j["PlayingCanvas"] = objectJson(p->PlayingCanvas);
