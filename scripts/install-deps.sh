@@ -15,7 +15,7 @@ packages=(
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
   libfast-float-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libssl-dev openssl libpq-dev postgresql util-linux
+  libcpp-httplib-dev libboost-dev libssl-dev openssl libpq-dev postgresql util-linux iproute2
   xvfb xauth python3 sox openbox xdotool x11-utils man-db
   desktop-file-utils appstream
   "$@"

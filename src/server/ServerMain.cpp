@@ -9,9 +9,11 @@
 #include "server/verify/VerifierPool.h"
 #include "sim/SettingsLoader.h"
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace zelk::server {
@@ -62,7 +64,11 @@ int runServer(std::span<const std::string_view> args, std::ostream& out, std::os
         const unsigned httpThreads = settings.httpThreads != 0
                                          ? settings.httpThreads
                                          : std::max(8u, 2 * verifiers.workers());
-        Database database(settings.database, httpThreads + 1);
+        const DatabaseTimeouts timeouts{
+            std::chrono::milliseconds(2000),
+            std::chrono::milliseconds(settings.limits.databaseMilliseconds),
+            std::chrono::milliseconds(settings.limits.databaseMilliseconds)};
+        Database database(settings.database, httpThreads + 1, timeouts);
         {
             auto connection = database.borrow();
             const int version = migrate(*connection);
@@ -71,11 +77,17 @@ int runServer(std::span<const std::string_view> args, std::ostream& out, std::os
         // Board reads may go to a replica; the primary serves them when none is set.
         std::unique_ptr<Database> replica;
         if (!settings.readDatabase.empty()) {
-            replica = std::make_unique<Database>(settings.readDatabase, httpThreads);
+            replica = std::make_unique<Database>(settings.readDatabase, httpThreads, timeouts);
         }
         ScoreStore store(database, replica ? *replica : database);
         SystemClock clock;
-        LeaderboardServer server(settings, gameSettings, store, verifiers, clock);
+        // Sockets for every connection the settings allow, and some to spare.
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        LeaderboardServer server(settings, gameSettings, store, verifiers, clock, &out);
         if (!server.valid()) {
             err << "zelk-drift-server: cannot set up TLS with the certificate and key given\n";
             return exit_code::badInput;
@@ -93,12 +105,17 @@ int runServer(std::span<const std::string_view> args, std::ostream& out, std::os
         out << "zelk-drift-server: listening on " << (settings.tls() ? "https" : "http") << "://"
             << settings.host << ":" << port << " with " << verifiers.workers() << " verifiers"
             << std::endl;
+        std::atomic<bool> servingEnded{false};
         std::thread stopper([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
+            if (!servingEnded) {
+                out << "zelk-drift-server: stopping: finishing the requests in flight" << std::endl;
+            }
             server.stop();
         });
         const bool served = server.serve();
+        servingEnded = true;
         // Wake the stopper if serving ended on its own.
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();

@@ -7,6 +7,7 @@
 
 #include "support/TempDir.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -101,6 +102,29 @@ public:
                                "-k " + folder_.string() + " -c listen_addresses=''", "start"},
                               log_) != 0) {
             throw std::runtime_error("PostgreSQL did not start again:\n" + readFile(log_));
+        }
+    }
+
+    // Freezes the database as a hung host would (SIGSTOP to the postmaster and every backend it
+    // forked), or thaws it (SIGCONT).
+    void freeze(bool frozen) {
+        const pid_t postmaster = std::atoi(readFile(folder_ / "data" / "postmaster.pid").c_str());
+        std::vector<pid_t> all{postmaster};
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const pid_t pid = std::atoi(entry.path().filename().c_str());
+            if (pid <= 0) {
+                continue;
+            }
+            // /proc/PID/stat: "pid (name) state ppid ..."; the name may hold spaces.
+            const std::string stat = readFile(entry.path() / "stat");
+            const std::size_t close = stat.rfind(')');
+            if (close != std::string::npos && close + 4 < stat.size() &&
+                std::atoi(stat.c_str() + close + 4) == postmaster) {
+                all.push_back(pid);
+            }
+        }
+        for (pid_t pid : all) {
+            kill(pid, frozen ? SIGSTOP : SIGCONT);
         }
     }
 

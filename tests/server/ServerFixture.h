@@ -54,13 +54,17 @@ protected:
     void startServer(server::ServerSettings settings = defaultSettings()) {
         settings.database = postgres.conninfo();
         settings_ = settings;
-        database = std::make_unique<server::Database>(settings.database, 10);
+        const server::DatabaseTimeouts timeouts{
+            std::chrono::milliseconds(2000),
+            std::chrono::milliseconds(settings.limits.databaseMilliseconds),
+            std::chrono::milliseconds(settings.limits.databaseMilliseconds)};
+        database = std::make_unique<server::Database>(settings.database, 10, timeouts);
         {
             auto connection = database->borrow();
             server::migrate(*connection);
         }
         // Board reads through a pool of their own, as with a replica.
-        reads = std::make_unique<server::Database>(settings.database, 4);
+        reads = std::make_unique<server::Database>(settings.database, 4, timeouts);
         store = std::make_unique<server::ScoreStore>(*database, *reads);
         const Settings game = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
         verifiers = std::make_unique<server::VerifierPool>(game, settings.workers, 4);

@@ -55,7 +55,7 @@ TEST_F(SignedRequests, OversizedBodiesAndTooManyRequestsAreRefused) {
 
     const std::string huge(settings.limits.maxBodyBytes + 1, 'a');
     const auto tooBig = signedPost("/v1/scores", huge, ada.keys.secretKey, ada.id);
-    EXPECT_EQ(tooBig.status, 413);
+    EXPECT_EQ(tooBig.status, 413) << tooBig.body.dump();
     EXPECT_EQ(tooBig.body["error"], "too-large");
 
     const std::string body = R"({"achievement": "CgkI2YCOC1zSfSguEX"})";

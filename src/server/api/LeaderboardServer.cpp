@@ -7,10 +7,9 @@
 #include "server/verify/VerifierPool.h"
 
 #include <algorithm>
+#include <boost/asio/ip/address.hpp>
 #include <charconv>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 namespace zelk::server {
 
@@ -18,12 +17,13 @@ namespace {
 
 using nlohmann::json;
 
-void reply(httplib::Response& response, int status, const json& body) {
+void reply(HttpResponse& response, int status, const json& body) {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    response.body = body.dump();
+    response.contentType = "application/json";
 }
 
-void replyError(httplib::Response& response, int status, const std::string& code,
+void replyError(HttpResponse& response, int status, const std::string& code,
                 const std::string& message) {
     reply(response, status, json{{"error", code}, {"message", message}});
 }
@@ -46,12 +46,11 @@ std::uint64_t seedNumber(std::string_view text) {
     return value;
 }
 
-int boundedQuery(const httplib::Request& request, const char* name, int fallback, int low,
-                 int high) {
-    if (!request.has_param(name)) {
+int boundedQuery(const HttpRequest& request, const char* name, int fallback, int low, int high) {
+    if (!request.hasParam(name)) {
         return fallback;
     }
-    const std::int64_t value = wholeNumber(request.get_param_value(name), name);
+    const std::int64_t value = wholeNumber(request.param(name), name);
     if (value < low || value > high) {
         throw RequestError(400, "bad-request",
                            std::string(name) + " must be " + std::to_string(low) + " to " +
@@ -79,6 +78,43 @@ bool isLowerHex(std::string_view text) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// The same address whatever its spelling ("::ffff:10.0.0.1" is 10.0.0.1); empty if not one.
+std::string canonicalAddress(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address(std::string(text), ec);
+    if (ec) {
+        return {};
+    }
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        address = boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6());
+    }
+    return address.to_string();
+}
+
+HttpSettings httpSettingsOf(const ServerSettings& settings, unsigned handlerThreads) {
+    HttpSettings http;
+    http.host = settings.host;
+    http.port = settings.port;
+    http.tlsCertificate = settings.tlsCertificate;
+    http.tlsPrivateKey = settings.tlsPrivateKey;
+    http.listenBacklog = settings.listenBacklog;
+    http.maxConnections = settings.maxConnections;
+    http.handlerThreads = handlerThreads;
+    http.maxWaitingRequests = 64 * handlerThreads; // a burst waits; a flood is told 503
+    http.maxBodyBytes = settings.limits.maxBodyBytes;
+    http.headerDeadline = std::chrono::seconds(settings.limits.headerSeconds);
+    http.bodyDeadline = std::chrono::seconds(settings.limits.bodySeconds);
+    http.idleDeadline = std::chrono::seconds(settings.limits.idleSeconds);
+    http.drainDeadline = std::chrono::seconds(settings.drainSeconds);
+    return http;
+}
+
 } // namespace
 
 struct LeaderboardServer::Identity {
@@ -87,113 +123,132 @@ struct LeaderboardServer::Identity {
 };
 
 LeaderboardServer::LeaderboardServer(const ServerSettings& settings, const Settings& gameSettings,
-                                     ScoreStore& store, VerifierPool& verifiers, const Clock& clock)
+                                     ScoreStore& store, VerifierPool& verifiers, const Clock& clock,
+                                     std::ostream* accessLog)
     : settings_(settings), store_(store), verifiers_(verifiers), clock_(clock) {
     const GameServiceIds& ids = gameSettings.gameServices;
     achievementIds_ = {ids.achievementHighScore50, ids.achievementHighScore100,
                        ids.achievementCollect50Coins, ids.achievementCollect100Coins};
-    if (settings_.tls()) {
-        http_ = std::make_unique<httplib::SSLServer>(settings_.tlsCertificate.c_str(),
-                                                     settings_.tlsPrivateKey.c_str());
-    } else {
-        http_ = std::make_unique<httplib::Server>();
+    for (std::string& proxy : settings_.trustedProxies) {
+        proxy = canonicalAddress(proxy);
     }
+    routes_ = {
+        {"GET", std::regex("/v1/health"), &LeaderboardServer::health},
+        {"POST", std::regex("/v1/players"), &LeaderboardServer::registerPlayer},
+        {"POST", std::regex("/v1/scores"), &LeaderboardServer::submitScore},
+        {"POST", std::regex("/v1/achievements"), &LeaderboardServer::reportAchievement},
+        {"GET", std::regex(R"(/v1/players/(\d{1,18})/achievements)"),
+         &LeaderboardServer::readAchievements},
+        {"GET", std::regex("/v1/leaderboards/alltime"), &LeaderboardServer::readAllTimeTop},
+        {"GET", std::regex(R"(/v1/leaderboards/daily/(\d{1,20}))"),
+         &LeaderboardServer::readDailyTop},
+        {"GET", std::regex(R"(/v1/leaderboards/alltime/players/(\d{1,18}))"),
+         &LeaderboardServer::readAllTimeStanding},
+        {"GET", std::regex(R"(/v1/leaderboards/daily/(\d{1,20})/players/(\d{1,18}))"),
+         &LeaderboardServer::readDailyStanding},
+    };
     const unsigned threads =
         settings_.httpThreads != 0 ? settings_.httpThreads : std::max(8u, 2 * verifiers_.workers());
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_->set_payload_max_length(settings_.limits.maxBodyBytes);
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) {
-            return;
-        }
-        switch (response.status) {
-        case 413:
-            replyError(response, 413, "too-large", "the request is over the size limit");
-            break;
-        case 404:
-            replyError(response, 404, "not-found", "no such endpoint");
-            break;
-        default:
-            replyError(response, response.status, "error", "the request failed");
-        }
-    });
-    http_->set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const RequestError& e) {
-                if (e.status == 429) {
-                    response.set_header("Retry-After", "60");
-                }
-                replyError(response, e.status, e.code, e.what());
-            } catch (const DatabaseError&) {
-                replyError(response, 503, "database", "the database is not answering");
-            } catch (const std::exception&) {
-                replyError(response, 500, "internal", "the server failed");
-            }
-        });
-    routes();
+    http_ = std::make_unique<HttpServer>(
+        httpSettingsOf(settings_, threads),
+        [this](HttpRequest& request, HttpResponse& response) { handle(request, response); },
+        accessLog);
 }
 
 LeaderboardServer::~LeaderboardServer() = default;
 
 bool LeaderboardServer::valid() const {
-    return http_->is_valid();
+    return http_->valid();
 }
 
 int LeaderboardServer::bind() {
-    if (settings_.port == 0) {
-        return http_->bind_to_any_port(settings_.host);
-    }
-    return http_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1;
+    std::string error;
+    return http_->bind(error);
 }
 
 bool LeaderboardServer::serve() {
-    serving_ = true;
-    if (stopAsked_) {
-        served_ = true;
-        return true; // stopped before it started
-    }
-    const bool ok = http_->listen_after_bind();
-    served_ = true;
-    return ok;
+    return http_->serve();
 }
 
 void LeaderboardServer::stop() {
-    // httplib's stop does nothing until its accept loop runs, and the loop would then serve
-    // for ever: a stop that comes before waits for the loop (it starts at once, or serve()
-    // returns having failed, or sees this stop first and does not start).
-    stopAsked_ = true;
-    while (serving_ && !served_ && !http_->is_running()) {
-        std::this_thread::yield();
-    }
     http_->stop();
 }
 
-void LeaderboardServer::routes() {
-    using httplib::Request;
-    using httplib::Response;
-    http_->Get("/v1/health", [this](const Request&, Response& response) {
-        if (store_.healthy()) {
-            reply(response, 200, json{{"status", "ok"}});
-        } else {
-            replyError(response, 503, "database", "the database is not answering");
+void LeaderboardServer::handle(HttpRequest& request, HttpResponse& response) {
+    try {
+        for (const Route& route : routes_) {
+            std::smatch match;
+            if (std::regex_match(request.path, match, route.path)) {
+                if (route.method != request.method) {
+                    continue;
+                }
+                request.matches.assign(match.begin(), match.end());
+                (this->*route.endpoint)(request, response);
+                return;
+            }
         }
-    });
-    http_->Post("/v1/players", [this](const Request& q, Response& r) { registerPlayer(q, r); });
-    http_->Post("/v1/scores", [this](const Request& q, Response& r) { submitScore(q, r); });
-    http_->Post("/v1/achievements",
-                [this](const Request& q, Response& r) { reportAchievement(q, r); });
-    http_->Get(R"(/v1/players/(\d{1,18})/achievements)",
-               [this](const Request& q, Response& r) { readAchievements(q, r); });
-    http_->Get("/v1/leaderboards/alltime",
-               [this](const Request& q, Response& r) { readTop(q, r, false); });
-    http_->Get(R"(/v1/leaderboards/daily/(\d{1,20}))",
-               [this](const Request& q, Response& r) { readTop(q, r, true); });
-    http_->Get(R"(/v1/leaderboards/alltime/players/(\d{1,18}))",
-               [this](const Request& q, Response& r) { readStanding(q, r, false); });
-    http_->Get(R"(/v1/leaderboards/daily/(\d{1,20})/players/(\d{1,18}))",
-               [this](const Request& q, Response& r) { readStanding(q, r, true); });
+        replyError(response, 404, "not-found", "no such endpoint");
+    } catch (const RequestError& e) {
+        if (e.status == 429) {
+            response.setHeader("Retry-After", "60");
+        }
+        replyError(response, e.status, e.code, e.what());
+    } catch (const DatabaseError&) {
+        replyError(response, 503, "database", "the database is not answering");
+    } catch (const std::exception&) {
+        replyError(response, 500, "internal", "the server failed");
+    }
+}
+
+std::string LeaderboardServer::clientAddress(const HttpRequest& request) const {
+    const std::string peer = canonicalAddress(request.peerAddress);
+    const auto trusted = [&](const std::string& address) {
+        return std::find(settings_.trustedProxies.begin(), settings_.trustedProxies.end(),
+                         address) != settings_.trustedProxies.end();
+    };
+    if (!trusted(peer)) {
+        return peer;
+    }
+    // Each proxy appends the address it heard from: read from the right, past our own proxies.
+    std::string_view forwarded = request.header("x-forwarded-for");
+    std::string client = peer;
+    while (!forwarded.empty()) {
+        const std::size_t comma = forwarded.rfind(',');
+        const std::string_view part =
+            comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
+        const std::string address = canonicalAddress(part);
+        if (address.empty()) {
+            break; // not an address: trust nothing further left
+        }
+        client = address;
+        if (!trusted(address)) {
+            break;
+        }
+        forwarded =
+            comma == std::string_view::npos ? std::string_view() : forwarded.substr(0, comma);
+    }
+    return client;
+}
+
+void LeaderboardServer::health(HttpRequest&, HttpResponse& response) {
+    if (store_.healthy()) {
+        reply(response, 200, json{{"status", "ok"}});
+    } else {
+        replyError(response, 503, "database", "the database is not answering");
+    }
+}
+
+void LeaderboardServer::readAllTimeTop(HttpRequest& q, HttpResponse& r) {
+    readTop(q, r, false);
+}
+void LeaderboardServer::readDailyTop(HttpRequest& q, HttpResponse& r) {
+    readTop(q, r, true);
+}
+void LeaderboardServer::readAllTimeStanding(HttpRequest& q, HttpResponse& r) {
+    readStanding(q, r, false);
+}
+void LeaderboardServer::readDailyStanding(HttpRequest& q, HttpResponse& r) {
+    readStanding(q, r, true);
 }
 
 void LeaderboardServer::limitRate(const std::string& bucket, int perMinute) {
@@ -202,15 +257,16 @@ void LeaderboardServer::limitRate(const std::string& bucket, int perMinute) {
     }
 }
 
-LeaderboardServer::Identity LeaderboardServer::authenticate(const httplib::Request& request,
+LeaderboardServer::Identity LeaderboardServer::authenticate(const HttpRequest& request,
+                                                            HttpResponse& response,
                                                             const std::string* registeringKey) {
-    limitRate("address:" + request.remote_addr, settings_.limits.writesPerMinutePerAddress);
+    limitRate("address:" + clientAddress(request), settings_.limits.writesPerMinutePerAddress);
     const auto refuse = [](const std::string& code, const std::string& message) {
         return RequestError(401, code, message);
     };
-    const std::string timestamp = request.get_header_value(std::string(protocol::timestampHeader));
-    const std::string nonce = request.get_header_value(std::string(protocol::nonceHeader));
-    const std::string signature = request.get_header_value(std::string(protocol::signatureHeader));
+    const std::string timestamp = request.header(protocol::timestampHeader);
+    const std::string nonce = request.header(protocol::nonceHeader);
+    const std::string signature = request.header(protocol::signatureHeader);
     if (timestamp.empty() || nonce.empty() || signature.empty()) {
         throw refuse("unsigned", "a writing request carries a timestamp, a nonce and a signature");
     }
@@ -233,7 +289,7 @@ LeaderboardServer::Identity LeaderboardServer::authenticate(const httplib::Reque
     if (registeringKey) {
         identity.publicKey = *registeringKey;
     } else {
-        const std::string player = request.get_header_value(std::string(protocol::playerHeader));
+        const std::string player = request.header(protocol::playerHeader);
         std::int64_t id = 0;
         try {
             id = wholeNumber(player, "the player");
@@ -257,6 +313,7 @@ LeaderboardServer::Identity LeaderboardServer::authenticate(const httplib::Reque
     if (!store_.useNonce(identity.publicKey, nonce, now, now - 2 * skew)) {
         throw refuse("replayed-request", "this request was already received");
     }
+    response.playerId = identity.playerId;
     if (identity.playerId != 0) {
         limitRate("player:" + std::to_string(identity.playerId),
                   settings_.limits.writesPerMinutePerPlayer);
@@ -264,17 +321,16 @@ LeaderboardServer::Identity LeaderboardServer::authenticate(const httplib::Reque
     return identity;
 }
 
-void LeaderboardServer::registerPlayer(const httplib::Request& request,
-                                       httplib::Response& response) {
+void LeaderboardServer::registerPlayer(HttpRequest& request, HttpResponse& response) {
     const Registration registration = parseRegistration(request.body);
-    authenticate(request, &registration.publicKey); // proves the key is the sender's
+    authenticate(request, response, &registration.publicKey); // proves the key is the sender's
     const std::int64_t id = store_.registerPlayer(registration.publicKey, registration.displayName);
     reply(response, 200, json{{"playerId", id}, {"displayName", registration.displayName}});
 }
 
-void LeaderboardServer::submitScore(const httplib::Request& request, httplib::Response& response) {
+void LeaderboardServer::submitScore(HttpRequest& request, HttpResponse& response) {
     const Submission submission = parseSubmission(request.body);
-    const Identity identity = authenticate(request, nullptr);
+    const Identity identity = authenticate(request, response, nullptr);
     const std::span<const std::uint8_t> bytes(
         reinterpret_cast<const std::uint8_t*>(submission.replay.data()), submission.replay.size());
 
@@ -298,8 +354,15 @@ void LeaderboardServer::submitScore(const httplib::Request& request, httplib::Re
     }
     auto pending = verifiers_.trySubmit({bytes.begin(), bytes.end()});
     if (!pending) {
-        response.set_header("Retry-After", "5");
+        response.setHeader("Retry-After", "5");
         throw RequestError(503, "busy", "every verifier is busy; try again shortly");
+    }
+    // A worker's re-simulation is bounded by the replay's own length; this deadline keeps a
+    // request from waiting on a backlog for ever.
+    if (pending->wait_for(std::chrono::seconds(settings_.limits.verifySeconds)) !=
+        std::future_status::ready) {
+        response.setHeader("Retry-After", "30");
+        throw RequestError(503, "busy", "the replay's verification did not finish in time");
     }
     const Verification outcome = pending->get();
     if (!outcome.verified) {
@@ -333,10 +396,9 @@ void LeaderboardServer::submitScore(const httplib::Request& request, httplib::Re
     reply(response, 201, body);
 }
 
-void LeaderboardServer::reportAchievement(const httplib::Request& request,
-                                          httplib::Response& response) {
+void LeaderboardServer::reportAchievement(HttpRequest& request, HttpResponse& response) {
     const AchievementReport report = parseAchievementReport(request.body);
-    const Identity identity = authenticate(request, nullptr);
+    const Identity identity = authenticate(request, response, nullptr);
     if (std::find(achievementIds_.begin(), achievementIds_.end(), report.achievement) ==
         achievementIds_.end()) {
         throw RequestError(404, "unknown-achievement", "no achievement has that identifier");
@@ -345,18 +407,16 @@ void LeaderboardServer::reportAchievement(const httplib::Request& request,
     reply(response, 200, json{{"achievement", report.achievement}, {"newlyUnlocked", fresh}});
 }
 
-void LeaderboardServer::readAchievements(const httplib::Request& request,
-                                         httplib::Response& response) {
-    const std::int64_t player = wholeNumber(request.matches[1].str(), "the player");
+void LeaderboardServer::readAchievements(HttpRequest& request, HttpResponse& response) {
+    const std::int64_t player = wholeNumber(request.matches[1], "the player");
     if (!store_.displayNameOf(player)) {
         throw RequestError(404, "unknown-player", "no player has that id");
     }
     reply(response, 200, json{{"playerId", player}, {"achievements", store_.achievements(player)}});
 }
 
-void LeaderboardServer::readTop(const httplib::Request& request, httplib::Response& response,
-                                bool daily) {
-    const std::uint64_t seed = daily ? seedNumber(request.matches[1].str()) : 0;
+void LeaderboardServer::readTop(const HttpRequest& request, HttpResponse& response, bool daily) {
+    const std::uint64_t seed = daily ? seedNumber(request.matches[1]) : 0;
     const Board board = daily ? Board::ofSeed(seed) : Board::allTime();
     const int count = boundedQuery(request, "top", 10, 1, settings_.limits.maxTop);
     json entries = json::array();
@@ -369,10 +429,10 @@ void LeaderboardServer::readTop(const httplib::Request& request, httplib::Respon
     reply(response, 200, body);
 }
 
-void LeaderboardServer::readStanding(const httplib::Request& request, httplib::Response& response,
+void LeaderboardServer::readStanding(const HttpRequest& request, HttpResponse& response,
                                      bool daily) {
-    const std::uint64_t seed = daily ? seedNumber(request.matches[1].str()) : 0;
-    const std::int64_t player = wholeNumber(request.matches[daily ? 2 : 1].str(), "the player");
+    const std::uint64_t seed = daily ? seedNumber(request.matches[1]) : 0;
+    const std::int64_t player = wholeNumber(request.matches[daily ? 2 : 1], "the player");
     const Board board = daily ? Board::ofSeed(seed) : Board::allTime();
     const int neighbours =
         boundedQuery(request, "neighbours", 2, 0, settings_.limits.maxNeighbours);

@@ -5,17 +5,13 @@
 #include "config/Settings.h"
 #include "server/api/Clock.h"
 #include "server/config/ServerSettings.h"
+#include "server/http/HttpServer.h"
 
-#include <atomic>
 #include <memory>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace zelk::server {
 
@@ -24,41 +20,57 @@ class VerifierPool;
 
 class LeaderboardServer {
 public:
+    // `accessLog`: one line per request, or null for none.
     LeaderboardServer(const ServerSettings& settings, const Settings& gameSettings,
-                      ScoreStore& store, VerifierPool& verifiers, const Clock& clock);
+                      ScoreStore& store, VerifierPool& verifiers, const Clock& clock,
+                      std::ostream* accessLog = nullptr);
     ~LeaderboardServer();
     LeaderboardServer(const LeaderboardServer&) = delete;
     LeaderboardServer& operator=(const LeaderboardServer&) = delete;
 
     // Binds the settings' address (port 0: any free port); returns the port, or -1.
     int bind();
-    // Serves until stop(); returns false when it could not serve. stop() may come from another
-    // thread at any time, also before serve() has got going.
+    // Serves until stop() has drained the requests in flight; returns false when it could not
+    // serve. stop() may come from another thread at any time, also before serve().
     bool serve();
     void stop();
     bool valid() const;
 
+    // The client's address: the peer's, or, from a trusted proxy, the nearest untrusted address
+    // its X-Forwarded-For header names.
+    std::string clientAddress(const HttpRequest& request) const;
+
 private:
     struct Identity;
-    void routes();
-    Identity authenticate(const httplib::Request& request, const std::string* registeringKey);
+    using Endpoint = void (LeaderboardServer::*)(HttpRequest&, HttpResponse&);
+    struct Route {
+        std::string method;
+        std::regex path;
+        Endpoint endpoint;
+    };
+    void handle(HttpRequest& request, HttpResponse& response);
+    Identity authenticate(const HttpRequest& request, HttpResponse& response,
+                          const std::string* registeringKey);
     void limitRate(const std::string& bucket, int perMinute);
-    void registerPlayer(const httplib::Request& request, httplib::Response& response);
-    void submitScore(const httplib::Request& request, httplib::Response& response);
-    void reportAchievement(const httplib::Request& request, httplib::Response& response);
-    void readAchievements(const httplib::Request& request, httplib::Response& response);
-    void readTop(const httplib::Request& request, httplib::Response& response, bool daily);
-    void readStanding(const httplib::Request& request, httplib::Response& response, bool daily);
+    void health(HttpRequest& request, HttpResponse& response);
+    void registerPlayer(HttpRequest& request, HttpResponse& response);
+    void submitScore(HttpRequest& request, HttpResponse& response);
+    void reportAchievement(HttpRequest& request, HttpResponse& response);
+    void readAchievements(HttpRequest& request, HttpResponse& response);
+    void readAllTimeTop(HttpRequest& request, HttpResponse& response);
+    void readDailyTop(HttpRequest& request, HttpResponse& response);
+    void readAllTimeStanding(HttpRequest& request, HttpResponse& response);
+    void readDailyStanding(HttpRequest& request, HttpResponse& response);
+    void readTop(const HttpRequest& request, HttpResponse& response, bool daily);
+    void readStanding(const HttpRequest& request, HttpResponse& response, bool daily);
 
     ServerSettings settings_;
     std::vector<std::string> achievementIds_;
     ScoreStore& store_;
     VerifierPool& verifiers_;
     const Clock& clock_;
-    std::unique_ptr<httplib::Server> http_;
-    std::atomic<bool> stopAsked_{false};
-    std::atomic<bool> serving_{false}; // serve() has been called
-    std::atomic<bool> served_{false};  // ... and has returned
+    std::vector<Route> routes_;
+    std::unique_ptr<HttpServer> http_; // last: its threads stop before the rest goes
 };
 
 } // namespace zelk::server

@@ -1,5 +1,6 @@
 #include "server/config/ServerSettings.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -33,11 +34,23 @@ void checkSettings(const ServerSettings& settings) {
     }
     if (limits.maxReplayGameSeconds < 1 || limits.clockSkewSeconds < 1 ||
         limits.writesPerMinutePerPlayer < 1 || limits.writesPerMinutePerAddress < 1 ||
-        limits.maxTop < 1 || limits.maxNeighbours < 0 || limits.verifyQueuePerWorker < 1) {
+        limits.maxTop < 1 || limits.maxNeighbours < 0 || limits.verifyQueuePerWorker < 1 ||
+        limits.headerSeconds < 1 || limits.bodySeconds < 1 || limits.idleSeconds < 1 ||
+        limits.databaseMilliseconds < 1 || limits.verifySeconds < 1) {
         fail("limits: every limit must be at least 1 (max_neighbours at least 0)");
     }
     if (settings.workers > 1024 || settings.httpThreads > 4096) {
         fail("workers: at most 1024 (http_threads at most 4096)");
+    }
+    if (settings.listenBacklog < 1 || settings.maxConnections < 1) {
+        fail("server.listen_backlog and server.max_connections must be at least 1");
+    }
+    for (const std::string& proxy : settings.trustedProxies) {
+        boost::system::error_code ec;
+        boost::asio::ip::make_address(proxy, ec);
+        if (ec) {
+            fail("server.trusted_proxies: '" + proxy + "' is not an IP address");
+        }
     }
 }
 
@@ -137,10 +150,11 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
     rejectUnknownKeys(root, "", {"server", "tls", "limits"}, source);
     ServerSettings settings;
     if (const toml::table* server = section(root, "server", source)) {
-        rejectUnknownKeys(
-            *server, "server",
-            {"listen", "database", "read_database", "workers", "http_threads", "game_settings"},
-            source);
+        rejectUnknownKeys(*server, "server",
+                          {"listen", "database", "read_database", "workers", "http_threads",
+                           "game_settings", "listen_backlog", "max_connections", "drain_seconds",
+                           "trusted_proxies"},
+                          source);
         std::string listen;
         readString(*server, "listen", "server.listen", listen, source);
         if (!listen.empty()) {
@@ -155,6 +169,25 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
         readInteger(*server, "workers", "server.workers", settings.workers, source);
         readInteger(*server, "http_threads", "server.http_threads", settings.httpThreads, source);
         readPath(*server, "game_settings", "server.game_settings", settings.gameSettings, source);
+        readInteger(*server, "listen_backlog", "server.listen_backlog", settings.listenBacklog,
+                    source);
+        readInteger(*server, "max_connections", "server.max_connections", settings.maxConnections,
+                    source);
+        readInteger(*server, "drain_seconds", "server.drain_seconds", settings.drainSeconds,
+                    source);
+        if (const toml::node* proxies = server->get("trusted_proxies")) {
+            const toml::array* list = proxies->as_array();
+            if (!list) {
+                fail(source.string() + ": server.trusted_proxies: expected a list of addresses");
+            }
+            for (const toml::node& item : *list) {
+                if (!item.is_string()) {
+                    fail(source.string() +
+                         ": server.trusted_proxies: expected a list of addresses");
+                }
+                settings.trustedProxies.push_back(*item.value<std::string>());
+            }
+        }
     }
     if (const toml::table* tls = section(root, "tls", source)) {
         rejectUnknownKeys(*tls, "tls", {"certificate", "private_key"}, source);
@@ -166,7 +199,9 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
         rejectUnknownKeys(*limits, "limits",
                           {"max_body_bytes", "max_replay_game_seconds", "clock_skew_seconds",
                            "writes_per_minute_per_player", "writes_per_minute_per_address",
-                           "max_top", "max_neighbours", "verify_queue_per_worker"},
+                           "max_top", "max_neighbours", "verify_queue_per_worker", "header_seconds",
+                           "body_seconds", "idle_seconds", "database_milliseconds",
+                           "verify_seconds"},
                           source);
         readInteger(*limits, "max_body_bytes", "limits.max_body_bytes", l.maxBodyBytes, source);
         readInteger(*limits, "max_replay_game_seconds", "limits.max_replay_game_seconds",
@@ -181,6 +216,12 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
         readInteger(*limits, "max_neighbours", "limits.max_neighbours", l.maxNeighbours, source);
         readInteger(*limits, "verify_queue_per_worker", "limits.verify_queue_per_worker",
                     l.verifyQueuePerWorker, source);
+        readInteger(*limits, "header_seconds", "limits.header_seconds", l.headerSeconds, source);
+        readInteger(*limits, "body_seconds", "limits.body_seconds", l.bodySeconds, source);
+        readInteger(*limits, "idle_seconds", "limits.idle_seconds", l.idleSeconds, source);
+        readInteger(*limits, "database_milliseconds", "limits.database_milliseconds",
+                    l.databaseMilliseconds, source);
+        readInteger(*limits, "verify_seconds", "limits.verify_seconds", l.verifySeconds, source);
     }
     try {
         checkSettings(settings);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelk::server {
 
@@ -27,6 +28,14 @@ struct Limits {
     int maxTop = 100;             // the most entries one board read returns
     int maxNeighbours = 10;       // above and below one player
     int verifyQueuePerWorker = 4; // submissions waiting per verifier before 503
+    // Deadlines: a request's headers (from the connection's first wait), its whole body, a
+    // kept-alive connection's wait for its next request, one database statement, one replay's
+    // re-simulation.
+    std::int64_t headerSeconds = 5;
+    std::int64_t bodySeconds = 15;
+    std::int64_t idleSeconds = 5;
+    std::int64_t databaseMilliseconds = 5000;
+    std::int64_t verifySeconds = 20;
 };
 
 struct ServerSettings {
@@ -36,6 +45,12 @@ struct ServerSettings {
     std::string readDatabase; // board reads (a replica); empty: the same as `database`
     unsigned workers = 0;     // verifier threads; 0: one per hardware thread
     unsigned httpThreads = 0; // 0: twice the verifiers, at least 8
+    int listenBacklog = 1024;
+    int maxConnections = 10'000;    // beyond: a new connection is answered 503 and closed
+    std::int64_t drainSeconds = 10; // on SIGTERM, requests in flight may finish this long
+    // Peers whose X-Forwarded-For names the client (a load balancer); from anyone else the
+    // header is ignored.
+    std::vector<std::string> trustedProxies;
     std::filesystem::path gameSettings;   // the game's settings (its identifiers); empty: default
     std::filesystem::path tlsCertificate; // both set: HTTPS
     std::filesystem::path tlsPrivateKey;

@@ -1,6 +1,9 @@
 #include "server/db/Database.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace zelk::server {
 
@@ -31,7 +34,134 @@ int Rows::affected() const {
     return n && *n ? std::stoi(n) : 0;
 }
 
-Rows Connection::exec(std::string_view sql, const std::vector<Param>& params) {
+namespace {
+
+std::string trimmed(std::string message) {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+std::string failureOf(pg_conn* connection, pg_result* result) {
+    std::string message = trimmed(result ? PQresultErrorMessage(result) : "");
+    if (message.empty() && connection) {
+        message = trimmed(PQerrorMessage(connection));
+    }
+    return message.empty() ? "the database failed" : message;
+}
+
+Deadline earliest(Deadline a, std::optional<Deadline> b) {
+    return b && *b < a ? *b : a;
+}
+
+} // namespace
+
+Connection::Connection(std::string conninfo, DatabaseTimeouts timeouts)
+    : conninfo_(std::move(conninfo)), timeouts_(timeouts) {}
+
+Connection::Connection(Connection&& other) noexcept
+    : conninfo_(std::move(other.conninfo_)), timeouts_(other.timeouts_),
+      connection_(other.connection_) {
+    other.connection_ = nullptr;
+}
+
+Connection::~Connection() {
+    drop();
+}
+
+void Connection::drop() {
+    if (connection_) {
+        PQfinish(connection_);
+        connection_ = nullptr;
+    }
+}
+
+bool Connection::healthy() const {
+    return connection_ && PQstatus(connection_) == CONNECTION_OK;
+}
+
+void Connection::open() {
+    if (!healthy()) {
+        drop();
+        connect(std::chrono::steady_clock::now() + timeouts_.connect);
+    }
+}
+
+void Connection::wait(bool forWriting, Deadline deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            drop();
+            throw DatabaseError("the database did not answer in time");
+        }
+        pollfd watched{PQsocket(connection_), static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
+        const int ready = poll(&watched, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+        if (ready > 0) {
+            return;
+        }
+        if (ready < 0 && errno != EINTR) {
+            drop();
+            throw ConnectionLost("the connection to the database failed");
+        }
+    }
+}
+
+void Connection::connect(Deadline deadline) {
+    connection_ = PQconnectStart(conninfo_.c_str());
+    if (!connection_ || PQstatus(connection_) == CONNECTION_BAD) {
+        const std::string message = failureOf(connection_, nullptr);
+        drop();
+        throw DatabaseError("cannot connect to the database: " + message);
+    }
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK) {
+        if (state == PGRES_POLLING_FAILED) {
+            const std::string message = failureOf(connection_, nullptr);
+            drop();
+            throw DatabaseError("cannot connect to the database: " + message);
+        }
+        try {
+            wait(state == PGRES_POLLING_WRITING, deadline);
+        } catch (const DatabaseError&) {
+            throw DatabaseError("cannot connect to the database: no answer in time");
+        }
+        state = PQconnectPoll(connection_);
+    }
+    // The server's notices ("already exists, skipping") are not ours to print.
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
+    PQsetnonblocking(connection_, 1);
+    // The server cancels a statement over the deadline itself, keeping the connection.
+    exec("SET statement_timeout = " + std::to_string(timeouts_.statement.count()), {}, deadline);
+}
+
+Rows Connection::finish(pg_result* result) {
+    Rows rows(result);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const std::string message = failureOf(connection_, result);
+        if (PQstatus(connection_) != CONNECTION_OK) {
+            drop();
+            throw ConnectionLost(message);
+        }
+        throw DatabaseError(message);
+    }
+    return rows;
+}
+
+Rows Connection::exec(std::string_view sql, const std::vector<Param>& params,
+                      std::optional<Deadline> until) {
+    // A little past the server's own statement_timeout, whose cancel then comes first.
+    const Deadline deadline = earliest(std::chrono::steady_clock::now() + timeouts_.statement +
+                                           std::chrono::milliseconds(500),
+                                       until);
+    if (!healthy()) {
+        drop();
+        connect(std::min(deadline, std::chrono::steady_clock::now() + timeouts_.connect));
+    }
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
@@ -42,82 +172,80 @@ Rows Connection::exec(std::string_view sql, const std::vector<Param>& params) {
         formats.push_back(p.binary ? 1 : 0);
     }
     const std::string statement(sql);
-    pg_result* result =
-        PQexecParams(connection_, statement.c_str(), static_cast<int>(params.size()), nullptr,
-                     values.data(), lengths.data(), formats.data(), 0);
-    Rows rows(result);
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(connection_);
-        while (!message.empty() && message.back() == '\n') {
-            message.pop_back();
-        }
-        throw DatabaseError(message.empty() ? "the database failed" : message);
+    const auto lost = [&] {
+        const std::string message = failureOf(connection_, nullptr);
+        drop();
+        return ConnectionLost(message);
+    };
+    if (PQsendQueryParams(connection_, statement.c_str(), static_cast<int>(params.size()), nullptr,
+                          values.data(), lengths.data(), formats.data(), 0) == 0) {
+        throw lost();
     }
-    return rows;
+    for (int flushed = PQflush(connection_); flushed != 0; flushed = PQflush(connection_)) {
+        if (flushed < 0) {
+            throw lost();
+        }
+        wait(true, deadline);
+    }
+    // Every result of the statement, keeping the first (the rest is the end marker).
+    pg_result* first = nullptr;
+    for (;;) {
+        while (PQisBusy(connection_)) {
+            try {
+                wait(false, deadline);
+            } catch (...) {
+                if (first) {
+                    PQclear(first);
+                }
+                throw;
+            }
+            if (PQconsumeInput(connection_) == 0) {
+                if (first) {
+                    PQclear(first);
+                }
+                throw lost();
+            }
+        }
+        pg_result* next = PQgetResult(connection_);
+        if (!next) {
+            break;
+        }
+        if (first) {
+            PQclear(next);
+        } else {
+            first = next;
+        }
+    }
+    return finish(first);
 }
 
 void Connection::execScript(const std::string& sql) {
+    open();
+    PQsetnonblocking(connection_, 0);
     pg_result* result = PQexec(connection_, sql.c_str());
-    Rows rows(result);
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(connection_);
-        while (!message.empty() && message.back() == '\n') {
-            message.pop_back();
-        }
-        throw DatabaseError(message.empty() ? "the database failed" : message);
-    }
+    PQsetnonblocking(connection_, 1);
+    finish(result);
 }
 
-bool Connection::healthy() const {
-    return PQstatus(connection_) == CONNECTION_OK;
-}
-void Connection::reset() {
-    PQreset(connection_);
-}
-
-Database::Database(const std::string& conninfo, unsigned size) {
+Database::Database(const std::string& conninfo, unsigned size, DatabaseTimeouts timeouts)
+    : timeouts_(timeouts) {
     for (unsigned i = 0; i < std::max(1u, size); ++i) {
-        pg_conn* connection = PQconnectdb(conninfo.c_str());
-        if (PQstatus(connection) != CONNECTION_OK) {
-            std::string message = PQerrorMessage(connection);
-            PQfinish(connection);
-            for (pg_conn* open : raw_) {
-                PQfinish(open);
-            }
-            while (!message.empty() && message.back() == '\n') {
-                message.pop_back();
-            }
-            throw DatabaseError("cannot connect to the database: " + message);
-        }
-        // The server's notices ("already exists, skipping") are not ours to print.
-        PQsetNoticeProcessor(
-            connection, [](void*, const char*) {}, nullptr);
-        raw_.push_back(connection);
-    }
-    for (std::size_t i = 0; i < raw_.size(); ++i) {
-        connections_.emplace_back(raw_[i]);
+        connections_.emplace_back(conninfo, timeouts);
+        connections_.back().open();
         idle_.push_back(i);
     }
 }
 
-Database::~Database() {
-    for (pg_conn* connection : raw_) {
-        PQfinish(connection);
-    }
-}
+Database::~Database() = default;
 
-Database::Lease Database::borrow() {
+Database::Lease Database::borrow(std::optional<Deadline> deadline) {
     std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return !idle_.empty(); });
+    const Deadline until = earliest(std::chrono::steady_clock::now() + timeouts_.borrow, deadline);
+    if (!returned_.wait_until(lock, until, [&] { return !idle_.empty(); })) {
+        throw DatabaseError("every database connection is busy");
+    }
     const std::size_t index = idle_.back();
     idle_.pop_back();
-    lock.unlock();
-    // A connection the server dropped (a restart, a fail-over) is made again before use.
-    if (!connections_[index].healthy()) {
-        connections_[index].reset();
-    }
     return Lease(*this, index);
 }
 
@@ -136,11 +264,11 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
     connection_.exec("BEGIN");
 }
 Transaction::~Transaction() {
-    if (!done_) {
+    if (!done_ && connection_.healthy()) { // a lost connection's transaction is gone with it
         try {
             connection_.exec("ROLLBACK");
         } catch (const DatabaseError&) {
-            // The connection is broken; its next borrower resets it.
+            // The connection is broken; its next use makes it again.
         }
     }
 }

@@ -2,6 +2,7 @@
 // PostgreSQL through libpq: a fixed pool of connections, each request borrowing one. Every
 // statement is parameterised (PQexecParams); no SQL text is ever built from input.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -57,24 +58,58 @@ private:
     pg_result* result_;
 };
 
+// How long the database may take. A statement that passes its deadline is cancelled by the
+// server (statement_timeout) or, when the server does not answer at all, given up here: the
+// connection is then dropped and made again at its next use.
+struct DatabaseTimeouts {
+    std::chrono::milliseconds connect{2000};
+    std::chrono::milliseconds statement{5000};
+    std::chrono::milliseconds borrow{5000}; // waiting for a free pooled connection
+};
+
+using Deadline = std::chrono::steady_clock::time_point;
+
 class Connection {
 public:
-    explicit Connection(pg_conn* connection) : connection_(connection) {}
-    // Throws DatabaseError with the server's message (never the connection string).
-    Rows exec(std::string_view sql, const std::vector<Param>& params = {});
+    Connection(std::string conninfo, DatabaseTimeouts timeouts);
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&&) = delete;
+    ~Connection();
+
+    // Opens the connection now; throws DatabaseError with the server's message.
+    void open();
+    // Throws DatabaseError with the server's message (never the connection string); a lost
+    // connection throws ConnectionLost. Waits no longer than the statement timeout, or
+    // `deadline` if that comes first.
+    Rows exec(std::string_view sql, const std::vector<Param>& params = {},
+              std::optional<Deadline> deadline = std::nullopt);
     // Several statements of our own constant text (a migration); never input.
     void execScript(const std::string& sql);
+    // Open and not known to be broken.
     bool healthy() const;
-    void reset();
 
 private:
-    pg_conn* connection_;
+    void connect(Deadline deadline);
+    void drop();
+    void wait(bool forWriting, Deadline deadline);
+    Rows finish(pg_result* result);
+
+    std::string conninfo_;
+    DatabaseTimeouts timeouts_;
+    pg_conn* connection_ = nullptr;
+};
+
+// The connection failed under a statement (a restart, a fail-over, a hung server): the statement
+// may be tried again on a new connection.
+class ConnectionLost : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
 };
 
 class Database {
 public:
     // Opens `size` connections; throws DatabaseError when the first cannot be made.
-    Database(const std::string& conninfo, unsigned size);
+    Database(const std::string& conninfo, unsigned size, DatabaseTimeouts timeouts = {});
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
@@ -95,10 +130,26 @@ public:
         Database* database_;
         std::size_t index_;
     };
-    Lease borrow();
+    // Waits for a free connection no longer than the borrow timeout (or `deadline`), then
+    // throws DatabaseError.
+    Lease borrow(std::optional<Deadline> deadline = std::nullopt);
+
+    // Runs `work(connection)`; when the connection turns out lost (the database restarted
+    // since its last use), runs it once more on a new one. `work` must be safe to repeat: it
+    // runs in a transaction of its own or is a single statement.
+    template <typename Work> auto run(Work&& work) {
+        auto c = borrow();
+        try {
+            return work(*c);
+        } catch (const ConnectionLost&) {
+            return work(*c);
+        }
+    }
+
+    const DatabaseTimeouts& timeouts() const { return timeouts_; }
 
 private:
-    std::vector<pg_conn*> raw_;
+    DatabaseTimeouts timeouts_;
     std::vector<Connection> connections_;
     std::vector<std::size_t> idle_;
     std::mutex mutex_;

@@ -71,9 +71,15 @@ bool improveBest(Connection& c, const Board& board, std::int64_t playerId, std::
 } // namespace
 
 bool ScoreStore::healthy() {
+    // Answers within a second even when the database hangs: a load balancer's check.
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
     try {
-        auto c = database_.borrow();
-        return c->exec("SELECT 1").count() == 1;
+        auto c = database_.borrow(deadline);
+        try {
+            return c->exec("SELECT 1", {}, deadline).count() == 1;
+        } catch (const ConnectionLost&) { // restarted since: made again within the deadline
+            return c->exec("SELECT 1", {}, deadline).count() == 1;
+        }
     } catch (const DatabaseError&) {
         return false;
     }
@@ -81,113 +87,135 @@ bool ScoreStore::healthy() {
 
 std::int64_t ScoreStore::registerPlayer(const std::string& publicKey,
                                         const std::string& displayName) {
-    auto c = database_.borrow();
-    Rows rows =
-        c->exec("INSERT INTO players (display_name, public_key) VALUES ($1, $2) "
-                "ON CONFLICT (public_key) DO UPDATE SET display_name = EXCLUDED.display_name "
-                "RETURNING id",
-                {Param(displayName), Param::bytes(publicKey)});
-    return rows.integer(0, 0);
+    return database_.run([&](Connection& connection) -> std::int64_t {
+        Connection* c = &connection;
+        Rows rows =
+            c->exec("INSERT INTO players (display_name, public_key) VALUES ($1, $2) "
+                    "ON CONFLICT (public_key) DO UPDATE SET display_name = EXCLUDED.display_name "
+                    "RETURNING id",
+                    {Param(displayName), Param::bytes(publicKey)});
+        return rows.integer(0, 0);
+    });
 }
 
 std::optional<std::string> ScoreStore::publicKeyOf(std::int64_t playerId) {
-    auto c = database_.borrow();
-    Rows rows =
-        c->exec("SELECT encode(public_key, 'hex') FROM players WHERE id = $1", {Param(playerId)});
-    if (rows.count() == 0) {
-        return std::nullopt;
-    }
-    const std::string hex = rows.text(0, 0);
-    std::string raw(hex.size() / 2, '\0');
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        raw[i] = static_cast<char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-    }
-    return raw;
+    return database_.run([&](Connection& connection) -> std::optional<std::string> {
+        Connection* c = &connection;
+        Rows rows = c->exec("SELECT encode(public_key, 'hex') FROM players WHERE id = $1",
+                            {Param(playerId)});
+        if (rows.count() == 0) {
+            return std::nullopt;
+        }
+        const std::string hex = rows.text(0, 0);
+        std::string raw(hex.size() / 2, '\0');
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            raw[i] = static_cast<char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+        }
+        return raw;
+    });
 }
 
 std::optional<std::string> ScoreStore::displayNameOf(std::int64_t playerId) {
-    auto c = database_.borrow();
-    Rows rows = c->exec("SELECT display_name FROM players WHERE id = $1", {Param(playerId)});
-    if (rows.count() == 0) {
-        return std::nullopt;
-    }
-    return rows.text(0, 0);
+    return database_.run([&](Connection& connection) -> std::optional<std::string> {
+        Connection* c = &connection;
+        Rows rows = c->exec("SELECT display_name FROM players WHERE id = $1", {Param(playerId)});
+        if (rows.count() == 0) {
+            return std::nullopt;
+        }
+        return rows.text(0, 0);
+    });
 }
 
 bool ScoreStore::useNonce(const std::string& publicKey, const std::string& nonce, std::int64_t now,
                           std::int64_t forgetBefore) {
-    auto c = database_.borrow();
-    c->exec("DELETE FROM request_nonces WHERE seen_at < $1", {Param(forgetBefore)});
-    Rows rows = c->exec("INSERT INTO request_nonces (public_key, nonce, seen_at) VALUES ($1, $2, "
-                        "$3) ON CONFLICT DO NOTHING",
-                        {Param::bytes(publicKey), Param(nonce), Param(now)});
-    return rows.affected() == 1;
+    return database_.run([&](Connection& connection) -> bool {
+        Connection* c = &connection;
+        c->exec("DELETE FROM request_nonces WHERE seen_at < $1", {Param(forgetBefore)});
+        Rows rows =
+            c->exec("INSERT INTO request_nonces (public_key, nonce, seen_at) VALUES ($1, $2, "
+                    "$3) ON CONFLICT DO NOTHING",
+                    {Param::bytes(publicKey), Param(nonce), Param(now)});
+        return rows.affected() == 1;
+    });
 }
 
 int ScoreStore::countRequest(const std::string& bucket, std::int64_t minute) {
-    auto c = database_.borrow();
-    c->exec("DELETE FROM rate_counts WHERE minute < $1", {Param(minute - 1)});
-    Rows rows = c->exec("INSERT INTO rate_counts (bucket, minute, hits) VALUES ($1, $2, 1) "
-                        "ON CONFLICT (bucket, minute) DO UPDATE SET hits = rate_counts.hits + 1 "
-                        "RETURNING hits",
-                        {Param(bucket), Param(minute)});
-    return static_cast<int>(rows.integer(0, 0));
+    return database_.run([&](Connection& connection) -> int {
+        Connection* c = &connection;
+        c->exec("DELETE FROM rate_counts WHERE minute < $1", {Param(minute - 1)});
+        Rows rows =
+            c->exec("INSERT INTO rate_counts (bucket, minute, hits) VALUES ($1, $2, 1) "
+                    "ON CONFLICT (bucket, minute) DO UPDATE SET hits = rate_counts.hits + 1 "
+                    "RETURNING hits",
+                    {Param(bucket), Param(minute)});
+        return static_cast<int>(rows.integer(0, 0));
+    });
 }
 
 RecordedScore ScoreStore::recordScore(std::int64_t playerId, const std::string& replay,
                                       const VerifiedRun& run,
                                       std::optional<std::int64_t> claimedScore) {
-    auto c = database_.borrow();
-    Transaction transaction(*c);
-    Rows inserted =
-        c->exec("INSERT INTO scores (player_id, seed, simulation_version, score, level, coins, "
-                "game_millis, claimed_score, replay) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-                "RETURNING id",
-                {Param(playerId), Param(seedColumn(run.seed)),
-                 Param(static_cast<std::int64_t>(run.simulationVersion)), Param(run.score),
-                 Param(run.level), Param(run.coins), Param(run.gameMillis),
-                 claimedScore ? Param(*claimedScore) : Param(std::nullopt), Param::bytes(replay)});
-    RecordedScore out;
-    out.scoreId = inserted.integer(0, 0);
-    out.newBestAllTime = improveBest(*c, Board::allTime(), playerId, out.scoreId, run);
-    out.newBestOfSeed = improveBest(*c, Board::ofSeed(run.seed), playerId, out.scoreId, run);
-    transaction.commit();
-    return out;
+    return database_.run([&](Connection& connection) -> RecordedScore {
+        Connection* c = &connection;
+        Transaction transaction(*c);
+        Rows inserted = c->exec(
+            "INSERT INTO scores (player_id, seed, simulation_version, score, level, coins, "
+            "game_millis, claimed_score, replay) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+            "RETURNING id",
+            {Param(playerId), Param(seedColumn(run.seed)),
+             Param(static_cast<std::int64_t>(run.simulationVersion)), Param(run.score),
+             Param(run.level), Param(run.coins), Param(run.gameMillis),
+             claimedScore ? Param(*claimedScore) : Param(std::nullopt), Param::bytes(replay)});
+        RecordedScore out;
+        out.scoreId = inserted.integer(0, 0);
+        out.newBestAllTime = improveBest(*c, Board::allTime(), playerId, out.scoreId, run);
+        out.newBestOfSeed = improveBest(*c, Board::ofSeed(run.seed), playerId, out.scoreId, run);
+        transaction.commit();
+        return out;
+    });
 }
 
 std::vector<BoardEntry> ScoreStore::top(const Board& board, int count) {
-    auto c = reads_.borrow();
-    auto params = boardParams(board);
-    params.emplace_back(count);
-    Rows rows = c->exec(std::string("SELECT ") + entryColumns +
-                            " FROM best_scores b JOIN players p ON p.id = b.player_id "
-                            "WHERE b.kind = $1 AND b.seed = $2 ORDER BY -b.score, b.score_id "
-                            "LIMIT $3",
-                        params);
-    std::vector<BoardEntry> entries;
-    for (int i = 0; i < rows.count(); ++i) {
-        entries.push_back(entryOf(rows, i));
-        entries.back().rank = i + 1;
-    }
-    return entries;
+    return reads_.run([&](Connection& connection) -> std::vector<BoardEntry> {
+        Connection* c = &connection;
+        auto params = boardParams(board);
+        params.emplace_back(count);
+        Rows rows = c->exec(std::string("SELECT ") + entryColumns +
+                                " FROM best_scores b JOIN players p ON p.id = b.player_id "
+                                "WHERE b.kind = $1 AND b.seed = $2 ORDER BY -b.score, b.score_id "
+                                "LIMIT $3",
+                            params);
+        std::vector<BoardEntry> entries;
+        for (int i = 0; i < rows.count(); ++i) {
+            entries.push_back(entryOf(rows, i));
+            entries.back().rank = i + 1;
+        }
+        return entries;
+    });
 }
 
 std::int64_t ScoreStore::playersOn(const Board& board) {
-    auto c = reads_.borrow();
-    Rows rows = c->exec("SELECT coalesce(sum(players), 0) FROM board_counts WHERE kind = $1 AND "
-                        "seed = $2",
-                        boardParams(board));
-    return rows.integer(0, 0);
+    return reads_.run([&](Connection& connection) -> std::int64_t {
+        Connection* c = &connection;
+        Rows rows =
+            c->exec("SELECT coalesce(sum(players), 0) FROM board_counts WHERE kind = $1 AND "
+                    "seed = $2",
+                    boardParams(board));
+        return rows.integer(0, 0);
+    });
 }
 
 std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int64_t playerId,
                                                    int neighbours, bool fromPrimary) {
-    auto c = (fromPrimary ? database_ : reads_).borrow();
-    auto params = boardParams(board);
-    params.emplace_back(playerId);
-    // The player's entry and rank in one statement: the players of higher scores from the
-    // counts, and the ties made earlier from the board's index.
-    Rows mine = c->exec(std::string("SELECT ") + entryColumns +
+    return (fromPrimary ? database_ : reads_)
+        .run([&](Connection& connection) -> std::optional<PlayerStanding> {
+            Connection* c = &connection;
+            auto params = boardParams(board);
+            params.emplace_back(playerId);
+            // The player's entry and rank in one statement: the players of higher scores from the
+            // counts, and the ties made earlier from the board's index.
+            Rows mine =
+                c->exec(std::string("SELECT ") + entryColumns +
                             ", 1 + (SELECT coalesce(sum(players), 0) FROM board_counts "
                             "WHERE kind = $1 AND seed = $2 AND score > b.score)"
                             " + (SELECT count(*) FROM best_scores t WHERE t.kind = $1 AND "
@@ -195,22 +223,23 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
                             " FROM best_scores b JOIN players p ON p.id = b.player_id "
                             "WHERE b.kind = $1 AND b.seed = $2 AND b.player_id = $3",
                         params);
-    if (mine.count() == 0) {
-        return std::nullopt;
-    }
-    PlayerStanding out;
-    out.entry = entryOf(mine, 0);
-    out.entry.rank = mine.integer(0, 6);
-    if (neighbours == 0) {
-        return out;
-    }
-    const auto& e = out.entry;
-    auto key = boardParams(board);
-    key.emplace_back(e.score);
-    key.emplace_back(e.scoreId);
-    key.emplace_back(neighbours);
-    // Those just above (nearest first) and just below, in one statement.
-    Rows near = c->exec(std::string("(SELECT ") + entryColumns +
+            if (mine.count() == 0) {
+                return std::nullopt;
+            }
+            PlayerStanding out;
+            out.entry = entryOf(mine, 0);
+            out.entry.rank = mine.integer(0, 6);
+            if (neighbours == 0) {
+                return out;
+            }
+            const auto& e = out.entry;
+            auto key = boardParams(board);
+            key.emplace_back(e.score);
+            key.emplace_back(e.scoreId);
+            key.emplace_back(neighbours);
+            // Those just above (nearest first) and just below, in one statement.
+            Rows near =
+                c->exec(std::string("(SELECT ") + entryColumns +
                             ", 0 FROM best_scores b JOIN players p ON p.id = b.player_id "
                             "WHERE b.kind = $1 AND b.seed = $2 AND (-b.score, b.score_id) < "
                             "(-$3::integer, $4::bigint) ORDER BY -b.score DESC, b.score_id DESC "
@@ -220,42 +249,47 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
                             "WHERE b.kind = $1 AND b.seed = $2 AND (-b.score, b.score_id) > "
                             "(-$3::integer, $4::bigint) ORDER BY -b.score, b.score_id LIMIT $5)",
                         key);
-    // A union keeps no order of its own: each side is put in board order here.
-    for (int i = 0; i < near.count(); ++i) {
-        (near.integer(i, 6) == 0 ? out.above : out.below).push_back(entryOf(near, i));
-    }
-    const auto boardOrder = [](const BoardEntry& a, const BoardEntry& b) {
-        return a.score != b.score ? a.score > b.score : a.scoreId < b.scoreId;
-    };
-    std::sort(out.above.begin(), out.above.end(), boardOrder);
-    std::sort(out.below.begin(), out.below.end(), boardOrder);
-    for (std::size_t i = 0; i < out.above.size(); ++i) {
-        out.above[i].rank = e.rank - static_cast<std::int64_t>(out.above.size() - i);
-    }
-    for (std::size_t i = 0; i < out.below.size(); ++i) {
-        out.below[i].rank = e.rank + static_cast<std::int64_t>(i) + 1;
-    }
-    return out;
+            // A union keeps no order of its own: each side is put in board order here.
+            for (int i = 0; i < near.count(); ++i) {
+                (near.integer(i, 6) == 0 ? out.above : out.below).push_back(entryOf(near, i));
+            }
+            const auto boardOrder = [](const BoardEntry& a, const BoardEntry& b) {
+                return a.score != b.score ? a.score > b.score : a.scoreId < b.scoreId;
+            };
+            std::sort(out.above.begin(), out.above.end(), boardOrder);
+            std::sort(out.below.begin(), out.below.end(), boardOrder);
+            for (std::size_t i = 0; i < out.above.size(); ++i) {
+                out.above[i].rank = e.rank - static_cast<std::int64_t>(out.above.size() - i);
+            }
+            for (std::size_t i = 0; i < out.below.size(); ++i) {
+                out.below[i].rank = e.rank + static_cast<std::int64_t>(i) + 1;
+            }
+            return out;
+        });
 }
 
 std::vector<std::string> ScoreStore::achievements(std::int64_t playerId) {
-    auto c = reads_.borrow();
-    Rows rows = c->exec("SELECT achievement FROM achievements WHERE player_id = $1 ORDER BY "
-                        "unlocked_at, achievement",
-                        {Param(playerId)});
-    std::vector<std::string> out;
-    for (int i = 0; i < rows.count(); ++i) {
-        out.push_back(rows.text(i, 0));
-    }
-    return out;
+    return reads_.run([&](Connection& connection) -> std::vector<std::string> {
+        Connection* c = &connection;
+        Rows rows = c->exec("SELECT achievement FROM achievements WHERE player_id = $1 ORDER BY "
+                            "unlocked_at, achievement",
+                            {Param(playerId)});
+        std::vector<std::string> out;
+        for (int i = 0; i < rows.count(); ++i) {
+            out.push_back(rows.text(i, 0));
+        }
+        return out;
+    });
 }
 
 bool ScoreStore::unlock(std::int64_t playerId, const std::string& achievement) {
-    auto c = database_.borrow();
-    Rows rows = c->exec("INSERT INTO achievements (player_id, achievement) VALUES ($1, $2) ON "
-                        "CONFLICT DO NOTHING",
-                        {Param(playerId), Param(achievement)});
-    return rows.affected() == 1;
+    return database_.run([&](Connection& connection) -> bool {
+        Connection* c = &connection;
+        Rows rows = c->exec("INSERT INTO achievements (player_id, achievement) VALUES ($1, $2) ON "
+                            "CONFLICT DO NOTHING",
+                            {Param(playerId), Param(achievement)});
+        return rows.affected() == 1;
+    });
 }
 
 } // namespace zelk::server
