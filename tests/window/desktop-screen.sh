@@ -11,23 +11,45 @@ for tool in Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 mkdir -p "$work/data"
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+# A display number nobody uses: no lock file here and no abstract socket of that name either
+# (X clients try the abstract one first, and it may be another machine's of the same network).
+RANDOM=$$ # forked copies of one shell would pick the same numbers
+free_display() {
+  local n
+  for _ in $(seq 50); do
+    n=$((200 + RANDOM % 600))
+    [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null || { echo "$n"; return; }
+  done
+}
 game_pid=
+xvfb=
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "${openbox:-}" ] && kill "$openbox" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-[ -s "$work/displayfd" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
-export DISPLAY=":$(head -1 "$work/displayfd")"
+for _ in 1 2 3; do
+  display=$(free_display)
+  Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 200); do
+    xprop -display ":$display" -root >/dev/null 2>&1 && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$xvfb" 2>/dev/null && break
+  xvfb=
+done
+[ -n "$xvfb" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
+export DISPLAY=":$display"
 openbox >"$work/openbox.log" 2>&1 &
 openbox=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+# The game must open its window under the window manager, not before it is up.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+for _ in $(seq 400); do wm_up && break; sleep 0.05; done
+wm_up || { echo "FAIL: openbox did not start on $DISPLAY (running: $(kill -0 "$openbox" 2>&1 && echo yes)): $(cat "$work/openbox.log")"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
 # The inside's place and size, and the frame around it (left right top bottom).
@@ -39,7 +61,7 @@ frame() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,; }
 # Waits for the window to be framed and to stay put for a moment (the game may still move it).
 settled() {
   local last="" now
-  for _ in $(seq 60); do
+  for _ in $(seq 200); do
     now="$(geometry "$1") $(frame "$1")"
     [ "$now" = "$last" ] && [ -n "$(frame "$1")" ] && { echo "$now"; return; }
     last=$now
@@ -54,8 +76,13 @@ launch() {
   [ -n "$window" ] || fail "no window appeared: $(tail -5 "$work/game.log")"
 }
 close() {
-  xdotool windowactivate --sync "$window" key alt+F4
-  timeout 20 tail --pid="$game_pid" -f /dev/null || fail "the game did not close on Alt+F4"
+  # Again if a busy machine let the key reach the window manager before the window had focus.
+  local closed=
+  for _ in 1 2 3 4; do
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
+    timeout 5 tail --pid="$game_pid" -f /dev/null && { closed=1; break; }
+  done
+  [ -n "$closed" ] || fail "the game did not close on Alt+F4"
   wait "$game_pid" || fail "the game exited with $?: $(tail -5 "$work/game.log")"
   game_pid=
 }
