@@ -3,7 +3,8 @@
 # validates the desktop entry and AppStream record with desktop-file-utils and appstream), those
 # that bench/perf_report.sh needs (python3 reads the benchmark results), and sox, which measures
 # the sound the game plays (bench/README.md), and openbox, xdotool and x11-utils, with which a test
-# checks the window on a small screen under a window manager; man-db checks the manual pages.
+# checks the window on a small screen under a window manager; man-db checks the manual pages;
+# strace, which the save-fault tests use to fail or kill the game at a chosen system call.
 # Only what is missing is installed; nothing is downloaded from anywhere else.
 # Arguments name more packages to install with them (the web build's scripts pass theirs).
 set -euo pipefail
@@ -16,7 +17,7 @@ packages=(
   libfast-float-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libboost-dev libssl-dev openssl libpq-dev postgresql util-linux iproute2
-  xvfb xauth python3 sox openbox xdotool x11-utils man-db
+  xvfb xauth python3 sox openbox xdotool x11-utils man-db strace
   desktop-file-utils appstream
   "$@"
 )

@@ -4,12 +4,17 @@
 #include "platform/stores/PreferenceSchema.h"
 #include "platform/stores/SaveFileChecks.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -48,6 +53,23 @@ bool singleValue(sqlite3* db, std::string_view sql, std::string& out) {
     }
     sqlite3_finalize(stmt);
     return ok;
+}
+
+// The header's write version (byte 18) above 2: a format this SQLite only reads.
+bool unknownWriteFormat(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    return in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2;
+}
+
+// Why the file does not open for writing now, as the system says it.
+std::string whyNotWritable(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    ::close(fd);
+    return "it failed for a passing reason and opens now";
 }
 
 } // namespace
@@ -285,10 +307,15 @@ std::optional<SaveDatabase::Fault> SaveDatabase::checkContents() {
                                                       : "integrity check: " + result,
                      std::nullopt};
     }
-    // checkSaveFiles found the file writable, so SQLite only reads it for its contents (an
-    // unknown format version), which would drop every save of this launch.
+    // checkSaveFiles found the file writable. SQLite reads it only when the header names a
+    // file format it cannot write, or when opening it for writing failed for a passing reason
+    // (too many open files), when SQLite quietly opens it to read instead: that file is sound.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        return Fault{"SQLite can only read the file (an unknown format)", OpenResult::Damaged};
+        if (unknownWriteFormat(path_)) {
+            return Fault{"SQLite can only read the file (an unknown format)", OpenResult::Damaged};
+        }
+        return Fault{"it could not be opened for writing: " + whyNotWritable(path_),
+                     OpenResult::Unavailable};
     }
     return std::nullopt;
 }

@@ -1,0 +1,78 @@
+#pragma once
+// The game's binary run headless under strace, which fails or kills it at a chosen system call
+// on one file of its data folder: how faults of the disk are put where a save is written.
+
+#include "support/RunProcess.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zelk::testing {
+
+inline constexpr const char* StraceBinary = "/usr/bin/strace";
+
+// A data folder and scripts in one temporary folder; the paths strace matches are absolute.
+class TracedGame {
+public:
+    std::filesystem::path data() const { return scratch_.path() / "data"; }
+    std::filesystem::path file(const std::string& name) const { return data() / name; }
+
+    // The script run as a user would (no strace).
+    ProcessResult run(const std::string& script) const { return runZelk(gameArgs(script)); }
+    // Under strace: `inject` is strace's "SYSCALL:error=ENOSPC:when=N" or
+    // "SYSCALL:signal=KILL:when=N", counted on `path` only.
+    ProcessResult runInjected(const std::string& script, const std::filesystem::path& path,
+                              const std::string& inject) const {
+        std::vector<std::string> args = {"-f",
+                                         "-o",
+                                         "/dev/null",
+                                         "-P",
+                                         path.string(),
+                                         "-e",
+                                         "trace=" + inject.substr(0, inject.find(':')),
+                                         "-e",
+                                         "inject=" + inject,
+                                         ZELK_BINARY};
+        const auto game = gameArgs(script);
+        args.insert(args.end(), game.begin(), game.end());
+        return runProgram(StraceBinary, args);
+    }
+    // How many times the script makes `syscall` on `path`.
+    int countCalls(const std::string& script, const std::filesystem::path& path,
+                   const std::string& syscall) const {
+        const std::filesystem::path trace = scratch_.path() / "trace.txt";
+        std::vector<std::string> args = {"-f",          "-o", trace.string(),     "-P",
+                                         path.string(), "-e", "trace=" + syscall, ZELK_BINARY};
+        const auto game = gameArgs(script);
+        args.insert(args.end(), game.begin(), game.end());
+        runProgram(StraceBinary, args);
+        std::ifstream in(trace);
+        int calls = 0;
+        for (std::string line; std::getline(in, line);) {
+            calls += line.find(syscall + "(") != std::string::npos ? 1 : 0;
+        }
+        return calls;
+    }
+    void clear() const {
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data());
+    }
+
+private:
+    std::vector<std::string> gameArgs(const std::string& script) const {
+        return {"--headless",
+                "--seed",
+                "1",
+                "--data-dir",
+                data().string(),
+                "--script",
+                scratch_.write("script-" + std::to_string(scripts_++) + ".txt", script).string()};
+    }
+
+    TempDir scratch_;
+    mutable int scripts_ = 0;
+};
+
+} // namespace zelk::testing
