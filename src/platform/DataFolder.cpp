@@ -4,13 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace zelk::platform {
 
 namespace {
 constexpr const char* AppFolder = "zelk-drift";
+
+// Like create_directories, but every folder it makes is the user's alone (0700), as user data
+// folders should be; folders that exist keep their modes.
+void createPrivateFolders(const std::filesystem::path& folder, std::error_code& ec) {
+    std::filesystem::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            ec = std::error_code(errno, std::generic_category());
+            return;
+        }
+    }
+    ec.clear();
 }
+} // namespace
 
 std::filesystem::path defaultDataFolder(const char* xdgDataHome, const char* home) {
     if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute()) {
@@ -48,7 +63,7 @@ prepareDataFolder(const std::optional<std::filesystem::path>& explicitFolder) {
         explicitFolder ? *explicitFolder
                        : defaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    createPrivateFolders(folder, ec);
     if (ec) {
         throw DataFolderError("cannot create the data folder " + folder.string() + ": " +
                               ec.message());

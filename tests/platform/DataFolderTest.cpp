@@ -22,10 +22,15 @@ TEST(DataFolder, FollowsXdgDataHomeThenHome) {
     EXPECT_THROW(platform::defaultDataFolder(nullptr, nullptr), DataFolderError);
 }
 
-TEST(DataFolder, AnExplicitFolderIsMadeWhenMissing) {
+TEST(DataFolder, AnExplicitFolderIsMadeWhenMissingForTheUserAlone) {
     TempDir dir;
     const auto folder = platform::prepareDataFolder(dir / "a/b");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+    using std::filesystem::perms;
+    for (const auto& made : {dir / "a", dir / "a/b"}) {
+        EXPECT_EQ(std::filesystem::status(made).permissions() & perms::all, perms::owner_all)
+            << made;
+    }
 }
 
 TEST(DataFolder, AFolderThatCannotBeMadeIsAClearError) {

@@ -6,6 +6,7 @@
 #include "platform/stores/PreferenceSchema.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -296,6 +297,22 @@ TEST(Stores, ATransactionThatLosesAWriteKeepsNoneOfItsWrites) {
     EXPECT_EQ(next.encrypted.GetInt(keys::CoinCountPP), 500);
     EXPECT_FALSE(next.plain.HasKey(keys::BasicZelk3));
     EXPECT_EQ(next.plain.GetInt(keys::FPS30), 1);
+}
+
+// Each commit adds to the journal; a nearly full disk must still take a long session's saves.
+TEST(Stores, TheJournalStaysSmallThroughThousandsOfWrites) {
+    TempDir dir;
+    Launch launch(dir.path(), CheapCost);
+    std::uintmax_t largest = 0;
+    for (std::int32_t i = 0; i < 1000; ++i) {
+        launch.encrypted.SetInt(keys::CoinCountPP, i);
+        launch.plain.SetInt(keys::FPS30, i % 2);
+        if (i % 100 == 0) {
+            largest = std::max(largest, std::filesystem::file_size(dir / "saves.db-wal"));
+        }
+    }
+    EXPECT_LT(largest, 256u * 1024) << "bytes of journal";
+    EXPECT_EQ(launch.encrypted.GetInt(keys::CoinCountPP), 999);
 }
 
 TEST(Stores, AValueOfTheWrongTypeReadsAsAbsentWithOneWarning) {

@@ -5,6 +5,8 @@
 #include "savefaults/Traced.h"
 
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -88,6 +90,74 @@ TEST(SaveFaults, AFileThatOnceFailsToOpenForWritingIsLeftWithItsSaves) {
         }
     }
     EXPECT_EQ(readPurchase(game).coins, 777);
+}
+
+// A power loss brings a file back as it was when last synced. A first launch's saves.db that
+// was never synced comes back empty, and SQLite drops the journal found beside an empty file.
+TEST(SaveFaults, APowerLossDuringTheFirstLaunchKeepsWhatItAcknowledged) {
+    TracedGame game;
+    game.clear();
+    const std::string script = "pref set secure CoinCountPP 42\n";
+    const auto db = game.file("saves.db");
+    const int writes = game.countCalls(script, db, "pwrite64");
+    ASSERT_GT(writes, 0);
+    game.clear();
+    // The power goes at the last write of saves.db: the journal's merge at the close.
+    const auto trace = game.traced(script, db, "pwrite64,fsync,fdatasync",
+                                   "pwrite64:signal=KILL:when=" + std::to_string(writes));
+    const bool synced = std::any_of(trace.lines.begin(), trace.lines.end(), [](const auto& line) {
+        return line.find("fsync(") != std::string::npos ||
+               line.find("fdatasync(") != std::string::npos;
+    });
+    if (!synced) {
+        std::filesystem::resize_file(db, 0);
+    }
+    EXPECT_EQ(readPurchase(game).coins, 42);
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+// A launch killed at any step of moving a damaged file and its journal aside: the next launch
+// either moves it aside itself or says where the copy is, and the damaged bytes are kept.
+TEST(SaveFaults, AKillWhileMovingADamagedFileAsideLosesNothingUntold) {
+    TracedGame game;
+    const std::string damaged(8192, 'x');
+    const std::string journal(4096, 'y');
+    struct KillPoint {
+        const char* file; // the call is counted on this file
+        const char* inject;
+    };
+    // Before anything, after the file's link, after both links, after the file is removed.
+    for (const KillPoint point : {KillPoint{"saves.db", "link:signal=KILL:when=1"},
+                                  KillPoint{"saves.db-wal", "link:signal=KILL:when=1"},
+                                  KillPoint{"saves.db", "unlink:signal=KILL:when=1"},
+                                  KillPoint{"saves.db-wal", "unlink:signal=KILL:when=1"}}) {
+        const std::string inject = std::string(point.file) + " " + point.inject;
+        SCOPED_TRACE(inject);
+        game.clear();
+        std::ofstream(game.file("saves.db"), std::ios::binary) << damaged;
+        std::ofstream(game.file("saves.db-wal"), std::ios::binary) << journal;
+        const auto killed = game.runInjected("frames 1\n", game.file(point.file), point.inject);
+        EXPECT_EQ(killed.exitCode, 128 + SIGKILL);
+        const auto next = game.run("frames 1\n");
+        EXPECT_NE(next.err.find("saves.db.damaged-"), std::string::npos)
+            << next.err << "\nfolder: " << ::testing::PrintToString(namesIn(game.data()));
+        bool kept = false;
+        for (const std::string& name : namesIn(game.data())) {
+            if (name.starts_with("saves.db.damaged-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm")) {
+                std::ifstream in(game.file(name), std::ios::binary);
+                kept = kept || std::string(std::istreambuf_iterator<char>(in), {}) == damaged;
+            }
+        }
+        EXPECT_TRUE(kept) << ::testing::PrintToString(namesIn(game.data()));
+    }
 }
 
 } // namespace

@@ -25,35 +25,40 @@ public:
     // "SYSCALL:signal=KILL:when=N", counted on `path` only.
     ProcessResult runInjected(const std::string& script, const std::filesystem::path& path,
                               const std::string& inject) const {
-        std::vector<std::string> args = {"-f",
-                                         "-o",
-                                         "/dev/null",
-                                         "-P",
-                                         path.string(),
-                                         "-e",
-                                         "trace=" + inject.substr(0, inject.find(':')),
-                                         "-e",
-                                         "inject=" + inject,
-                                         ZELK_BINARY};
-        const auto game = gameArgs(script);
-        args.insert(args.end(), game.begin(), game.end());
-        return runProgram(StraceBinary, args);
+        return traced(script, path, inject.substr(0, inject.find(':')), inject).result;
     }
     // How many times the script makes `syscall` on `path`.
     int countCalls(const std::string& script, const std::filesystem::path& path,
                    const std::string& syscall) const {
-        const std::filesystem::path trace = scratch_.path() / "trace.txt";
-        std::vector<std::string> args = {"-f",          "-o", trace.string(),     "-P",
-                                         path.string(), "-e", "trace=" + syscall, ZELK_BINARY};
-        const auto game = gameArgs(script);
-        args.insert(args.end(), game.begin(), game.end());
-        runProgram(StraceBinary, args);
-        std::ifstream in(trace);
         int calls = 0;
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string& line : traced(script, path, syscall).lines) {
             calls += line.find(syscall + "(") != std::string::npos ? 1 : 0;
         }
         return calls;
+    }
+
+    struct Trace {
+        ProcessResult result;
+        std::vector<std::string> lines; // strace's, one call a line
+    };
+    // The calls of `syscalls` (strace's comma-separated list) on `path`, with an injection.
+    Trace traced(const std::string& script, const std::filesystem::path& path,
+                 const std::string& syscalls, const std::string& inject = "") const {
+        const std::filesystem::path file = scratch_.path() / "trace.txt";
+        std::vector<std::string> args = {"-f",          "-o", file.string(),      "-P",
+                                         path.string(), "-e", "trace=" + syscalls};
+        if (!inject.empty()) {
+            args.insert(args.end(), {"-e", "inject=" + inject});
+        }
+        args.push_back(ZELK_BINARY);
+        const auto game = gameArgs(script);
+        args.insert(args.end(), game.begin(), game.end());
+        Trace trace{runProgram(StraceBinary, args), {}};
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            trace.lines.push_back(line);
+        }
+        return trace;
     }
     void clear() const {
         std::filesystem::remove_all(data());

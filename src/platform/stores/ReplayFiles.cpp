@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "game/daily/DailyRun.h"
+#include "platform/stores/SetAside.h"
 #include "replay/ReplayFormat.h"
 
 #include <cerrno>
@@ -89,11 +90,13 @@ std::optional<replay::ReplaySummary> ReplayFiles::readKept(const std::filesystem
         }
         return summary;
     } catch (const replay::ReplayError& e) {
-        // Kept aside, not deleted: the next run of its kind replaces it.
-        const auto aside = folder_ / (std::string(name) + ".unreadable");
-        std::filesystem::rename(path, aside, ec);
+        // Kept aside, not deleted, never over an earlier copy: the next run of its kind
+        // takes its place.
+        const SetAsideResult aside =
+            setAside(path, (folder_ / (std::string(name) + ".unreadable")).string());
         log_.write(std::string("the kept replay ") + name + " is unreadable (" + e.what() +
-                   "); moved aside to " + aside.filename().string());
+                   (aside.copy.empty() ? "); it could not be moved aside (" + aside.error + ")"
+                                       : "); moved aside to " + aside.copy.filename().string()));
         return std::nullopt;
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "platform/stores/PreferenceSchema.h"
 #include "platform/stores/SaveFileChecks.h"
+#include "platform/stores/SetAside.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,8 @@ namespace zelk::platform {
 namespace {
 
 constexpr int BusyTimeoutMs = 1000;
+constexpr int JournalMergePages = 32;
+constexpr int JournalKeptBytes = 64 * 1024;
 
 std::string timestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -244,6 +247,7 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
         return problem->damaged ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     std::error_code ec;
+    const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(path_, ec));
     const bool emptyFile =
         std::filesystem::exists(path_, ec) && std::filesystem::file_size(path_, ec) == 0 && !ec;
     const WalFrames wal = readWalFrames(path_.string() + "-wal");
@@ -261,12 +265,18 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
     if (!fault) {
         fault = createTables();
     }
+    if (!fault && newFile_) {
+        fault = makeNewFileDurable();
+    }
     if (!fault) {
         if (emptyFile && wal.committedFrames == 0) {
             log_.write("save database: " + path_.string() +
                        " was empty (0 bytes): anything it held is gone; the stores start empty");
         }
         logDroppedJournal(wal.bytes, wal.headerValid, wal.committedFrames);
+        if (missing && movedAside_.empty()) {
+            logEarlierCopies();
+        }
         return OpenResult::Ok;
     }
     reason = std::move(fault->reason);
@@ -331,12 +341,21 @@ std::optional<SaveDatabase::Fault> SaveDatabase::setUpJournal() {
         return Fault{sqlite3_errmsg(db_), std::nullopt};
     }
     std::string result;
-    const char* sync = pages == "0" ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL";
+    newFile_ = pages == "0";
+    const char* sync = newFile_ ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL";
     if (!singleValue(db_, sync, result)) {
         return Fault{sqlite3_errmsg(db_), std::nullopt};
     }
     if (!singleValue(db_, "PRAGMA journal_mode = WAL", result) || result != "wal") {
         return Fault{"cannot use a WAL journal: " + std::string(sqlite3_errmsg(db_)), std::nullopt};
+    }
+    // Every commit adds a page or more to the journal. Merged into the file every
+    // JournalMergePages pages, and cut back to JournalKeptBytes when it starts over, it stays
+    // small enough for a nearly full disk (SQLite's own default lets it reach 4 MB).
+    const std::string merge = "PRAGMA wal_autocheckpoint = " + std::to_string(JournalMergePages);
+    const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(JournalKeptBytes);
+    if (!singleValue(db_, merge, result) || !singleValue(db_, limit, result)) {
+        return Fault{sqlite3_errmsg(db_), std::nullopt};
     }
     return std::nullopt;
 }
@@ -439,6 +458,22 @@ std::optional<SaveDatabase::Fault> SaveDatabase::createTables() {
     return std::nullopt;
 }
 
+// A new file's tables go into the file itself, which is synced, and so is the folder that
+// names it, before anything is written: else a power loss could bring back an empty file,
+// beside which SQLite drops the journal and with it every save acknowledged since.
+std::optional<SaveDatabase::Fault> SaveDatabase::makeNewFileDurable() {
+    std::string result;
+    if (!singleValue(db_, "PRAGMA wal_checkpoint(TRUNCATE)", result) || result != "0") {
+        return Fault{"cannot write the new file: " + std::string(sqlite3_errmsg(db_)),
+                     std::nullopt};
+    }
+    if (!syncFolder(path_.parent_path())) {
+        return Fault{"cannot sync the folder of the new file: " + std::string(std::strerror(errno)),
+                     OpenResult::Unavailable};
+    }
+    return std::nullopt;
+}
+
 // SQLite recovers from a journal only the frames whose checksums hold, and says nothing of the
 // others; the frame headers read before opening say how many were committed.
 void SaveDatabase::logDroppedJournal(std::uintmax_t walBytes, bool walHeaderValid,
@@ -490,40 +525,45 @@ bool SaveDatabase::commitTransaction() {
     return execute("COMMIT");
 }
 
+// A launch stopped while moving a damaged file aside leaves the copy and no file: the fresh
+// file it then starts says where the earlier saves went.
+void SaveDatabase::logEarlierCopies() {
+    const std::string prefix = path_.filename().string() + ".damaged-";
+    std::string newest;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.starts_with(prefix) && !companion && name > newest) {
+            newest = name;
+        }
+    }
+    if (!newest.empty()) {
+        log_.write("save database: " + path_.string() +
+                   " was not there: the stores start empty; the saves set aside earlier are "
+                   "kept in " +
+                   newest);
+    }
+}
+
 bool SaveDatabase::moveAside(const std::string& reason) {
     std::error_code missing;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path_, missing))) {
         log_.write("save database: cannot open " + path_.string() + " (" + reason + ")");
         return true; // nothing to move: one more try at a fresh file
     }
-    const std::string base = path_.string() + ".damaged-" + timestamp();
-    std::filesystem::path target = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(target, ec) ||
-                    std::filesystem::exists(target.string() + "-wal", ec);
-         ++n) {
-        target = base + "-" + std::to_string(n);
-    }
-    std::filesystem::rename(path_, target, ec);
-    if (ec && std::filesystem::exists(path_, missing)) {
+    static constexpr std::string_view Companions[] = {"-wal", "-shm"};
+    const SetAsideResult moved =
+        setAside(path_, path_.string() + ".damaged-" + timestamp(), Companions);
+    if (moved.copy.empty()) {
         log_.write("save database: " + path_.string() + " is damaged (" + reason +
-                   ") and could not be moved aside (" + ec.message() +
-                   "); progress of this launch will not be kept");
+                   ") and could not be moved aside (" + moved.error +
+                   "); it is left as it is and progress of this launch will not be kept");
         return false;
     }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const std::filesystem::path side = path_.string() + suffix;
-        std::error_code sideError;
-        if (std::filesystem::exists(side, sideError)) {
-            std::filesystem::rename(side, target.string() + suffix, sideError);
-            if (sideError) {
-                std::filesystem::remove(side, sideError);
-            }
-        }
-    }
-    movedAside_ = target;
+    movedAside_ = moved.copy;
     log_.write("save database: " + path_.string() + " could not be used (" + reason +
-               "); moved aside to " + target.filename().string() + " and started a fresh one");
+               "); moved aside to " + moved.copy.filename().string() + " and started a fresh one");
     return true;
 }
 

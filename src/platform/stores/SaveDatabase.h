@@ -142,10 +142,12 @@ private:
     std::optional<Fault> setUpJournal();
     std::optional<Fault> checkOwner();
     std::optional<Fault> createTables();
+    std::optional<Fault> makeNewFileDurable();
     void logDroppedJournal(std::uintmax_t walBytes, bool walHeaderValid,
                            std::uint32_t walCommittedFrames);
     void closeFile();
     bool moveAside(const std::string& reason);
+    void logEarlierCopies();
     void logFailure(std::string_view what, std::string_view sql);
     void rollBackIfOpen();
 
@@ -153,6 +155,7 @@ private:
     std::filesystem::path movedAside_;
     engine::Log& log_;
     sqlite3* db_ = nullptr;
+    bool newFile_ = false; // no pages when opened: made by this opening
     int transactionDepth_ = 0;
     bool transactionFailed_ = false; // the open transaction lost a write: it keeps nothing
     std::uint64_t failures_ = 0;
