@@ -32,6 +32,9 @@ inline constexpr std::array simulationVersions{
     NamedVersion{2, "road-ahead-camera",
                  "the camera keeps up with the cube (follow rates 8 and 4), looks 22 degrees "
                  "down midway between the headings through a 75-degree lens"},
+    NamedVersion{3, "fair-spikes",
+                 "spikes never begin to rise within 5.6 units of the cube; down 1.4 s, tell "
+                 "0.45 s, up 0.35 s"},
 };
 
 inline constexpr std::array formatVersions{

@@ -1,6 +1,8 @@
 #include "game/pieces/SpikeCycle.h"
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/pieces/PlatformTags.h"
 #include "game/track/TrackStreams.h"
 
 #include <algorithm>
@@ -9,13 +11,38 @@
 namespace zelk {
 
 void SpikeCycle::enabled() {
+    if (!cube) {
+        cube = world().findWithTag(tags::Player);
+    }
     cycleStart_ =
         world().time().now() - streams::ownStream(world(), streams::spikePhase).range(0, period());
-    apply(world().time().now());
+    shown_ = Phase::Down;
+    const double now = world().time().now();
+    if (phaseAt(now) == Phase::Tell && holdsBack()) {
+        holdAtEndOfDown(now);
+    }
+    apply(now);
 }
 
 void SpikeCycle::fixedUpdate() {
-    apply(world().time().now());
+    const double now = world().time().now();
+    if (shown_ == Phase::Down && phaseAt(now) != Phase::Down && holdsBack()) {
+        holdAtEndOfDown(now);
+    }
+    apply(now);
+}
+
+bool SpikeCycle::holdsBack() const {
+    if (!cube || holdBackDistance <= 0) {
+        return false;
+    }
+    const engine::Vec3 d = cube->position() - gameObject().position();
+    return d.x * d.x + d.z * d.z < holdBackDistance * holdBackDistance;
+}
+
+void SpikeCycle::holdAtEndOfDown(double now) {
+    // A hair before the tell: the first step after the hold-back ends begins it.
+    cycleStart_ = now - static_cast<double>(downSeconds) + 1e-6;
 }
 
 double SpikeCycle::intoCycle(double time) const {
@@ -39,6 +66,19 @@ bool SpikeCycle::harmlessBetween(double from, double to) const {
     if (to < from) {
         return true;
     }
+    if (holdsBack()) {
+        // No rise begins while the cube stays this close: only spikes already rising or up can
+        // be up, and only until their cycle ends.
+        // What the last step showed: between steps the clock can be past a held-back tell.
+        if (shown_ == Phase::Down) {
+            return true;
+        }
+        const double now = world().time().now();
+        const double begun = now - intoCycle(now);
+        const double upFrom = begun + static_cast<double>(downSeconds + tellSeconds);
+        const double upTo = begun + static_cast<double>(period());
+        return to <= upFrom || from >= upTo;
+    }
     const double p = static_cast<double>(period());
     if (to - from >= p) {
         return false;
@@ -55,6 +95,7 @@ bool SpikeCycle::harmlessBetween(double from, double to) const {
 
 void SpikeCycle::apply(double time) {
     const Phase phase = phaseAt(time);
+    shown_ = phase;
     if (hazard) {
         hazard->enabled = phase == Phase::Up;
     }

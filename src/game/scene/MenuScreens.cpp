@@ -67,7 +67,7 @@ GameObject& buildTutorial(Builder& b, LevelManager& lm, const Palette& palette) 
         {"mark_ramp", palette.jumpUp.normal->colour, markDark, "PRESS at a ramp",
          "to jump up or down a level"},
         {"mark_spikes", palette.spike.normal->colour, danger, "SPIKES",
-         "hurt when raised: hold to wait them out"},
+         "hurt when raised: hold till they sink"},
         {"mark_sink",
          palette.spike.sinking->colour,
          {1, 1, 1, 1},

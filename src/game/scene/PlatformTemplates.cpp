@@ -194,6 +194,7 @@ GameObject& buildSpike(World& world, const Palette& palette, const SceneTuning& 
     cycle.downSeconds = tuning.spikeDown;
     cycle.tellSeconds = tuning.spikeTell;
     cycle.upSeconds = tuning.spikeUp;
+    cycle.holdBackDistance = tuning.spikeHoldBack;
     cycle.raisedHeight = upY;
     cycle.hazard = &hazard;
     cycle.spikes = &r;

@@ -10,8 +10,9 @@
 //  - side-moving: its first child is a glowing rail that the generator turns across the track;
 //    on it a slider glides from side to side (ChangeAnimSpeed varies its pace) carrying a coin
 //    that the cube catches only when the slider is over the lane as it passes;
-//  - spike: spikes that cycle down, tell and up (SpikeCycle); deadly only while up, and seen
-//    rising through the whole tell, early enough to stop before them (see SceneTuning);
+//  - spike: spikes that cycle down, tell and up (SpikeCycle); deadly only while up, and never
+//    beginning to rise close to the cube, so always seen early enough to stop before them (see
+//    SceneTuning);
 //  - charging: ChargingPlatformJibun with its particles; its spikes rise around the rim when
 //    the charge is used up, a sign that it is spent, and do not hurt.
 

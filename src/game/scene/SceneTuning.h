@@ -35,16 +35,24 @@ struct SceneTuning {
     // lands on the middle of the next platform at every level's speed and jump lengths.
     float jumpVolumeStart = 0.6f;
 
-    // The spike platform's cycle. The rule that keeps spikes fair: raised spikes that would
-    // catch the cube have been rising in sight for long enough that a player who presses within
-    // 0.4 s of the first sight stops short of them, from the last place where the cube can
-    // stop: on the ground before them, or before a turn or jump window that leads onto them (a
-    // press inside the window turns or jumps). The longest way from there to past the spikes
-    // is from the start of a jump window with the jump pressed at its end, 2.4 units, 0.53 s at
-    // the slowest speed; so the tell outlasts that, the 0.4 s of reaction, a fixed step and a
-    // frame of a 30 Hz display (0.98 s). A cube whose stop would come too late is across before
-    // they stand.
-    float spikeDown = 0.91f, spikeTell = 0.99f, spikeUp = 0.3f;
+    // The spike platform's cycle. What keeps spikes fair to a player who reacts within 0.4 s
+    // of first seeing the tips, whether by stopping or by going on:
+    // - no rise begins while the cube is within spikeHoldBack of the spikes, so the tips are first
+    //   seen at least that far off. That is the way covered at the top speed (7.1) in 0.4 s of
+    //   reaction, a fixed step and a frame of a 30 Hz display (0.45 s, 3.2 units), plus the
+    //   longest way from the last place the cube can stop to the spikes' box: from the start of
+    //   a jump window over the gap of a jump platform just before them (2.2 units, centre to
+    //   centre). A stop made within the reaction time always lands short of them;
+    // - tell and up together (0.8 s) are short enough that waiting them out (a stop 0.4 s after
+    //   the tips show, let go 0.4 s after they sink) costs at most 0.47 of the bar at the levels
+    //   of the fastest drain, and 0.62 for a stop made as early as 0.25 s: never half the bar;
+    // - going on is safe too: a cube that far off comes after the spikes have sunk (below the
+    //   top speed; at 7.1 the last 0.1 unit of the hold-back reaches the end of their rise).
+    //   What spikes punish is a stop made onto them late, or a let-go before they sink.
+    // The down phase is long enough for a cube that waited, let go and slid on to come close
+    // again before the next rise.
+    float spikeDown = 1.4f, spikeTell = 0.45f, spikeUp = 0.35f;
+    float spikeHoldBack = 5.6f;
 
     // Copies made up front: at the top speed a platform is laid about seven times a second and
     // lives at most 12.6 s (20 s for a charging one), so a run never grows a pool.
