@@ -2,6 +2,7 @@
 // engine frame runs and the demo scene's controls report what reached them.
 
 #include "DemoScene.h"
+#include "frontend/sdl/input/EventMoments.h"
 #include "frontend/sdl/input/InputMapper.h"
 
 #include <SDL.h>
@@ -188,4 +189,53 @@ TEST_F(InputTest, QuitAndFullscreenAreReportedToTheWindow) {
     EXPECT_EQ(input.handle(quit, size), WindowRequest::Quit);
     EXPECT_EQ(input.handle(key(SDL_KEYDOWN, SDLK_F11), size), WindowRequest::ToggleFullscreen);
     EXPECT_EQ(input.handle(key(SDL_KEYUP, SDLK_F11), size), WindowRequest::None);
+}
+
+TEST(EventMoments, AStampIsPlacedInTheStretchOfTheFrameAboutToRun) {
+    struct Case {
+        const char* name;
+        std::uint32_t ticksNow, stamp;
+        engine::EventTime expected;
+    };
+    // The stretch runs from 10.000 s to 10.050 s on the pacer's clock, which read 10.052 s when
+    // SDL's tick counter read ticksNow.
+    const Case cases[] = {
+        {"made 12 ms in", 5052, 5012, engine::EventTime::at(12'000)},
+        {"at the stretch's start", 5052, 5000, engine::EventTime::at(0)},
+        {"before it (a stall)", 5052, 4000, engine::EventTime::at(0)},
+        {"after it ended", 5052, 5051, {}},
+        {"stamped after the reading", 5052, 5060, {}},
+        {"across the counter's wrap", 20, 0xFFFF'FFFFu - 9, engine::EventTime::at(22'000)},
+    };
+    for (const Case& c : cases) {
+        EventMoments moments;
+        EXPECT_EQ(moments.momentOf(c.stamp).kind, engine::EventTime::InputPhase)
+            << "no stretch before the first frame";
+        moments.beginFrame(10.000, 10.050, 10.052, c.ticksNow);
+        const engine::EventTime got = moments.momentOf(c.stamp);
+        EXPECT_EQ(got.kind, c.expected.kind) << c.name;
+        EXPECT_NEAR(static_cast<double>(got.value), static_cast<double>(c.expected.value), 1)
+            << c.name;
+    }
+}
+
+TEST_F(InputTest, AStampedSpaceActsInTheFixedStepItWasMadeIn) {
+    startRun();
+    std::int64_t stepsAtPress = -1, stepsAtRelease = -1;
+    scene.holdControl->onPress = [&] { stepsAtPress = world.time().fixedStepCount; };
+    scene.holdControl->onRelease = [&] { stepsAtRelease = world.time().fixedStepCount; };
+    // A 50 ms frame (two or three fixed steps): Space went down at its stretch's start and came
+    // up after the stretch ended.
+    input.moments().beginFrame(10.000, 10.050, 10.050, 5050);
+    SDL_Event down = key(SDL_KEYDOWN, SDLK_SPACE);
+    down.key.timestamp = 5000;
+    SDL_Event up = key(SDL_KEYUP, SDLK_SPACE);
+    up.key.timestamp = 5051;
+    send(down);
+    send(up);
+    const std::int64_t before = world.time().fixedStepCount;
+    world.runFrameMicros(50'000);
+    EXPECT_EQ(stepsAtPress, before) << "taken before the frame's first step";
+    EXPECT_GE(world.time().fixedStepCount, before + 2);
+    EXPECT_EQ(stepsAtRelease, world.time().fixedStepCount) << "in the input phase";
 }

@@ -28,6 +28,7 @@ void runBrowserFrame(void* arg) {
     BrowserLoop& loop = *static_cast<BrowserLoop*>(arg);
     const float dt = loop.pacer.beginFrame();
     GameWindow& window = loop.driver->window();
+    window.placeEventsIn(loop.pacer.stretchStart(), loop.pacer.frameStart(), loop.clock.now());
     window.pollEvents(false);
     loop.world.runFrame(dt);
     window.updateAudio();

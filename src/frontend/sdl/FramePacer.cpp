@@ -43,6 +43,7 @@ int FramePacer::effectiveRate(int requested) {
 
 float FramePacer::beginFrame() {
     const double t = clock_.now();
+    stretchStart_ = frameStart_ < 0 ? t : frameStart_;
     if (frameStart_ < 0) {
         frameStart_ = t;
         return 0.0f;

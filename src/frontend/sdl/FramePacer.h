@@ -33,9 +33,13 @@ public:
     // The target in frames per second for a requested rate (the engine's -1 means default).
     static int effectiveRate(int requested);
 
-    // Call at the top of each frame: the real length of the frame before, in seconds (in steps
-    // of lengthStep).
+    // Call at the top of each frame, before reading its events: the real length of the frame
+    // before, in seconds (in steps of lengthStep).
     float beginFrame();
+    // The stretch of real time that length measured, on the clock: from the start of the frame
+    // before to this one's (empty at the first frame). The frame's events were made in it.
+    double stretchStart() const { return stretchStart_; }
+    double frameStart() const { return frameStart_; }
     // Call after presenting: waits until the next frame of `requestedRate` is due, unless the
     // swap already waits for vsync at that rate.
     void endFrame(int requestedRate, bool vsyncPaces);
@@ -43,6 +47,7 @@ public:
 private:
     PacerClock& clock_;
     double frameStart_ = -1;
+    double stretchStart_ = -1;
     double nextDue_ = -1;
     double lengthCarry_ = 0;
 };

@@ -27,6 +27,10 @@ bool GameWindow::open(const WindowConfig& config, const std::filesystem::path& f
     return sceneRenderer_.init(error) && uiRenderer_.init(error);
 }
 
+void GameWindow::placeEventsIn(double stretchStart, double stretchEnd, double clockNow) {
+    input_.moments().beginFrame(stretchStart, stretchEnd, clockNow, SDL_GetTicks());
+}
+
 void GameWindow::pollEvents(bool scripted) {
     SurfaceSize size;
     window_.windowSize(size.windowWidth, size.windowHeight);

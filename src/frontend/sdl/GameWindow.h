@@ -49,6 +49,10 @@ public:
     // Handles the waiting events. Scripted runs pass `scripted`: then only closing the window
     // and F11 are taken, so a script's result never depends on the mouse or focus; presses are
     // only counted (a replay ends at one).
+    // Before pollEvents in interactive play: the stretch of real time the coming frame stands
+    // for, on the clock that reads `clockNow` now (seconds), so each event it reads is placed at
+    // the moment it was made.
+    void placeEventsIn(double stretchStart, double stretchEnd, double clockNow);
     void pollEvents(bool scripted);
     int pressesSeen() const { return pressesSeen_; }
 

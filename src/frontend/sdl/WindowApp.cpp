@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/GameWindow.h"
+#include "frontend/sdl/PumpingPacerClock.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h"
 #include "frontend/sdl/system/WindowPlacement.h"
 
@@ -87,12 +88,15 @@ int runWindowedGame(engine::World& world, const WindowOptions& options, std::ost
         return exit_code::failure;
     }
     world.log().setEcho(true);
-    SdlPacerClock clock;
+    SdlPacerClock systemClock;
+    PumpingPacerClock clock(systemClock); // events are stamped as they come during the wait
     FramePacer pacer(clock);
     window->window().setVsync(false);
     VsyncPacing vsync;
     while (!window->quitRequested()) {
+        // The events are read after the wait, just before the frame that takes them runs.
         const float dt = pacer.beginFrame();
+        window->placeEventsIn(pacer.stretchStart(), pacer.frameStart(), clock.now());
         window->pollEvents(false);
         if (window->quitRequested()) {
             break;

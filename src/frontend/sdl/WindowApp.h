@@ -70,7 +70,7 @@ struct WindowOptions {
     // first launch's.
     PlainPreferenceStore* placementStore = nullptr;
     SdlOnClose onClose = SdlOnClose::Quit; // main() passes LeaveToProcessEnd (SdlOnClose.h)
-    GhostView* ghost = nullptr; // drawn beside the cube; must outlive the window
+    GhostView* ghost = nullptr;            // drawn beside the cube; must outlive the window
 };
 
 // An audio device for the world: SDL2_mixer with the game's synthesised sounds. Never null;

@@ -69,9 +69,9 @@ void InputMapper::holdKey(unsigned bit, bool down) {
     const bool wasDown = holdKeys_ != 0;
     holdKeys_ = down ? (holdKeys_ | bit) : (holdKeys_ & ~bit);
     if (!wasDown && holdKeys_ != 0) {
-        holdPressed_ = world_.ui().pressHoldControl(engine::UiSystem::keyboardPointer);
+        holdPressed_ = world_.ui().pressHoldControl(engine::UiSystem::keyboardPointer, eventTime_);
     } else if (wasDown && holdKeys_ == 0 && holdPressed_) {
-        world_.ui().releaseHoldControl(engine::UiSystem::keyboardPointer);
+        world_.ui().releaseHoldControl(engine::UiSystem::keyboardPointer, eventTime_);
         holdPressed_ = false;
     }
 }
@@ -155,6 +155,7 @@ const engine::UiElement* InputMapper::focusedButton() {
 }
 
 WindowRequest InputMapper::handle(const SDL_Event& event, const SurfaceSize& size) {
+    eventTime_ = moments_.momentOf(event.common.timestamp);
     switch (event.type) {
     case SDL_QUIT:
         return WindowRequest::Quit;
@@ -361,10 +362,10 @@ void InputMapper::handleMouseButton(const SDL_Event& event, const SurfaceSize& s
     const Point p =
         Letterbox::fit(size.drawableWidth, size.drawableHeight).toReference(drawn.x, drawn.y);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        world_.ui().pointerDown(mousePointer, p.x, p.y);
+        world_.ui().pointerDown(mousePointer, p.x, p.y, eventTime_);
         mouseDown_ = true;
     } else if (mouseDown_) {
-        world_.ui().pointerUp(mousePointer, p.x, p.y);
+        world_.ui().pointerUp(mousePointer, p.x, p.y, eventTime_);
         mouseDown_ = false;
     }
 }
@@ -383,13 +384,13 @@ void InputMapper::handleFinger(const SDL_Event& event, const SurfaceSize& size) 
         f.x = f.lastX = px;
         f.y = f.lastY = py;
         f.pressed = true;
-        world_.ui().pointerDown(firstTouchPointer + slot, ref.x, ref.y);
+        world_.ui().pointerDown(firstTouchPointer + slot, ref.x, ref.y, eventTime_);
     } else if (event.type == SDL_FINGERMOTION) {
         f.x = px;
         f.y = py;
     } else {
         if (f.pressed) {
-            world_.ui().pointerUp(firstTouchPointer + slot, ref.x, ref.y);
+            world_.ui().pointerUp(firstTouchPointer + slot, ref.x, ref.y, eventTime_);
         }
         f = {};
     }

@@ -2,7 +2,9 @@
 // Turns SDL events into the game's input: the left mouse button and touches are UI pointers
 // (in reference coordinates, through the same letterbox the UI is drawn with), Space or Enter
 // is the hold control, two fingers feed the touch list that pinch zoom reads. Everything is
-// queued in the world and handled in the next frame's input phase, before its update hooks.
+// queued in the world for the next frame; the hold control's presses and releases carry the
+// moment SDL stamped them with (EventMoments), so they act in the fixed step they were made in,
+// the rest is handled in the frame's input phase, before its update hooks.
 //
 // Game controllers (SDL_GameController, plugged in at any time): A and the right trigger are the
 // hold control during a run; in a menu (anything covering the run or the start screen) the
@@ -21,6 +23,7 @@
 // once, which the reminder listens to; coming back calls it with false.
 
 #include "engine/Input.h"
+#include "frontend/sdl/input/EventMoments.h"
 #include "frontend/sdl/input/Gamepads.h"
 #include "frontend/sdl/input/MenuFocus.h"
 #include "frontend/sdl/ui/Letterbox.h"
@@ -66,6 +69,9 @@ public:
     // the last frame) to the world's touch input.
     void publishTouches();
 
+    // Where the events read next fall in the frame about to run.
+    EventMoments& moments() { return moments_; }
+
     void setBackground(bool background);
     bool inBackground() const { return background_; }
 
@@ -95,6 +101,8 @@ private:
     int fingerSlot(std::int64_t fingerId, bool claim);
 
     engine::World& world_;
+    EventMoments moments_;
+    engine::EventTime eventTime_; // of the event being handled
     Gamepads gamepads_;
     MenuFocus focus_;
     bool focusInUse_ = false; // a pad or the menu keys, since the last mouse or touch press
