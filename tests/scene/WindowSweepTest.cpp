@@ -1,16 +1,19 @@
 // A press on any frame of an open turn or jump window keeps the cube on the track, the way a
 // player meets it: the built-in player drives the run up to the first window of the kind, then
 // one press lands on each frame of that window in turn (a fresh, identically seeded run for
-// every frame), at 30, 60 and 120 frames per second and at several levels.
+// every frame), at 30, 60 and 120 frames per second and at several levels. A press timed to the
+// moment it was made turns the cube at every millisecond of a turn window, and not just after.
 #include "console/ConsolePointers.h"
 #include "game/track/BandTable.h"
 #include "game/track/PlatformPooler.h"
 #include "run/RunFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelk::testing {
 namespace {
@@ -213,6 +216,122 @@ TEST(WindowSweep, APressOnEveryFrameOfAJumpWindowLandsOnTheNextPlatform) {
                 << at << ": not on the platform after the jump";
         }
         EXPECT_GE(jumped, 2) << where(c, jumped);
+    }
+}
+
+// The moment a fixed step stands for, in real seconds since the scene's start: its end, placed
+// on its frame's stretch of real time (the game runs at full speed here).
+double stepMoment(const engine::Time& t) {
+    const double frameStart = t.time - static_cast<double>(t.deltaTime);
+    const double stretchStart = t.unscaledTime - static_cast<double>(t.unscaledDeltaTime);
+    return stretchStart + (t.fixedTime - frameStart) / static_cast<double>(t.timeScale);
+}
+
+// A turn window as moments: the end of the step after which it was first open, and the moment
+// it was closed again: the end of the step whose contact closed it, or, when its routine closed
+// it after a frame's steps, the end of that frame's stretch. A press made in between reaches a
+// step or an input phase that finds the window open.
+struct TurnMoments {
+    double open = -1, close = -1;
+};
+
+// Where in its frame the hold control took a press, and the moments of that frame's steps.
+struct PressPlace : engine::InputObserver {
+    explicit PressPlace(engine::World& w) : world(w) {
+        world.setInputObserver(this);
+        world.setFixedStepObserver([this] { stepMoments.push_back(stepMoment(world.time())); });
+    }
+    ~PressPlace() override {
+        world.setInputObserver(nullptr);
+        world.setFixedStepObserver({});
+    }
+    void uiOperation(const engine::UiOperation& operation) override {
+        if (operation.kind == engine::UiOperation::Press && step < 0) {
+            step = operation.step;
+        }
+    }
+    void frameStarting(std::int64_t, const engine::Input&) override { stepMoments.clear(); }
+    void sceneLoading() override {}
+    void appPaused(bool) override {}
+    void frameEnded() override {}
+
+    engine::World& world;
+    std::int64_t step = -1; // 0: the input phase
+    std::vector<double> stepMoments;
+};
+
+TEST(WindowSweep, APressMadeAtAnyMillisecondOfATurnWindowTurnsAndOneJustAfterDoesNot) {
+    // A seed whose first turn comes early, so that each of the hundreds of runs is short.
+    for (const SweepCase& c : {SweepCase{8, 0, 30}, SweepCase{8, 0, 60}, SweepCase{8, 0, 120}}) {
+        const std::optional<int> before = framesBeforeWindow(c, Window::Turn);
+        ASSERT_TRUE(before) << where(c, 0);
+        TurnMoments window;
+        {
+            SweptRun probe(c, *before);
+            const PlayerController& p = probe.game.player();
+            const engine::World& world = *probe.game.world;
+            probe.game.world->setFixedStepObserver([&] {
+                const double at = stepMoment(world.time());
+                if (isOpen(p, Window::Turn) && window.open < 0) {
+                    window.open = at;
+                } else if (!isOpen(p, Window::Turn) && window.open >= 0 && window.close < 0) {
+                    window.close = at;
+                }
+            });
+            for (int n = 0; n < c.fps && window.close < 0; ++n) {
+                probe.run(1);
+                if (!isOpen(p, Window::Turn) && window.open >= 0 && window.close < 0) {
+                    window.close = world.time().unscaledTime;
+                }
+            }
+            probe.game.world->setFixedStepObserver({});
+            ASSERT_GT(window.close, window.open + 0.1) << where(c, 0);
+        }
+        // A press `at` seconds since the scene's start, held 50 ms; played on half a second past
+        // the window. Off the steps' moments by half a millisecond: none sits on a boundary.
+        const auto pressAt = [&](double at, bool& turned) {
+            SweptRun r(c, *before);
+            const PlayerController& p = r.game.player();
+            const engine::Time& time = r.game.world->time();
+            while (time.unscaledTime + r.frame < at) {
+                r.run(1);
+            }
+            const engine::Vec3 oldHeading = headingOf(p);
+            const auto micros = std::llround((at - time.unscaledTime) * 1e6);
+            r.game.world->ui().pressHoldControl(console::holdPointer,
+                                                engine::EventTime::at(micros));
+            {
+                // Taken just before the first step of its frame whose moment is at or after it.
+                PressPlace place(*r.game.world);
+                r.run(1);
+                const auto& moments = place.stepMoments;
+                const auto first =
+                    std::find_if(moments.begin(), moments.end(), [&](double m) { return m >= at; });
+                EXPECT_EQ(place.step, first == moments.end() ? 0 : first - moments.begin() + 1)
+                    << where(c, 0) << ": a press at " << at << " s";
+            }
+            while (time.unscaledTime < at + 0.05) {
+                r.run(1);
+            }
+            r.game.world->ui().releaseHoldControl(console::holdPointer);
+            while (time.unscaledTime < window.close + 0.5 && p.alive) {
+                r.run(1);
+            }
+            const engine::Vec3 heading = headingOf(p);
+            turned = heading.x != oldHeading.x || heading.z != oldHeading.z;
+            return p.alive;
+        };
+        int presses = 0;
+        for (double at = window.open + 0.0005; at < window.close; at += 0.001, ++presses) {
+            bool turned = false;
+            const bool alive = pressAt(at, turned);
+            ASSERT_TRUE(turned) << where(c, 0) << ": no turn for a press at " << at << " s";
+            ASSERT_TRUE(alive) << where(c, 0) << ": off the track after a press at " << at << " s";
+        }
+        EXPECT_GE(presses, 100) << where(c, 0);
+        bool turned = true;
+        pressAt(window.close + 0.0005, turned);
+        EXPECT_FALSE(turned) << where(c, 0) << ": a press just after the window turned";
     }
 }
 
