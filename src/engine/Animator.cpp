@@ -73,7 +73,7 @@ void Animator::advance(GameObject& object, float gameDelta, float realDelta) {
         time_ = time_ < 0 ? 0 : (time_ > clip->length ? clip->length : time_);
     }
     if (clip->offsetAt) {
-        object.animationOffset = clip->offsetAt(*clip, time_);
+        object.setAnimationOffset(clip->offsetAt(*clip, time_));
     }
 }
 

@@ -124,7 +124,7 @@ float GameObject::worldYaw() const {
 }
 
 Vec3 GameObject::position() const {
-    const Vec3 local = localPosition_ + animationOffset;
+    const Vec3 local = localPosition_ + animationOffset_;
     if (!parent_) {
         return local;
     }
@@ -133,12 +133,13 @@ Vec3 GameObject::position() const {
 
 void GameObject::setPosition(Vec3 world) {
     notePlacementChange();
+    notePositionChange();
     if (!parent_) {
-        localPosition_ = world - animationOffset;
+        localPosition_ = world - animationOffset_;
         return;
     }
     const Vec3 relative = turnByYaw(world - parent_->position(), -parent_->worldYaw());
-    localPosition_ = relative - animationOffset;
+    localPosition_ = relative - animationOffset_;
 }
 
 Vec3 GameObject::eulerAngles() const {
@@ -162,6 +163,7 @@ void GameObject::setLocalEulerAngles(Vec3 degrees) {
 
 void GameObject::noteSubtreePlacementChange() {
     notePlacementChange();
+    ++placementVersion_;
     for (GameObject* child : children_) {
         child->noteSubtreePlacementChange();
     }
@@ -262,6 +264,23 @@ void GameObject::keepAcrossLoads() {
 }
 
 Aabb BoxCollider::worldBox() const {
+    // Bit for bit: a -0 center is another input than 0.
+    const auto same = [](const Vec3& a, const Vec3& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    if (boxKnown_ && boxVersion_ == object_->placementVersion() && same(boxCenter_, center) &&
+        same(boxSize_, size)) {
+        return box_;
+    }
+    box_ = placedBox();
+    boxCenter_ = center;
+    boxSize_ = size;
+    boxVersion_ = object_->placementVersion();
+    boxKnown_ = true;
+    return box_;
+}
+
+Aabb BoxCollider::placedBox() const {
     const GameObject& o = *object_;
     const float yaw = o.worldYaw();
     Vec3 c = center, half = size * 0.5f;

@@ -20,6 +20,7 @@
 #include "engine/Ui.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ public:
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
         notePlacementChange();
+        notePositionChange();
     }
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -70,7 +72,17 @@ public:
     Vec3 eulerAngles() const; // world: the parents' yaw added
     void setEulerAngles(Vec3 worldDegrees);
     float worldYaw() const;
-    Vec3 animationOffset{0, 0, 0};
+    // Added to the local position (the animator's clip writes it).
+    Vec3 animationOffset() const { return animationOffset_; }
+    void setAnimationOffset(Vec3 offset) {
+        if (std::memcmp(&offset, &animationOffset_, sizeof offset) != 0) { // -0 is a change
+            animationOffset_ = offset;
+            notePositionChange();
+        }
+    }
+    // Counts the changes of the world position and yaw of this object, which a change of one
+    // of its parents' makes too: a value worked out from them holds while this stays the same.
+    std::uint64_t placementVersion() const { return placementVersion_; }
 
     // Behaviours.
     template <class T, class... Args> T& addBehaviour(Args&&... args) {
@@ -166,6 +178,13 @@ private:
         }
     }
     void noteSubtreePlacementChange();
+    // The world position or yaw of this object and of everything under it changed.
+    void notePositionChange() {
+        ++placementVersion_;
+        for (GameObject* child : children_) {
+            child->notePositionChange();
+        }
+    }
 
     World* world_;
     BlockPool* blocks_;     // the world's: this object, its behaviours, components and lists
@@ -182,6 +201,8 @@ private:
     PooledVector<GameObject*> children_;
     Vec3 localPosition_{0, 0, 0};
     Vec3 localEuler_{0, 0, 0};
+    Vec3 animationOffset_{0, 0, 0};
+    std::uint64_t placementVersion_ = 0;
 
     PooledVector<std::unique_ptr<Behaviour>> behaviours_;
     PooledVector<std::unique_ptr<BoxCollider>> colliders_;

@@ -69,7 +69,9 @@ void PhysicsWorld::gatherColliders() {
             if (!collider->isTrigger) {
                 solids_.push_back(static_cast<std::uint32_t>(all_.size()));
             }
-            all_.push_back({collider.get(), nullptr, {}});
+            // Made in place and filled below: a whole entry built on the stack and copied in
+            // made every push wait on its own half-written copy (a store-forwarding stall).
+            all_.emplace_back().collider = collider.get();
         }
     }
     if (bodies_.empty()) {

@@ -39,13 +39,22 @@ public:
     bool enabled = true;
 
     GameObject& gameObject() const { return *object_; }
+    // Worked out again only once the object has moved or turned (or center or size changed)
+    // since the last call: most boxes of a track stand still.
     Aabb worldBox() const;
     std::uint64_t id() const { return id_; }
 
 private:
     friend class GameObject;
+    Aabb placedBox() const;
+
     GameObject* object_ = nullptr;
     std::uint64_t id_ = 0;
+    // The last world box and what it was worked out from.
+    mutable Aabb box_{};
+    mutable Vec3 boxCenter_{}, boxSize_{};
+    mutable std::uint64_t boxVersion_ = 0;
+    mutable bool boxKnown_ = false;
 };
 
 enum Constraint : std::uint32_t {

@@ -12,12 +12,12 @@ UiRect UiElement::absoluteRect() const {
     if (!object_) {
         return r; // an element of no object (a front end's own overlay): placed as it is
     }
-    r.x += object_->animationOffset.x;
-    r.y += object_->animationOffset.y;
+    r.x += object_->animationOffset().x;
+    r.y += object_->animationOffset().y;
     for (GameObject* p = object_->parent(); p; p = p->parent()) {
         if (const UiElement* parent = p->ui()) {
-            r.x += parent->rect.x + p->animationOffset.x;
-            r.y += parent->rect.y + p->animationOffset.y;
+            r.x += parent->rect.x + p->animationOffset().x;
+            r.y += parent->rect.y + p->animationOffset().y;
         }
     }
     return r;

@@ -444,6 +444,7 @@ void World::removePending() {
     for (auto& object : objects_) {
         if (!object->pendingRemoval_ && object->parent_ && object->parent_->pendingRemoval_) {
             object->parent_ = nullptr;
+            object->notePositionChange(); // placed from its own position alone now
         }
     }
     for (auto& object : objects_) {

@@ -97,7 +97,7 @@ TEST(Lifecycle, PlacementFollowsParentYawAndAnimationOffset) {
     child.setLocalPosition({1, 0, 0});
     // A quarter turn of the parent turns the child's +X offset into -Z.
     EXPECT_EQ(child.position(), (engine::Vec3{10, 0, -1}));
-    parent.animationOffset = {0, -2, 0};
+    parent.setAnimationOffset({0, -2, 0});
     EXPECT_EQ(child.position(), (engine::Vec3{10, -2, -1}));
     child.setPosition({3, 4, 5});
     EXPECT_EQ(child.position(), (engine::Vec3{3, 4, 5}));

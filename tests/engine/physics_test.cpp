@@ -101,13 +101,14 @@ TEST(Physics, AColliderThatDropsAwaySeparatesAndALaterLandingIsANewBegin) {
     ASSERT_EQ(t.count("cube:collisionEnter lift"), 1);
     // The box sinks faster than the cube falls, as a sinking platform does.
     for (int i = 0; i < 10; ++i) {
-        lift.animationOffset.y -= 0.5f;
+        lift.setAnimationOffset(lift.animationOffset() - engine::Vec3{0, 0.5f, 0});
         t.run(1);
     }
     EXPECT_GT(t.cube->position().y - lift.position().y, 0.8f);
     EXPECT_LT(t.cube->rigidBody()->velocity.y, 0.0f);
     // It rises back under the falling cube (or the cube lands on it): a new begin.
-    lift.animationOffset.y = t.cube->position().y - 2.0f;
+    lift.setAnimationOffset(
+        {lift.animationOffset().x, t.cube->position().y - 2.0f, lift.animationOffset().z});
     t.run(60);
     EXPECT_EQ(t.count("cube:collisionEnter lift"), 2);
 }

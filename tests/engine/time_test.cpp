@@ -92,7 +92,7 @@ TEST(Time, AnAnimatorPlaysAtTheRateOfItsSpeedParameter) {
         }
         animator.speedParameter = step.speedParameter;
         animator.advance(object, 1, 1);
-        EXPECT_EQ(object.animationOffset.x, step.clipTime) << step.speedParameter;
+        EXPECT_EQ(object.animationOffset().x, step.clipTime) << step.speedParameter;
     }
 }
 
