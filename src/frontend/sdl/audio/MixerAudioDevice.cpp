@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 #include <utility>
 
 namespace zelk::window {
@@ -23,6 +26,14 @@ constexpr bool eachSoundOnceMusicLast(const auto& order) {
         }
     }
     return order.back() == Sound::Music;
+}
+
+// The worker gives way to the main thread on a busy machine: the first frames come first, the
+// music is not needed until it is made.
+void makeRoomForMainThread() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, 0, 10); // 0: the calling thread (Linux); failing, it runs as is
+#endif
 }
 
 } // namespace
@@ -81,6 +92,7 @@ bool MixerAudioDevice::open(std::string& error) {
 #else
     try {
         soundWorker_ = std::thread([this] {
+            makeRoomForMainThread();
             for (const Sound sound : madeOrder) {
                 samples_[static_cast<std::size_t>(sound)] = synthesise(sound, &stopWorker_);
                 soundsMade_.fetch_add(1, std::memory_order_release);
