@@ -1,15 +1,24 @@
 // The restart: from RestartGame (the game-over menu's restart control) to the end of the first
-// frame of the reloaded scene, with the pools filled and the start row laid. Once with
-// in-memory stores (the engine and scene cost alone) and once with the save database as a
-// launch uses it (every store write commits with a sync). Counters: median and worst single
-// restart. Set ZELK_BENCH_DIR to put the save file on another disk than the temp folder's.
+// frame of the reloaded scene, with the pools filled and the start row laid.
+//   RestartAfterGameOver   the scene as the binary launches it (LaunchScene: the save database
+//                          and its stores, the scripted services, the run recorder and the
+//                          replay files, the run checks off), restarted after a real game over:
+//                          the cube left to run off the track.
+//   RestartMemoryStores    a bare scene on in-memory stores without recorder, restarted after
+//                          60 frames of play: the engine and scene cost alone.
+//   RestartSaveDatabase    the same on the save database's stores, without their copy.
+// Counters: median and worst single restart. Set ZELK_BENCH_DIR to put the save file on
+// another disk than the temp folder's.
 
 #include "AllocationCounter.h"
 #include "BenchFolder.h"
+#include "autoplay/AutoplayRun.h"
+#include "checks/RunChecks.h"
 #include "config/Settings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
+#include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
@@ -17,9 +26,12 @@
 #include "game/scene/GameScene.h"
 #include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "platform/stores/ReplayFiles.h"
 #include "platform/stores/SaveDatabase.h"
+#include "platform/stores/SaveStores.h"
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
+#include "sim/LaunchScene.h"
 #include "sim/SettingsLoader.h"
 
 #include <algorithm>
@@ -69,38 +81,83 @@ struct Game {
     GameContext context;
 };
 
-void timeRestarts(benchmark::State& state, Game& game) {
+struct Times {
     std::vector<double> micros, loads;
     std::vector<std::uint64_t> allocations;
-    micros.reserve(state.max_iterations);
-    loads.reserve(state.max_iterations);
-    allocations.reserve(state.max_iterations);
-    for (auto _ : state) {
-        state.PauseTiming();
-        game.settle();
-        game.levelManager().OpenMenuMastahRestarto();
-        state.ResumeTiming();
+    explicit Times(benchmark::IterationCount count) {
+        micros.reserve(count);
+        loads.reserve(count);
+        allocations.reserve(count);
+    }
+    // From RestartGame (outside a frame, so the load happens at once) to the end of the new
+    // scene's first frame.
+    template <class Restart> void timeRestart(engine::World& world, Restart&& restart) {
         const bench::AllocationScope scope;
         const auto start = std::chrono::steady_clock::now();
-        game.levelManager().RestartGame(); // outside a frame the load happens at once
+        restart();
         const auto loaded = std::chrono::steady_clock::now();
-        game.world.runFrame(1.0f / 60.0f);
+        world.runFrame(1.0f / 60.0f);
         const auto end = std::chrono::steady_clock::now();
         allocations.push_back(scope.count());
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         loads.push_back(std::chrono::duration<double, std::micro>(loaded - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    std::sort(loads.begin(), loads.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    // Unloading the old scene and building the new one, without its first frame.
-    state.counters["load_median_us"] = loads[loads.size() / 2];
-    state.counters["worst_us"] = micros.back();
-    // Every allocation function counted (AllocationCounter.h), from the restart control to the
-    // end of the first frame.
-    std::sort(allocations.begin(), allocations.end());
-    state.counters["allocs_median"] = static_cast<double>(allocations[allocations.size() / 2]);
-    state.counters["objects"] = static_cast<double>(game.world.objects().size());
+    void report(benchmark::State& state, const engine::World& world) {
+        std::sort(micros.begin(), micros.end());
+        std::sort(loads.begin(), loads.end());
+        state.counters["median_us"] = micros[micros.size() / 2];
+        // Unloading the old scene and building the new one, without its first frame.
+        state.counters["load_median_us"] = loads[loads.size() / 2];
+        state.counters["worst_us"] = micros.back();
+        // Every allocation function counted (AllocationCounter.h), from the restart control to
+        // the end of the first frame.
+        std::sort(allocations.begin(), allocations.end());
+        state.counters["allocs_median"] = static_cast<double>(allocations[allocations.size() / 2]);
+        state.counters["objects"] = static_cast<double>(world.objects().size());
+    }
+};
+
+void RestartAfterGameOver(benchmark::State& state) {
+    BenchFolder folder{"zelk-restart"};
+    engine::World world(engine::WorldOptions{.seed = 7});
+    SaveStores stores(folder.path(), gameSettings(), world.log());
+    platform::ReplayFiles replays(folder.path(), world.log());
+    services::ScriptedServices services(world);
+    RunChecks checks(world, false);
+    LaunchScene scene(world, gameSettings(), stores, services, &replays, checks);
+    Times times(state.max_iterations);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Through the menus to a run, then no press: the cube slides off at the first turn.
+        const PlayerController* player = findPlayer(world);
+        while (!player || player->alive || player->beginGameTime < 0) {
+            autoplay::goThroughMenus(world.ui(), player, false);
+            world.runFrame(1.0f / 60.0f);
+            player = findPlayer(world);
+            if (++frames > 1000000) {
+                state.SkipWithError("no game over");
+                return;
+            }
+        }
+        world.runFrame(1.0f / 60.0f); // the game-over frame's menu
+        LevelManager& levelManager = *player->theLevelManager;
+        state.ResumeTiming();
+        times.timeRestart(world, [&] { levelManager.RestartGame(); });
+    }
+    times.report(state, world);
+}
+
+void timeRestarts(benchmark::State& state, Game& game) {
+    Times times(state.max_iterations);
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.settle();
+        game.levelManager().OpenMenuMastahRestarto();
+        state.ResumeTiming();
+        times.timeRestart(game.world, [&] { game.levelManager().RestartGame(); });
+    }
+    times.report(state, game.world);
 }
 
 void RestartMemoryStores(benchmark::State& state) {
@@ -123,5 +180,6 @@ void RestartSaveDatabase(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(RestartAfterGameOver)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(RestartMemoryStores)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(RestartSaveDatabase)->Unit(benchmark::kMicrosecond)->Iterations(200);
