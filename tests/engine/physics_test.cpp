@@ -191,3 +191,70 @@ TEST(Physics, BoxesCarriedByAMovedBodyTouchWhereTheMoveLeftThem) {
         EXPECT_EQ(boxed->position().x, 3.0f) << static_cast<int>(holder);
     }
 }
+
+// A box's world box is kept between calls: every way its placement can change must show in it,
+// as the box worked out afresh from the same placement.
+TEST(Physics, AWorldBoxFollowsEveryChangeOfItsPlacement) {
+    engine::World world;
+    auto& grand = world.createObject("grand");
+    auto& parent = world.createObject("parent", &grand);
+    auto& child = world.createObject("child", &parent);
+    child.setLocalPosition({1, 0, 0});
+    engine::BoxCollider& box = child.addCollider({2, 1, 4}, {0.5f, 0, 0});
+    auto& other = world.createObject("other");
+    other.setLocalPosition({0, 7, 0});
+    const auto expectBox = [&](engine::Vec3 min, engine::Vec3 max, const char* after) {
+        const engine::Aabb b = box.worldBox();
+        EXPECT_EQ(b.min, min) << after;
+        EXPECT_EQ(b.max, max) << after;
+    };
+    expectBox({0.5f, -0.5f, -2}, {2.5f, 0.5f, 2}, "built");
+    const struct {
+        const char* change;
+        void (*apply)(engine::GameObject& grand, engine::GameObject& parent,
+                      engine::GameObject& child, engine::GameObject& other,
+                      engine::BoxCollider& box);
+        engine::Vec3 min, max;
+    } cases[] = {
+        {"the grandparent moves",
+         [](auto& g, auto&, auto&, auto&, auto&) {
+             g.setLocalPosition({0, 2, 0});
+         },
+         {0.5f, 1.5f, -2},
+         {2.5f, 2.5f, 2}},
+        {"the parent is placed in the world",
+         [](auto&, auto& p, auto&, auto&, auto&) {
+             p.setPosition({10, 2, 0});
+         },
+         {10.5f, 1.5f, -2},
+         {12.5f, 2.5f, 2}},
+        {"the parent's animation offset",
+         [](auto&, auto& p, auto&, auto&, auto&) {
+             p.setAnimationOffset({0, -1, 0});
+         },
+         {10.5f, 0.5f, -2},
+         {12.5f, 1.5f, 2}},
+        {"the grandparent turns a quarter",
+         [](auto& g, auto&, auto&, auto&, auto&) {
+             g.setLocalEulerAngles({0, 90, 0});
+         },
+         {-2, 0.5f, -12.5f},
+         {2, 1.5f, -10.5f}},
+        {"the center and size",
+         [](auto& g, auto&, auto&, auto&, engine::BoxCollider& b) {
+             g.setLocalEulerAngles({0, 0, 0});
+             b.center = {0, 0, 0};
+             b.size = {1, 1, 1};
+         },
+         {10.5f, 0.5f, -0.5f},
+         {11.5f, 1.5f, 0.5f}},
+        {"the child moves to another parent",
+         [](auto&, auto&, auto& c, auto& o, auto&) { c.setParent(&o); },
+         {0.5f, 6.5f, -0.5f},
+         {1.5f, 7.5f, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        c.apply(grand, parent, child, other, box);
+        expectBox(c.min, c.max, c.change);
+    }
+}
