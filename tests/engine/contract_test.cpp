@@ -40,7 +40,7 @@ TEST_F(Contracts, AFixedStepObserverCreatesNoObjects) {
             world.setFixedStepObserver([&world] { world.createObject("made by an observer"); });
             world.runFrame(0.02f);
         },
-        "broken rule at src/engine/World.cpp:[0-9]+: an observer of the world creates no objects");
+        "broken rule at [./]*src/engine/World.cpp:[0-9]+: an observer of the world creates no objects");
 }
 
 TEST_F(Contracts, AFixedStepObserverRemovesNoObjects) {
