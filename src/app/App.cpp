@@ -11,6 +11,7 @@
 #include "platform/stores/ReplayFiles.h"
 #include "replay/ReplayFormat.h"
 #include "sim/SettingsLoader.h"
+#include "sim/VerifyReplay.h"
 
 #include <exception>
 #include <filesystem>
@@ -36,10 +37,22 @@ public:
             return runWindowedReplay(options_, settings, io_);
         }
         if (options_.ghost) {
+            // Re-simulated whole first, as --verify does: a ghost that does not give its own
+            // result, or would take more steps than its frames allow, is refused here.
+            std::string problem;
             try {
-                ghost_ = replay::decodeReplay(platform::readReplayFile(*options_.ghost));
+                const std::vector<std::uint8_t> bytes = platform::readReplayFile(*options_.ghost);
+                const Verification checked = verifyReplay(bytes, settings);
+                if (checked.verified) {
+                    ghost_ = replay::decodeReplay(bytes);
+                } else {
+                    problem = checked.reason;
+                }
             } catch (const replay::ReplayError& e) {
-                io_.err << "zelk-drift: " << options_.ghost->string() << ": " << e.what() << '\n';
+                problem = e.what();
+            }
+            if (!problem.empty()) {
+                io_.err << "zelk-drift: " << options_.ghost->string() << ": " << problem << '\n';
                 return exit_code::badReplay;
             }
         }

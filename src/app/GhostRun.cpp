@@ -78,6 +78,10 @@ void GhostRun::follow(engine::World& world) {
         }
         run_->run.player.playFrame();
     }
+    if (!run_->run.player.stopReason().empty()) {
+        world.log().write("the ghost's replay is refused: " + run_->run.player.stopReason());
+        run_.reset();
+    }
 }
 
 bool GhostRun::pose(engine::Vec3& position) const {

@@ -66,6 +66,9 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
     }
     ReplayWorld run(settings, std::move(recorded));
     run.playToTheEnd();
+    if (!run.player.stopReason().empty()) {
+        return reject(run.player.stopReason());
+    }
     console::HeadlessFrameDriver driver(run.world);
     console::Console console(run.world, run.scene.context, driver, io.out);
     dumps::addAroundCommands(console, run.services);

@@ -164,7 +164,14 @@ int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo
         run.player.playFrame();
         return length;
     };
-    return window::runWindowedPlayback(run.world, windowOptions, io.err, frames, "REPLAY");
+    const int code =
+        window::runWindowedPlayback(run.world, windowOptions, io.err, frames, "REPLAY");
+    if (!run.player.stopReason().empty()) {
+        io.err << "zelk-drift: " << options.replay->string() << ": " << run.player.stopReason()
+               << '\n';
+        return exit_code::badReplay;
+    }
+    return code;
 }
 
 } // namespace zelk

@@ -117,7 +117,9 @@ void hashPrefs(StateHasher& h, GameContext& context) {
     }
 }
 
-nlohmann::json hashJson(Console& console) {
+} // namespace
+
+nlohmann::json stateHash(Console& console) {
     engine::World& world = console.world();
     StateHasher total;
     nlohmann::json parts = nlohmann::json::object();
@@ -140,12 +142,10 @@ nlohmann::json hashJson(Console& console) {
     return {{"hash", total.hex()}, {"parts", parts}};
 }
 
-} // namespace
-
 void addStateDumps(Console& console) {
     console.addDump("time", [&console] { return timeJson(console.world().time()); });
     console.addDump("objects", [&console] { return objectsJson(console.world()); });
-    console.addDump("hash", [&console] { return hashJson(console); });
+    console.addDump("hash", [&console] { return stateHash(console); });
     console.addDump("audio", [&console] { return audioJson(console.world()); });
 }
 

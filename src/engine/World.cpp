@@ -276,6 +276,14 @@ void World::fixedSteps() {
     anchorGameTime_ = time_.time - static_cast<double>(time_.deltaTime);
     std::uint32_t step = 0;
     while (time_.fixedTime + stepLength <= time_.time) {
+        if (fixedStepBudget_ == 0 || time_.fixedTime + stepLength == time_.fixedTime) {
+            // Spent, or a clock so large that a step no longer moves it: never loop for ever.
+            fixedStepBudgetSpent_ = true;
+            break;
+        }
+        if (fixedStepBudget_ > 0) {
+            --fixedStepBudget_;
+        }
         // A press made by the moment this step ends acts in it, as if made between steps.
         const auto moment = std::llround(momentOf(time_.fixedTime + stepLength));
         if (ui_.handOverBeforeStep(++step, moment)) {

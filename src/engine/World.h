@@ -111,6 +111,13 @@ public:
     // The app went to the background (true) or came back (false).
     void appPause(bool paused);
 
+    // A cap on the fixed steps still to be taken (a re-simulation gives its replay's own share,
+    // so no input can keep the frame loop stepping for ever); negative: none. Once it is spent,
+    // frames take no more fixed steps and fixedStepBudgetSpent() is true (as it is, budget or
+    // not, when the clock has grown so large that a step would not move it).
+    void setFixedStepBudget(std::int64_t steps) { fixedStepBudget_ = steps; }
+    bool fixedStepBudgetSpent() const { return fixedStepBudgetSpent_; }
+
     // The observers below only watch: while one runs the world is locked, and creating,
     // removing objects or loading a scene breaks a checked rule.
     //
@@ -280,6 +287,8 @@ private:
     std::int64_t frameMicros_ = 0;
     double anchorMicros_ = 0;
     double anchorGameTime_ = 0;
+    std::int64_t fixedStepBudget_ = -1;
+    bool fixedStepBudgetSpent_ = false;
     bool loadingAtFrameEnd_ = false;
     Log log_;
     std::unique_ptr<RecordingAudioDevice> ownAudio_;

@@ -28,42 +28,54 @@ std::size_t placeAfter(std::size_t place, std::uint8_t byte) {
 
 } // namespace
 
-void FrameLengthTokens::literal(std::uint32_t micros) {
-    putVarint(tokens_, zigzag(static_cast<std::int64_t>(micros) - last_) << 1);
-    last_ = micros;
+void FrameLengthTokens::literal(std::vector<std::uint8_t>& out, std::uint32_t micros,
+                                std::int64_t last) const {
+    putVarint(out, zigzag(static_cast<std::int64_t>(micros) - last) << 1);
 }
 
-void FrameLengthTokens::writeRepeat(std::vector<std::uint8_t>& out) const {
-    putVarint(out, (static_cast<std::uint64_t>(count_) << 4) | ((period_ - 1) << 1) | 1);
+std::size_t FrameLengthTokens::coveringPeriod() const {
+    for (std::size_t p = 1; p <= maxPeriod; ++p) {
+        if (matches_[p] >= pending_) {
+            return p;
+        }
+    }
+    return 0;
+}
+
+std::int64_t FrameLengthTokens::writePending(std::vector<std::uint8_t>& out) const {
+    if (pending_ >= 2) {
+        // The longest run of one period wins: a steady rate, or the 16667, 16667, 16666 that
+        // rounding 1/60 s makes, is one token however long it lasts.
+        putVarint(out, (static_cast<std::uint64_t>(pending_) << 4) | ((period_ - 1) << 1) | 1);
+        return lengthBack(1);
+    }
+    if (pending_ == 1) {
+        literal(out, lengthBack(1), last_); // a repeat of one frame costs more than its own token
+        return lengthBack(1);
+    }
+    return last_;
 }
 
 void FrameLengthTokens::append(std::uint32_t micros) {
-    if (count_ > 0) {
-        if (micros == lengthBack(period_)) {
-            ++count_;
-        } else {
-            // A repeat of one frame costs more than the frame's own token.
-            if (count_ >= 2) {
-                writeRepeat(tokens_);
-                last_ = lengthBack(1);
-            } else {
-                literal(lengthBack(1));
-            }
-            count_ = 0;
+    for (std::size_t p = 1; p <= maxPeriod; ++p) {
+        matches_[p] = p <= frames_ && micros == lengthBack(p) ? matches_[p] + 1 : 0;
+    }
+    ++pending_;
+    std::size_t period = coveringPeriod();
+    if (period == 0) {
+        // The new frame ends every run the pending frames were part of: write those (with the
+        // period that covered them), then start again from the new frame alone.
+        --pending_;
+        last_ = writePending(tokens_);
+        pending_ = 1;
+        period = coveringPeriod();
+        if (period == 0) {
+            pending_ = 0;
+            literal(tokens_, micros, last_);
+            last_ = micros;
         }
     }
-    if (count_ == 0) {
-        for (std::size_t p = 1; p <= maxPeriod && p <= frames_; ++p) {
-            if (micros == lengthBack(p)) {
-                period_ = p;
-                count_ = 1;
-                break;
-            }
-        }
-        if (count_ == 0) {
-            literal(micros);
-        }
-    }
+    period_ = period;
     recent_[frames_ % maxPeriod] = micros;
     ++frames_;
     totalMicros_ += micros;
@@ -71,22 +83,19 @@ void FrameLengthTokens::append(std::uint32_t micros) {
 
 std::vector<std::uint8_t> FrameLengthTokens::finished() const {
     std::vector<std::uint8_t> out = tokens_;
-    if (count_ >= 2) {
-        writeRepeat(out);
-    } else if (count_ == 1) {
-        putVarint(out, zigzag(static_cast<std::int64_t>(lengthBack(1)) - last_) << 1);
-    }
+    writePending(out);
     return out;
 }
 
 void FrameLengthTokens::clear() {
     tokens_.clear();
     recent_.fill(0);
+    matches_.fill(0);
     frames_ = 0;
     totalMicros_ = 0;
     last_ = 0;
+    pending_ = 0;
     period_ = 0;
-    count_ = 0;
 }
 
 std::vector<std::uint8_t> codeTokens(std::span<const std::uint8_t> tokens) {

@@ -35,16 +35,21 @@ public:
 
 private:
     std::uint32_t lengthBack(std::size_t p) const { return recent_[(frames_ - p) % maxPeriod]; }
-    void literal(std::uint32_t micros);
-    void writeRepeat(std::vector<std::uint8_t>& out) const;
+    void literal(std::vector<std::uint8_t>& out, std::uint32_t micros, std::int64_t last) const;
+    // A period that repeats every pending frame (0: none).
+    std::size_t coveringPeriod() const;
+    // The pending frames as a token (a repeat, or one frame's own); returns the new `last_`.
+    std::int64_t writePending(std::vector<std::uint8_t>& out) const;
 
     std::vector<std::uint8_t> tokens_;
     std::array<std::uint32_t, maxPeriod> recent_{}; // the last lengths, by frame index mod 8
     std::size_t frames_ = 0;
     std::uint64_t totalMicros_ = 0;
-    std::int64_t last_ = 0;  // the length a reader holds after the tokens written so far
-    std::size_t period_ = 0; // a repeat being counted: its period and frames so far
-    std::size_t count_ = 0;
+    std::int64_t last_ = 0; // the length a reader holds after the tokens written so far
+    // For each period p, how many frames in a row up to the last equal the frame p before them.
+    std::array<std::size_t, maxPeriod + 1> matches_{};
+    std::size_t pending_ = 0; // frames not written yet, all repeats of period_
+    std::size_t period_ = 0;
 };
 
 // Range-codes token bytes, and back; decoding refuses (returns false) input that is not a whole

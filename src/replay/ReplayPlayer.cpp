@@ -2,6 +2,9 @@
 
 #include "engine/World.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zelk::replay {
 
 void setStartClocks(engine::World& world, const Replay& replay) {
@@ -15,8 +18,24 @@ void setStartClocks(engine::World& world, const Replay& replay) {
     time.timeScale = c.timeScale;
 }
 
+std::int64_t fixedStepBudget(const Replay& replay, float fixedStepLength, float maximumFrameTime) {
+    const auto frames = static_cast<std::int64_t>(replay.frameMicros.size());
+    if (!(fixedStepLength > 0)) {
+        return frames;
+    }
+    const double cap = std::max(0.0, static_cast<double>(maximumFrameTime));
+    double gameSeconds = replay.clocks.time - replay.clocks.fixedTime;
+    for (const std::uint32_t micros : replay.frameMicros) {
+        gameSeconds += std::min(static_cast<double>(micros) / 1e6, cap);
+    }
+    return static_cast<std::int64_t>(std::ceil(gameSeconds / fixedStepLength)) + frames + 1;
+}
+
 ReplayPlayer::ReplayPlayer(engine::World& world, const Replay& replay)
     : world_(world), replay_(replay) {
+    const engine::Time& time = world_.time();
+    budget_ = fixedStepBudget(replay, time.fixedDeltaTime, time.maximumDeltaTime);
+    world_.setFixedStepBudget(budget_);
     if (replay.clocks.startsAtLoad) {
         world_.runStartsAsAtFrameEnd();
     }
@@ -52,6 +71,13 @@ void ReplayPlayer::playFrame() {
     }
     world_.runFrameMicros(replay_.frameMicros[frame_]);
     ++frame_;
+    if (world_.fixedStepBudgetSpent()) {
+        stopped_ = true;
+        stopReason_ = "the re-simulation stopped at frame " + std::to_string(frame_) + " of " +
+                      std::to_string(replay_.frameMicros.size()) +
+                      ": it took every fixed step its frames allow (" + std::to_string(budget_) +
+                      ")";
+    }
 }
 
 } // namespace zelk::replay

@@ -10,14 +10,15 @@ namespace zelk {
 
 namespace {
 
-// Why a re-simulated run is not the run its replay claims, or empty when it is.
+// Why a re-simulated run is not the run its replay claims, or empty when it is. Every claim
+// is compared, a finished run's and the run so far's alike.
 std::string mismatch(const replay::RunResult& claimed, const replay::RunResult& found) {
-    if (!claimed.finished) {
-        return {}; // the run so far: nothing was claimed
-    }
-    if (!found.finished) {
+    if (claimed.finished && !found.finished) {
         return "the replay claims a finished run, but the re-simulated cube is still alive at its "
                "last frame";
+    }
+    if (!claimed.finished && found.finished) {
+        return "the replay claims a run still going, but the re-simulated cube has died";
     }
     if (claimed.score != found.score || claimed.level != found.level ||
         claimed.coins != found.coins || claimed.gameMillis != found.gameMillis) {
@@ -46,6 +47,10 @@ Verification verifyReplay(std::span<const std::uint8_t> bytes, const Settings& s
     ReplayWorld run(settings, std::move(recorded));
     run.playToTheEnd();
     outcome.found = replay::runResultOf(run.world);
+    if (!run.player.stopReason().empty()) {
+        outcome.reason = run.player.stopReason();
+        return outcome;
+    }
     outcome.reason = mismatch(run.replay.claimed, outcome.found);
     if (!outcome.reason.empty()) {
         outcome.reason = "does not verify: " + outcome.reason;

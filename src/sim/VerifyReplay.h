@@ -13,8 +13,9 @@ namespace zelk {
 struct Settings;
 
 // What re-simulating a replay found. Not verified: `reason` says why (the replay cannot be
-// read, is of another simulation version or impossible, or does not reproduce the result it
-// claims); `found` is then what the re-simulation gave, if it ran.
+// read, is of another version or impossible, takes more fixed steps than its frames allow, or
+// does not reproduce every figure it claims, finished or not); `found` is then what the
+// re-simulation gave, if it ran.
 struct Verification {
     bool verified = false;
     std::string reason;

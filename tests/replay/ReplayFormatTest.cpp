@@ -139,6 +139,11 @@ TEST(ReplayFormat, SteadyFramesCostAlmostNothing) {
     r.frameMicros.assign(5 * 60 * 60, 16667); // five minutes at 60 Hz
     r.claimed.gameMillis = 0;
     EXPECT_LT(encodeReplay(r).size(), 120u);
+    // 1/60 s in whole microseconds, the remainder carried: 16667, 16667, 16666 over and over.
+    for (std::size_t i = 2; i < r.frameMicros.size(); i += 3) {
+        r.frameMicros[i] = 16666;
+    }
+    EXPECT_LT(encodeReplay(r).size(), 120u);
 }
 
 TEST(ReplayFormat, EveryCutAndEveryFlippedBitIsRefused) {

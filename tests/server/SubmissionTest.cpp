@@ -95,7 +95,6 @@ TEST_F(Submissions, ReplaysThatDoNotVerifyAreRefusedWithAReason) {
     cut.claimed = {};
     replay::Replay tooLong = decoded;
     tooLong.frameMicros.insert(tooLong.frameMicros.end(), 60 * 30, 33'333);
-    tooLong.claimed = {};
 
     const auto bytes = [](const replay::Replay& r) {
         const auto encoded = replay::encodeReplay(r);

@@ -342,6 +342,10 @@ void LeaderboardServer::submitScore(HttpRequest& request, HttpResponse& response
     } catch (const replay::ReplayError& e) {
         throw RequestError(422, "bad-replay", e.what());
     }
+    if (!recorded.claimed.finished) {
+        // Nothing a board could take, whatever the re-simulation would find.
+        throw RequestError(422, "unfinished", "the replay's run has not ended in a game over");
+    }
     std::uint64_t micros = 0;
     for (std::uint32_t frame : recorded.frameMicros) {
         micros += frame;

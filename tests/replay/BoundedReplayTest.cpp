@@ -1,0 +1,122 @@
+// Re-simulation is bounded: a replay that could keep the frame loop stepping for ever (a start
+// clock so large that a fixed step no longer moves it) is refused on every path with its reason
+// and exit code 3, and a re-simulation stops once it has taken every fixed step its frames
+// allow. Every claim is checked, the run so far's included.
+
+#include "config/Settings.h"
+#include "replay/ReplayFormat.h"
+#include "replay/Versions.h"
+#include "sim/ReplayWorld.h"
+#include "sim/SettingsLoader.h"
+#include "support/RunProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk {
+namespace {
+
+using testing::runZelk;
+using testing::TempDir;
+
+// The run so far after a few seconds of play: its replay claims what it has reached.
+std::vector<std::uint8_t> recordRunSoFar(TempDir& scratch) {
+    const auto file = scratch / "so-far.replay";
+    const auto recorded = testing::runScriptIn(
+        scratch,
+        "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 2\npress\nframes 8\n"
+        "release\nseconds 1\nreplay save " +
+            file.string() + "\n",
+        4);
+    EXPECT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::string bytes = testing::readFile(file);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string written(TempDir& scratch, const char* name, const replay::Replay& r) {
+    const auto bytes = replay::encodeReplay(r);
+    return scratch.write(name, std::string(bytes.begin(), bytes.end())).string();
+}
+
+TEST(BoundedReplays, ACraftedReplayIsRefusedOnEveryPathWithItsReason) {
+    TempDir scratch;
+    const replay::Replay soFar = replay::decodeReplay(recordRunSoFar(scratch));
+    ASSERT_FALSE(soFar.claimed.finished);
+
+    replay::Replay frozenClock = soFar;
+    frozenClock.clocks.time = frozenClock.clocks.fixedTime = 1e15;
+    replay::Replay raisedClaim = soFar;
+    raisedClaim.claimed.score = 999'999;
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+        bool shownAsItIs; // --replay shows what re-simulates, whatever the replay claims
+    };
+    const Case cases[] = {
+        {"a start clock of 1e15 s", written(scratch, "frozen.replay", frozenClock),
+         "start clocks are impossible", false},
+        {"an unfinished run claiming a score it never reaches",
+         written(scratch, "raised.replay", raisedClaim), "claims score 999999", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> paths = {
+            {"--verify", c.file},
+            {"--headless", "--ghost", c.file, "--data-dir", (scratch / "data").string()},
+        };
+        if (!c.shownAsItIs) {
+            paths.push_back({"--headless", "--replay", c.file});
+        }
+        for (const auto& args : paths) {
+            const auto refused = runZelk(args);
+            EXPECT_EQ(refused.exitCode, 3) << c.name << " " << args[args.size() > 2 ? 1 : 0];
+            EXPECT_NE(refused.err.find(c.reason), std::string::npos)
+                << c.name << " " << args[0] << ": " << refused.err;
+        }
+    }
+
+    // The run so far as recorded claims exactly what it reached, and verifies.
+    const auto verified = runZelk({"--verify", written(scratch, "as-is.replay", soFar)});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+}
+
+// The same crafted clock kept as the day's best daily run: the launch sets it aside and goes
+// on, with no ghost and no hang.
+TEST(BoundedReplays, ACraftedDailyBestIsSetAsideAtLaunch) {
+    TempDir scratch;
+    replay::Replay frozen = replay::decodeReplay(recordRunSoFar(scratch));
+    frozen.clocks.time = frozen.clocks.fixedTime = 1e15;
+    const auto bytes = replay::encodeReplay(frozen);
+    scratch.write("data/daily-best.replay", std::string(bytes.begin(), bytes.end()));
+    const auto launched = testing::runScriptIn(scratch, "frames 120\nlog\n", 4);
+    ASSERT_EQ(launched.exitCode, 0) << launched.err;
+    EXPECT_NE(launched.out.find("daily-best.replay is unreadable"), std::string::npos)
+        << launched.out;
+    EXPECT_TRUE(std::filesystem::exists(scratch / "data" / "daily-best.replay.unreadable"));
+}
+
+// Past the reader's checks, the step budget still holds: a world whose clocks no longer move
+// under a fixed step stops at once instead of spinning, and says why.
+TEST(BoundedReplays, AReSimulationStopsWhenItsStepBudgetIsSpent) {
+    const Settings settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
+    replay::Replay r;
+    r.simulationVersion = replay::simulationVersion;
+    r.seed = 3;
+    r.clocks.time = r.clocks.fixedTime = 1e15; // as no reader would take it
+    r.frameMicros.assign(300, 16667);
+    ReplayWorld run(settings, r);
+    run.playToTheEnd();
+    EXPECT_LT(run.player.frame(), r.frameMicros.size());
+    EXPECT_NE(run.player.stopReason().find("fixed step"), std::string::npos)
+        << run.player.stopReason();
+
+    // The budget is the frames' own share of steps: a steady minute at 1/60 s takes 3000 steps
+    // of 0.02 s, and the budget allows that plus one a frame.
+    replay::Replay minute;
+    minute.frameMicros.assign(3600, 16667);
+    const std::int64_t budget = replay::fixedStepBudget(minute, 0.02f, 0.3333333f);
+    EXPECT_GE(budget, 3001);
+    EXPECT_LE(budget, 3001 + 3600 + 1);
+}
+
+} // namespace
+} // namespace zelk
