@@ -19,6 +19,7 @@ public:
     std::vector<std::string> takeNew();
     // Optional echo of every line as it is written (the window front end uses stderr).
     void setEcho(bool echo) { echo_ = echo; }
+    bool echoes() const { return echo_; }
 
 private:
     std::vector<std::string> lines_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,35 @@ TEST(Stores, EveryByteOfARecordFlippedReadsAsAbsentWithOneWarning) {
 
     putRecord(launch.db, original.nameHash, original.record);
     EXPECT_EQ(launch.encrypted.GetInt(keys::CoinCountPP), 3000);
+}
+
+// A record that no longer opens is said on standard error and its bytes are kept, so the
+// next game over's write of the key does not silently replace the only copy.
+TEST(Stores, ADamagedRecordIsReportedAndItsBytesAreKeptAside) {
+    TempDir dir;
+    std::ostringstream err;
+    std::vector<unsigned char> damaged;
+    {
+        Launch launch(dir.path());
+        launch.db.reportTo(&err);
+        launch.encrypted.SetInt(keys::HighScore, 77);
+        const RawRecord original = rawRecords(launch.db).at(0);
+        damaged = original.record;
+        damaged[10] ^= 0x04; // one flipped bit
+        putRecord(launch.db, original.nameHash, damaged);
+    }
+    Launch next(dir.path());
+    next.db.reportTo(&err);
+    EXPECT_FALSE(next.encrypted.HasKey(keys::HighScore));
+    next.encrypted.SetInt(keys::HighScore, 12); // what the next game over does
+    EXPECT_NE(err.str().find("the record of 'HighScore' does not open"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("77"), std::string::npos);
+    Statement kept = next.db.prepare("SELECT record FROM set_aside_records");
+    ASSERT_EQ(kept.step(), Statement::Step::Row);
+    const auto bytes = kept.columnBlob(0);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.end()), damaged);
+    EXPECT_EQ(kept.step(), Statement::Step::Done);
 }
 
 TEST(Stores, RecordsSwappedOrCopiedBetweenKeysReadAsAbsent) {

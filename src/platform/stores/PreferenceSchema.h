@@ -31,8 +31,19 @@ inline constexpr std::string_view UpsertEncrypted =
     "INSERT INTO encrypted_preferences (name_hash, record) VALUES (?1, ?2) "
     "ON CONFLICT (name_hash) DO UPDATE SET record = excluded.record";
 
-inline constexpr std::array<std::string_view, 2> Tables = {CreatePlain, CreateEncrypted};
-inline constexpr std::array<std::string_view, 4> Statements = {SelectPlain, UpsertPlain,
-                                                               SelectEncrypted, UpsertEncrypted};
+// Encrypted records that no longer open, copied here as found before anything replaces them:
+// their bytes are kept for whoever looks into what happened.
+inline constexpr std::string_view CreateSetAsideRecords =
+    "CREATE TABLE IF NOT EXISTS set_aside_records ("
+    "name_hash BLOB NOT NULL, record BLOB NOT NULL, found TEXT NOT NULL, "
+    "PRIMARY KEY (name_hash, record)) WITHOUT ROWID";
+inline constexpr std::string_view SetAsideRecord =
+    "INSERT INTO set_aside_records (name_hash, record, found) "
+    "VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%SZ', 'now')) ON CONFLICT DO NOTHING";
+
+inline constexpr std::array<std::string_view, 3> Tables = {CreatePlain, CreateEncrypted,
+                                                           CreateSetAsideRecords};
+inline constexpr std::array<std::string_view, 5> Statements = {
+    SelectPlain, UpsertPlain, SelectEncrypted, UpsertEncrypted, SetAsideRecord};
 
 } // namespace zelk::platform::schema

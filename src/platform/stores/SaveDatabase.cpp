@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sqlite3.h>
 #include <system_error>
 #include <unistd.h>
@@ -277,6 +278,7 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
         if (missing && movedAside_.empty()) {
             logEarlierCopies();
         }
+        logCutShort(emptyFile || missing ? 0 : std::filesystem::file_size(path_, ec));
         return OpenResult::Ok;
     }
     reason = std::move(fault->reason);
@@ -525,6 +527,21 @@ bool SaveDatabase::commitTransaction() {
     return execute("COMMIT");
 }
 
+// SQLite's file is whole pages. One cut short reads the missing bytes of its last page as
+// zeros: the records there may no longer open (each such record is named when read).
+void SaveDatabase::logCutShort(std::uintmax_t bytes) {
+    std::string pageSize;
+    if (bytes == 0 || !singleValue(db_, "PRAGMA page_size", pageSize)) {
+        return;
+    }
+    const std::uintmax_t page = std::strtoull(pageSize.c_str(), nullptr, 10);
+    if (page > 0 && bytes % page != 0) {
+        log_.write("save database: " + path_.string() + " is cut short (" + std::to_string(bytes) +
+                   " bytes, not a whole number of " + pageSize +
+                   "-byte pages): records at its end may be lost");
+    }
+}
+
 // A launch stopped while moving a damaged file aside leaves the copy and no file: the fresh
 // file it then starts says where the earlier saves went.
 void SaveDatabase::logEarlierCopies() {
@@ -565,6 +582,13 @@ bool SaveDatabase::moveAside(const std::string& reason) {
     log_.write("save database: " + path_.string() + " could not be used (" + reason +
                "); moved aside to " + moved.copy.filename().string() + " and started a fresh one");
     return true;
+}
+
+void SaveDatabase::reportProblem(const std::string& line) {
+    log_.write(line);
+    if (err_ && !log_.echoes()) {
+        *err_ << "zelk-drift: " << line << std::endl;
+    }
 }
 
 void SaveDatabase::logFailure(std::string_view what, std::string_view sql) {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,6 +120,11 @@ public:
     bool inTransaction() const { return transactionDepth_ > 0; }
 
     engine::Log& log() { return log_; }
+    // A problem the player should hear of: logged, and written to `err` (see reportTo) unless
+    // the log already echoes there.
+    void reportProblem(const std::string& line);
+    // Where reportProblem writes from now on (null: the log only). Must outlive this object.
+    void reportTo(std::ostream* err) { err_ = err; }
     // How many statements have failed so far: any failure may have lost writes made before it
     // (a rolled-back transaction), so what was read or written before may no longer hold.
     std::uint64_t failures() const { return failures_; }
@@ -148,12 +154,14 @@ private:
     void closeFile();
     bool moveAside(const std::string& reason);
     void logEarlierCopies();
+    void logCutShort(std::uintmax_t bytes);
     void logFailure(std::string_view what, std::string_view sql);
     void rollBackIfOpen();
 
     std::filesystem::path path_;
     std::filesystem::path movedAside_;
     engine::Log& log_;
+    std::ostream* err_ = nullptr;
     sqlite3* db_ = nullptr;
     bool newFile_ = false; // no pages when opened: made by this opening
     int transactionDepth_ = 0;

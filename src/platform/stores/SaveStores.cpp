@@ -19,7 +19,8 @@ SaveStores::SaveStores(const std::filesystem::path& folder, const Settings& sett
     startingUp_ = db_.beginTransaction();
 }
 
-void SaveStores::printOpeningNotes(std::ostream& err) const {
+void SaveStores::printOpeningNotes(std::ostream& err) {
+    db_.reportTo(&err);
     for (const std::string& note : openingNotes_) {
         err << "zelk-drift: " << note << '\n';
     }

@@ -41,8 +41,9 @@ public:
     SaveStores& operator=(const SaveStores&) = delete;
     void attach(GameContext& context);
     // What opening the saves logged (a file moved aside, left as it is, ...), one note a line,
-    // for standard error: the log is not shown until a front end shows it.
-    void printOpeningNotes(std::ostream& err) const;
+    // for standard error: the log is not shown until a front end shows it. Later problems of
+    // the saves (a damaged record, saving that stops) go to `err` as well; it must outlive this.
+    void printOpeningNotes(std::ostream& err);
     // Commits the start-up's writes; from then on each write is committed before it returns.
     void finishStartUp();
 

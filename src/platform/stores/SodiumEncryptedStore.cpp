@@ -4,6 +4,7 @@
 #include "platform/stores/PreferenceSchema.h"
 
 #include <sodium.h>
+#include <vector>
 
 namespace zelk::platform {
 
@@ -37,7 +38,7 @@ std::array<unsigned char, 32> digestOf(std::string_view password, std::string_vi
 
 SodiumEncryptedStore::SodiumEncryptedStore(SaveDatabase& db, KeyDerivationCost cost)
     : db_(db), cost_(cost), select_(db.prepare(schema::SelectEncrypted)),
-      upsert_(db.prepare(schema::UpsertEncrypted)) {
+      upsert_(db.prepare(schema::UpsertEncrypted)), setAside_(db.prepare(schema::SetAsideRecord)) {
     sodiumReady_ = sodium_init() >= 0;
     if (!sodiumReady_) {
         db_.log().write("encrypted store: libsodium could not start; nothing will be read or kept");
@@ -107,8 +108,17 @@ std::optional<std::int32_t> SodiumEncryptedStore::read(std::string_view key) {
     if (select_.step() == Statement::Step::Row) {
         value = openRecord(valueKey_, name, select_.columnBlob(0));
         if (!value && warned_.emplace(key).second) {
-            db_.log().write("encrypted store: the record of '" + std::string(key) +
-                            "' does not open (damaged or tampered with); it reads as absent");
+            const auto bytes = select_.columnBlob(0);
+            const std::vector<unsigned char> record(bytes.begin(), bytes.end());
+            select_.reset();
+            const bool kept = setAside_.valid() && setAside_.bindBlob(1, name) &&
+                              setAside_.bindBlob(2, record) && setAside_.run();
+            setAside_.reset();
+            db_.reportProblem("encrypted store: the record of '" + std::string(key) +
+                              "' does not open (damaged or tampered with); it reads as absent" +
+                              (kept ? " and its bytes are kept in the save database's "
+                                      "set_aside_records"
+                                    : " and its bytes could not be kept aside"));
         }
     }
     select_.reset();

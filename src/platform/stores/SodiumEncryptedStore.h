@@ -7,8 +7,10 @@
 // texts does nothing; other texts derive new keys. Before a successful Initialise every read
 // finds nothing and every write is dropped with a log line.
 //
-// A record that does not open reads as absent; the warning names the store and the key, never a
-// value, and is written once per key per store object. Like the plain store it has no cache
+// A record that does not open reads as absent: its bytes are copied as found into the save
+// database's set-aside table (so a later write of the key replaces nothing for good), and the
+// problem, naming the store and the key, never a value, is reported once per key per store
+// object. Like the plain store it has no cache
 // (CachedStores.h keeps a copy for the game).
 
 #include "game/run/PreferenceStores.h"
@@ -58,6 +60,7 @@ private:
     KeyDerivationCost cost_;
     Statement select_;
     Statement upsert_;
+    Statement setAside_;
     bool sodiumReady_ = false;
     bool initialised_ = false;
     int derivations_ = 0;
