@@ -136,6 +136,7 @@ UiElement* UiSystem::topmostIn(const std::vector<UiElement*>& list, float x, flo
     if (!UiRect{0, 0, referenceWidth, referenceHeight}.contains(x, y)) {
         return nullptr; // no finger presses outside the view
     }
+    UiElement* passing = nullptr; // the topmost element that lets presses reach a hold control
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         UiElement* e = *it;
         if (e->kind == UiKind::Canvas) {
@@ -143,13 +144,20 @@ UiElement* UiSystem::topmostIn(const std::vector<UiElement*>& list, float x, flo
         }
         const bool inside = e->absoluteRect().contains(x, y);
         if (inside && e->raycastTarget) {
-            return e;
+            if (passing) {
+                return e->kind == UiKind::HoldControl ? e : passing;
+            }
+            if (!e->passesPressesToHoldControl) {
+                return e;
+            }
+            passing = e;
+            continue;
         }
         if (e->modal && !inside) {
-            return nullptr; // its children come later in draw order: they were tried already
+            return passing; // its children come later in draw order: they were tried already
         }
     }
-    return nullptr;
+    return passing;
 }
 
 UiElement* UiSystem::hitTest(float x, float y) const {

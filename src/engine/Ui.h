@@ -51,6 +51,9 @@ public:
     // A window that, while shown, takes every press outside it too: nothing drawn beneath it
     // can be pressed (what is drawn over it still can).
     bool modal = false;
+    // Drawn over the game but no obstacle to it: a press on it reaches a hold control shown
+    // beneath (an ad banner over a run); with none beneath, it takes the press itself.
+    bool passesPressesToHoldControl = false;
     int sortOrder = 0; // canvases only
 
     // Images and buttons: the picture drawn (a name the front end knows; empty: a plain rect).

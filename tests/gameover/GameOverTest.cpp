@@ -144,7 +144,7 @@ TEST(GameOverTest, OpensTheGameOverMenuAndRunsOncePerRun) {
     EXPECT_EQ(f.services.gameServices.achievements().size(), reports);
 
     // The next run ends again, and reports what it earned again.
-    f.frames(25); // the window slides in before its restart can be pressed
+    f.frames(40); // the window slides in and shows the figures before its restart takes a press
     ASSERT_TRUE(f.click("RestartGame"));
     f.frame(); // the reloaded scene's first frame
     f.addPieces();

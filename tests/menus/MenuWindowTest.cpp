@@ -235,5 +235,35 @@ TEST(MenuWindowTest, PressesUnderTheShopAndItsPopupDoNothing) {
     ASSERT_TRUE(f.press("BeginGame"));
 }
 
+// A reflex tap at the death must not skip the result: RESTART sweeps through the middle of the
+// screen as the window slides in, and takes a press only once the run's figures are shown.
+TEST(MenuWindowTest, RestartTakesAPressOnlyOnceTheFiguresAreShown) {
+    for (const float tapAfter : {0.1f, 0.27f, 0.45f}) {
+        WindowFixture f(1.0f / 60);
+        ASSERT_TRUE(f.press("BeginGame"));
+        int frames = 0;
+        while (f.player().alive && frames++ < 3000) {
+            f.frame(f.length);
+        }
+        ASSERT_FALSE(f.player().alive);
+        const auto loads = f.world.sceneLoads();
+        f.seconds(tapAfter);
+        // Where the button is at that moment, and the middle of the screen.
+        const engine::UiRect r = f.lm().RepeatGO->ui()->absoluteRect();
+        for (const auto& [x, y] :
+             {std::pair{r.x + r.w / 2, r.y + r.h / 2}, std::pair{540.f, 960.f}}) {
+            f.world.ui().pointerDown(0, x, y);
+            f.frame(f.length);
+            f.world.ui().pointerUp(0, x, y);
+            f.frame(f.length);
+        }
+        EXPECT_EQ(f.world.sceneLoads(), loads) << "a tap " << tapAfter << " s after the death";
+        EXPECT_FALSE(f.world.ui().clickAction("RestartGame")) << tapAfter;
+        f.seconds(0.5f);
+        ASSERT_TRUE(f.press("RestartGame")) << "once the figures show, " << tapAfter;
+        EXPECT_EQ(f.world.sceneLoads(), loads + 1);
+    }
+}
+
 } // namespace
 } // namespace zelk

@@ -65,6 +65,35 @@ TEST(DesktopLaunchTest, TheLocalProfileSignsInAndTheMenusReachEveryService) {
     EXPECT_FALSE(reminders.back().cancelled);
 }
 
+// The house banner lies over the bottom of the screen. In a run a press there is a press of
+// the hold control (a stop, and energy spent); outside runs the banner takes the press and
+// nothing beneath it is reached.
+TEST(DesktopLaunchTest, APressOnTheBannerInARunIsAPressOfTheHoldControl) {
+    DesktopLaunch f(false);
+    ASSERT_TRUE(f.click("CloseTut"));
+    f.frames(60);
+    ASSERT_TRUE(f.desktop.ads.bannerShown());
+    const float x = 540, y = engine::referenceHeight - 75; // the middle of the banner
+    ASSERT_NE(f.world.ui().hitTest(x, y), nullptr);
+    EXPECT_EQ(f.world.ui().hitTest(x, y)->kind, engine::UiKind::Image) << "outside a run";
+
+    ASSERT_TRUE(f.click("BeginGame"));
+    f.frames(60);
+    ASSERT_TRUE(f.desktop.ads.bannerShown());
+    PlayerController& p = f.player();
+    ASSERT_TRUE(p.beginGame && p.ContinueMovement);
+    const float energy = p.energy();
+    f.world.ui().pointerDown(0, x, y);
+    f.frames(5);
+    EXPECT_TRUE(p.holdingDown);
+    EXPECT_FALSE(p.ContinueMovement) << "the hold stops the cube";
+    EXPECT_LT(p.energy(), energy);
+    f.world.ui().pointerUp(0, x, y);
+    f.frame();
+    EXPECT_FALSE(p.holdingDown);
+    EXPECT_TRUE(p.ContinueMovement);
+}
+
 TEST(DesktopLaunchTest, OfflineNeverSignsIn) {
     DesktopLaunch f(true);
     EXPECT_EQ(f.stored(keys::FirstTimeLogin), 0);

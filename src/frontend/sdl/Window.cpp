@@ -74,6 +74,9 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     // Android's back key reaches the game as SDLK_AC_BACK instead of closing the activity: the
     // input mapper decides (pause during a run, leave from the start screen).
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // The click that brings the window back from another is a press too (RESUME after a
+    // window switch), not only a focus change.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display available (") + SDL_GetError() +
                 "); run with --headless to play through the console instead";

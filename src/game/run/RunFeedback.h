@@ -53,6 +53,9 @@ struct GameOverLabels {
     engine::UiElement* coins = nullptr;
     engine::UiElement* cause = nullptr;
     engine::UiElement* paused = nullptr; // "PAUSED", on the same window while a run is paused
+    // The window's RESTART button: after a game over it takes no press until the figures show,
+    // so a reflex tap at the death does not skip them.
+    engine::UiElement* restart = nullptr;
 };
 
 struct RunFeedbackRefs {

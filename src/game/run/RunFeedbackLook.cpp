@@ -97,6 +97,9 @@ void RunFeedback::stepArc(float dt) {
 
 void RunFeedback::breakCube() {
     deathAge_ = 0;
+    if (gameOver.restart) {
+        gameOver.restart->interactable = false;
+    }
     engine::MeshRenderer* look = player->jibunRend;
     const engine::Vec3 at = player->gameObject().position();
     for (std::size_t i = 0; i < shards.size(); ++i) {
@@ -153,6 +156,9 @@ void RunFeedback::stepDeath(float dt) {
     if (gameOver.group && deathAge_ >= panelDelay && !gameOver.group->activeSelf()) {
         fillGameOverPanel();
         gameOver.group->setActive(true);
+        if (gameOver.restart) {
+            gameOver.restart->interactable = true;
+        }
     }
 }
 

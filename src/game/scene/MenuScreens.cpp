@@ -501,7 +501,8 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
     const ShopParts shop = buildShop(b, lm, player, menuCanvas, palette);
     const MenuWindowParts menu = buildMenuWindow(b, lm, menuCanvas);
-    const GameOverLabels gameOver = buildGameOverLabels(b, *menu.window);
+    GameOverLabels gameOver = buildGameOverLabels(b, *menu.window);
+    gameOver.restart = menu.repeat->ui();
 
     lm.connect({
         .tutCanvas = &tutorial,

@@ -51,8 +51,11 @@ void HouseAdNetwork::showBanner(std::string_view) {
             addElement(world_, *banner_, "HouseBannerStrip", engine::UiKind::Image,
                        {0, engine::referenceHeight - 150, engine::referenceWidth, 150},
                        {0.15f, 0.12f, 0.3f, 1}, "ad_banner");
+        // In a run the strip is no dead zone: a press there is a press of the hold control.
+        strip.passesPressesToHoldControl = true;
         addLabel(world_, strip.gameObject(), "HouseBannerText", {0, 0, engine::referenceWidth, 150},
-                 "Zelk Drift: five skins to unlock!", 44);
+                 "Zelk Drift: five skins to unlock!", 44)
+            .passesPressesToHoldControl = true;
     }
     banner_->setActive(true);
 }
