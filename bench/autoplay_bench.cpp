@@ -23,6 +23,7 @@
 #include "game/track/PlatformPooler.h"
 #include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 #include "sim/SettingsLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -50,18 +51,9 @@ constexpr float frameLength = 1.0f / 60.0f;
 constexpr double steadyAfter = 5; // seconds into a run
 
 void AutoplayTenMinutes(benchmark::State& state) {
-    const Settings settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
-    engine::World world(engine::WorldOptions{.seed = 2026});
-    services::ScriptedServices services(world);
-    zelk::platform::MemoryPlainStore plain;
-    zelk::platform::MemoryEncryptedStore encrypted;
-    GameContext context;
-    context.plainStore = &plain;
-    context.encryptedStore = &encrypted;
-    context.settings = &settings;
-    services.attach(context);
-    registerGameScene(world, context);
-    world.loadScene(gameSceneName);
+    GameHarness game({.seed = 2026,
+                      .settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml")});
+    engine::World& world = game.world;
     autoplay::Autoplay autoplay(world);
     autoplay.setEnabled(true);
 

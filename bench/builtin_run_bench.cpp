@@ -30,6 +30,7 @@
 #include "game/track/PlatformManager.h"
 #include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 #include "sim/SettingsLoader.h"
 
 #include <array>
@@ -44,24 +45,17 @@ using namespace zelk;
 constexpr float frameLength = 1.0f / 60.0f;
 constexpr double steadyAfter = 10; // seconds of game time
 
-struct BuiltInGame {
+struct BuiltInGame : GameHarness {
     BuiltInGame(std::uint64_t seed, bool checks)
-        : settings(SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml")),
-          world(engine::WorldOptions{.seed = seed}), services(world), runChecks(world, checks),
-          bot(world) {
-        services.attach(context);
+        : GameHarness({.seed = seed,
+                       .settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml"),
+                       .loadScene = false}),
+          runChecks(world, checks), bot(world) {
         runChecks.attach(context);
-        registerGameScene(world, context);
-        world.loadScene(gameSceneName);
+        load();
         bot.setEnabled(true);
     }
 
-    Settings settings;
-    engine::World world;
-    services::ScriptedServices services;
-    platform::MemoryPlainStore plain;
-    platform::MemoryEncryptedStore encrypted;
-    GameContext context{.plainStore = &plain, .encryptedStore = &encrypted, .settings = &settings};
     RunChecks runChecks;
     autoplay::Autoplay bot;
 };

@@ -23,6 +23,7 @@
 #include "game/scene/GameScene.h"
 #include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 #include "sim/SettingsLoader.h"
 
 #include <SDL.h>
@@ -198,21 +199,15 @@ void WindowInputLatency(benchmark::State& state) {
     int presses = 0;
     double frameLength = 0;
     for (auto _ : state) {
-        const zelk::Settings settings =
-            zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
-        engine::World world({.seed = 5});
-        zelk::services::ScriptedServices services(world);
-        zelk::platform::MemoryPlainStore plain;
-        zelk::platform::MemoryEncryptedStore encrypted;
-        plain.SetInt(zelk::keys::TutieDone, 1); // straight to the start screen
-        plain.SetInt(zelk::keys::FPS30, rate == 30 ? 1 : 0);
-        zelk::GameContext context;
-        context.plainStore = &plain;
-        context.encryptedStore = &encrypted;
-        context.settings = &settings;
-        services.attach(context);
-        zelk::registerGameScene(world, context);
-        world.loadScene(zelk::gameSceneName);
+        zelk::GameHarness game(
+            {.seed = 5,
+             .settings = zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml"),
+             .tutorialDone = true, // straight to the start screen
+             .loadScene = false});
+        game.plain.SetInt(zelk::keys::FPS30, rate == 30 ? 1 : 0);
+        game.load();
+        engine::World& world = game.world;
+        const zelk::Settings& settings = game.settings;
 
         const Clock::time_point origin = Clock::now();
         PressDeliverer deliverer(origin);

@@ -31,6 +31,7 @@
 #include "platform/stores/SaveStores.h"
 #include "platform/stores/SodiumEncryptedStore.h"
 #include "platform/stores/SqlitePlainStore.h"
+#include "sim/GameHarness.h"
 #include "sim/LaunchScene.h"
 #include "sim/SettingsLoader.h"
 
@@ -53,16 +54,14 @@ const Settings& gameSettings() {
     return settings;
 }
 
-struct Game {
+// The game on stores that outlive it, as a restart finds them.
+struct Game : GameHarness {
     Game(PlainPreferenceStore& plain, EncryptedPreferenceStore& encrypted)
-        : world(engine::WorldOptions{.seed = 7}), settings(gameSettings()), services(world) {
+        : GameHarness({.seed = 7, .settings = gameSettings(), .loadScene = false}) {
         plain.SetInt(keys::TutieDone, 1);
         context.plainStore = &plain;
         context.encryptedStore = &encrypted;
-        context.settings = &settings;
-        services.attach(context);
-        registerGameScene(world, context);
-        world.loadScene(gameSceneName);
+        load();
         settle();
     }
     // Long enough for the start row to be laid from the filled pools.
@@ -71,14 +70,7 @@ struct Game {
             world.runFrame(1.0f / 60.0f);
         }
     }
-    LevelManager& levelManager() {
-        return *world.findWithTag("Player")->behaviour<PlayerController>()->theLevelManager;
-    }
-
-    engine::World world;
-    const Settings& settings;
-    services::ScriptedServices services;
-    GameContext context;
+    LevelManager& levelManager() { return *player().theLevelManager; }
 };
 
 struct Times {

@@ -19,6 +19,7 @@
 #include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -35,28 +36,19 @@ using namespace zelk;
 
 constexpr float frameLength = 1.0f / 60.0f;
 
-struct Run {
-    explicit Run(std::uint64_t seed) : world(engine::WorldOptions{seed}), bot(world) {
-        context.plainStore = &plain;
-        context.encryptedStore = &encrypted;
-        registerGameScene(world, context);
-        world.loadScene(gameSceneName);
+// The run alone (no menus), from the start button.
+struct Run : GameHarness {
+    explicit Run(std::uint64_t seed)
+        : GameHarness({.seed = seed, .settings = std::nullopt}), bot(world) {
         world.runFrame(frameLength);
         world.ui().clickAction("BeginGame");
         bot.setEnabled(true);
-    }
-    PlayerController& player() {
-        return *world.findWithTag(tags::Player)->behaviour<PlayerController>();
     }
     void frame() {
         bot.beforeFrame();
         world.runFrame(frameLength);
     }
 
-    zelk::platform::MemoryPlainStore plain;
-    zelk::platform::MemoryEncryptedStore encrypted;
-    GameContext context;
-    engine::World world;
     autoplay::Autoplay bot;
 };
 

@@ -30,6 +30,7 @@
 #include "game/scene/GameScene.h"
 #include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 #include "sim/SettingsLoader.h"
 
 #include <GLES3/gl3.h>
@@ -148,20 +149,12 @@ void WindowGameFrame(benchmark::State& state) {
         return;
     }
     // Wired as autoplay_bench.cpp wires the headless game, so the frame is the one a player sees.
-    const zelk::Settings settings =
-        zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
-    engine::World world({.seed = 5});
-    zelk::services::ScriptedServices services(world);
-    zelk::platform::MemoryPlainStore plain;
-    zelk::platform::MemoryEncryptedStore encrypted;
-    plain.SetInt(zelk::keys::TutieDone, 1); // straight to the start screen
-    zelk::GameContext context;
-    context.plainStore = &plain;
-    context.encryptedStore = &encrypted;
-    context.settings = &settings;
-    services.attach(context);
-    zelk::registerGameScene(world, context);
-    world.loadScene(zelk::gameSceneName);
+    zelk::GameHarness game(
+        {.seed = 5,
+         .settings = zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml"),
+         .tutorialDone = true}); // straight to the start screen
+    engine::World& world = game.world;
+    const zelk::Settings& settings = game.settings;
     zelk::autoplay::Autoplay autoplay(world);
     zelk::window::WindowOptions options;
     options.fontPath = settings.fontPath;

@@ -26,7 +26,7 @@ struct SceneLens {
 SceneLens sceneLens() {
     GameWorld game;
     game.frames(1);
-    engine::GameObject& camera = *game.world->findWithTag("MainCamera");
+    engine::GameObject& camera = *game.world.findWithTag("MainCamera");
     const CameraController& follow = *camera.behaviour<CameraController>();
     return {camera.camera()->fieldOfView, follow.speed1, follow.speed2, camera.eulerAngles()};
 }

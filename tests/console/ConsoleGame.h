@@ -5,19 +5,16 @@
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayCommands.h"
-#include "checks/InvariantChecker.h"
-#include "checks/InvariantStores.h"
-#include "config/Settings.h"
+#include "checks/RunChecks.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
 #include "engine/World.h"
 #include "frontend/headless/HeadlessFrameDriver.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
-#include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
-#include "platform/scripted/ScriptedServices.h"
 #include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -26,33 +23,39 @@
 
 namespace zelk::test {
 
-// The encrypted store in memory, counting its reads (the real one decrypts each).
-struct CountingEncryptedStore : platform::MemoryEncryptedStore {
+// Counts the reads of the encrypted store it passes through to (the real one decrypts each).
+struct CountingEncryptedStore : EncryptedPreferenceStore {
+    explicit CountingEncryptedStore(EncryptedPreferenceStore& inner) : inner(inner) {}
+    void Initialise(std::string_view password, std::string_view salt) override {
+        inner.Initialise(password, salt);
+    }
     bool HasKey(std::string_view key) override {
         ++reads;
-        return MemoryEncryptedStore::HasKey(key);
+        return inner.HasKey(key);
     }
     std::int32_t GetInt(std::string_view key) override {
         ++reads;
-        return MemoryEncryptedStore::GetInt(key);
+        return inner.GetInt(key);
     }
+    void SetInt(std::string_view key, std::int32_t value) override { inner.SetInt(key, value); }
+    EncryptedPreferenceStore& inner;
     int reads = 0;
 };
 
+// The harness's settings without the game-services identifiers.
+inline Settings consoleSettings() {
+    Settings settings = harnessSettings();
+    settings.gameServices = {};
+    return settings;
+}
+
 // Set up as a headless launch sets it up, with the invariant checks on.
-struct ConsoleGame {
-    explicit ConsoleGame(std::uint64_t seed) : world(engine::WorldOptions{.seed = seed}) {
-        settings.adGameId = "1234567";
-        settings.packageId = "com.zelk.drift";
-        settings.storeWebHost = "play.example.com";
-        context.plainStore = &plain;
-        context.encryptedStore = &checkedStore;
-        context.settings = &settings;
-        services.attach(context);
-        checker.compareBalanceWith(&encrypted);
-        checker.attach();
-        registerGameScene(world, context);
-        world.loadScene(gameSceneName);
+struct ConsoleGame : GameHarness {
+    explicit ConsoleGame(std::uint64_t seed)
+        : GameHarness({.seed = seed, .settings = consoleSettings(), .loadScene = false}) {
+        context.encryptedStore = &counted; // reads `encrypted`, counting
+        checks.attach(context);            // the checked store takes its place
+        load();
         console::addRunCommands(console);
         autoplay::addAutoplayCommands(console, autoplay);
     }
@@ -72,18 +75,10 @@ struct ConsoleGame {
         out.clear();
         return lines;
     }
-    PlayerController& player() {
-        return *world.findWithTag(tags::Player)->behaviour<PlayerController>();
-    }
-
-    engine::World world;
-    platform::MemoryPlainStore plain;
-    CountingEncryptedStore encrypted;
-    Settings settings;
-    services::ScriptedServices services{world};
-    GameContext context;
-    checks::InvariantChecker checker{world};
-    checks::CheckedEncryptedStore checkedStore{encrypted, checker};
+    CountingEncryptedStore counted{encrypted};
+    RunChecks checks{world, true};
+    checks::InvariantChecker& checker = checks.checker;
+    checks::CheckedEncryptedStore& checkedStore = checks.checkedStore;
     console::HeadlessFrameDriver driver{world};
     std::stringstream out;
     std::ostringstream err;

@@ -15,11 +15,11 @@ namespace {
 TEST(InvariantChecks, TheStoredBalanceIsReadOnceAndAgainOnlyAfterItIsWritten) {
     test::ConsoleGame game(7);
     ASSERT_EQ(game.run("frames 10\n"), 0) << game.err.str();
-    const int reads = game.encrypted.reads;
+    const int reads = game.counted.reads;
     const std::int64_t checks = game.checker.checks();
     ASSERT_EQ(game.run("frames 120\n"), 0) << game.err.str();
     EXPECT_EQ(game.checker.checks() - checks, 100); // 2 s of fixed steps of 0.02 s
-    EXPECT_EQ(game.encrypted.reads, reads);
+    EXPECT_EQ(game.counted.reads, reads);
     EXPECT_TRUE(game.checker.ok()) << game.checker.violation()->what;
 
     // Written by the script and not by the game: seen at the next fixed step.

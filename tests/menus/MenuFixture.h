@@ -1,39 +1,25 @@
 #pragma once
 // The game scene with its menu screens, in a world with the scripted services and in-memory
-// stores. Steps the world with exact frame lengths.
+// stores (the harness's defaults), loaded when a test has set the stores up. Steps the world
+// with exact frame lengths.
 
-#include "config/Settings.h"
 #include "engine/World.h"
 #include "game/menus/LevelManager.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
-#include "game/scene/GameContext.h"
-#include "game/scene/GameScene.h"
 #include "game/services/GooglePlayManager.h"
-#include "platform/scripted/ScriptedServices.h"
-#include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 
 #include <string>
 
 namespace zelk::testing {
 
-class MenuFixture {
+class MenuFixture : public GameHarness {
 public:
-    MenuFixture() : services(world) {
-        settings.adGameId = "1234567";
-        settings.packageId = "com.zelk.drift";
-        settings.storeWebHost = "play.example.com";
-        settings.gameServices = {"CgkIleaderboard001", "CgkIachievement050", "CgkIachievement100",
-                                 "CgkIcollect0000050", "CgkIcollect0000100"};
-        context.plainStore = &plain;
-        context.encryptedStore = &encrypted;
-        context.settings = &settings;
-        services.attach(context);
-        registerGameScene(world, context);
-    }
+    MenuFixture() : GameHarness({.loadScene = false}) {}
 
     void load() {
-        world.loadScene("Game");
+        GameHarness::load();
         frame();
     }
     void frame(float length = 0.02f) { world.runFrame(length); }
@@ -57,17 +43,7 @@ public:
     // Shown or hidden by its own flag (a parent screen may hide it as a whole).
     static bool shown(const engine::GameObject* object) { return object && object->activeSelf(); }
 
-    PlayerController& player() {
-        return *world.findWithTag("Player")->behaviour<PlayerController>();
-    }
     LevelManager& lm() { return *player().theLevelManager; }
-
-    engine::World world;
-    platform::MemoryPlainStore plain;
-    platform::MemoryEncryptedStore encrypted;
-    Settings settings;
-    services::ScriptedServices services;
-    GameContext context;
 };
 
 } // namespace zelk::testing

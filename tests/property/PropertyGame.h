@@ -5,16 +5,12 @@
 // failure can print the script that reproduces it with the binary.
 
 #include "checks/RunChecks.h"
-#include "config/Settings.h"
 #include "console/Console.h"
 #include "engine/World.h"
 #include "frontend/headless/HeadlessFrameDriver.h"
-#include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
-#include "game/scene/GameContext.h"
 #include "game/scene/GameScene.h"
-#include "platform/scripted/ScriptedServices.h"
-#include "platform/stores/MemoryPreferenceStores.h"
+#include "sim/GameHarness.h"
 #include "sim/SettingsLoader.h"
 
 #include <cstdint>
@@ -23,16 +19,14 @@
 
 namespace zelk::testing {
 
-class PropertyGame {
+class PropertyGame : public GameHarness {
 public:
     explicit PropertyGame(std::uint64_t seed)
-        : settings(SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml")),
-          world(engine::WorldOptions{.seed = seed}), services(world), checks(world, true),
-          driver(world), console(world, context, driver, out) {
-        services.attach(context);
+        : GameHarness({.seed = seed,
+                       .settings = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml"),
+                       .loadScene = false}) {
         checks.attach(context); // the checked store takes the encrypted one's place
-        registerGameScene(world, context);
-        world.loadScene(gameSceneName);
+        load();
     }
 
     // Runs one line; true when it ran (a line the console refuses leaves no trace and is not
@@ -56,22 +50,12 @@ public:
         player().CoinCount += coins;
     }
 
-    PlayerController& player() {
-        return *world.findWithTag(tags::Player)->behaviour<PlayerController>();
-    }
-
-    Settings settings;
-    engine::World world;
-    services::ScriptedServices services;
-    platform::MemoryPlainStore plain;
-    platform::MemoryEncryptedStore encrypted;
-    GameContext context{.plainStore = &plain, .encryptedStore = &encrypted, .settings = &settings};
-    RunChecks checks;
+    RunChecks checks{world, true};
     checks::InvariantChecker& checker = checks.checker;
     checks::CheckedEncryptedStore& checked = checks.checkedStore;
-    console::HeadlessFrameDriver driver;
+    console::HeadlessFrameDriver driver{world};
     std::ostringstream out;
-    console::Console console;
+    console::Console console{world, context, driver, out};
     std::string script;
 };
 

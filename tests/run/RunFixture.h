@@ -6,35 +6,21 @@
 #include "engine/World.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
-#include "game/scene/GameContext.h"
-#include "game/scene/GameScene.h"
 #include "game/track/PlatformManager.h"
-#include "platform/stores/MemoryPreferenceStores.h"
-
-#include <memory>
+#include "sim/GameHarness.h"
 
 namespace zelk::testing {
 
 inline constexpr float frame60 = 1.0f / 60.0f;
 
-struct GameWorld {
+// The run alone: no settings, so no menus and no outside services.
+struct GameWorld : GameHarness {
     explicit GameWorld(std::uint64_t seed = 1, SceneTuning tuning = {})
-        : world(std::make_unique<engine::World>(engine::WorldOptions{seed})) {
-        context.plainStore = &plain;
-        context.encryptedStore = &encrypted;
-        registerGameScene(*world, context, tuning);
-        world->loadScene(gameSceneName);
-    }
+        : GameHarness({.seed = seed, .settings = std::nullopt, .tuning = tuning}) {}
 
-    PlayerController& player() {
-        return *world->findWithTag(tags::Player)->behaviour<PlayerController>();
-    }
-    PlatformManager& generator() {
-        return *world->findWithTag(tags::PlatformManager)->behaviour<PlatformManager>();
-    }
     void frames(int count, float length = frame60) {
         for (int n = 0; n < count; ++n) {
-            world->runFrame(length);
+            world.runFrame(length);
         }
     }
     void seconds(float s, float length = frame60) {
@@ -43,14 +29,9 @@ struct GameWorld {
     // Presses the start button and waits until the run has begun.
     void begin() {
         frames(1);
-        world->ui().clickAction("BeginGame");
+        world.ui().clickAction("BeginGame");
         seconds(1.1f);
     }
-
-    platform::MemoryPlainStore plain;
-    platform::MemoryEncryptedStore encrypted;
-    GameContext context;
-    std::unique_ptr<engine::World> world;
 };
 
 } // namespace zelk::testing

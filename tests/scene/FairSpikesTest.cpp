@@ -146,13 +146,13 @@ struct ReactingPlayer {
 
     void beforeFrame(GameWorld& game, const std::vector<const engine::MeshRenderer*>& looks,
                      Track track) {
-        const double now = game.world->time().time;
+        const double now = game.world.time().time;
         Sight sight{now, {}};
         for (std::size_t n = 0; n < beds; ++n) {
             sight.shown[n] = looks[n]->visible;
         }
         sights.push_back(sight);
-        engine::UiSystem& ui = game.world->ui();
+        engine::UiSystem& ui = game.world.ui();
         const PlayerController& p = game.player();
         if (tapping) {
             ui.releaseHoldControl(console::holdPointer);
@@ -163,7 +163,7 @@ struct ReactingPlayer {
             tapping = ui.pressHoldControl(console::holdPointer);
             return;
         }
-        const engine::Time& time = game.world->time();
+        const engine::Time& time = game.world.time();
         const float coast = p.speed * (time.deltaTime + time.fixedDeltaTime);
         // Let go 0.4 s after seeing the spikes of every bed ahead sunk.
         if (holding) {
@@ -268,11 +268,11 @@ TEST(FairSpikes, APlayerReactingWithinFourTenthsOfASecondGetsPastGoingOnOrStoppi
             PlayerController& p = game.player();
             p.speed = c.speed;
             game.frames(delay, frame);
-            ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+            ASSERT_TRUE(game.world.ui().clickAction("BeginGame"));
             ReactingPlayer player{c.kind, c.reaction, looks.size()};
             for (int n = 0; n < 8 * c.fps && p.alive && !past(p, c.track); ++n) {
                 player.beforeFrame(game, looks, c.track);
-                game.world->runFrame(frame);
+                game.world.runFrame(frame);
             }
             const std::string at = std::string(c.track == Track::Straight      ? "straight"
                                                : c.track == Track::AfterCorner ? "corner"

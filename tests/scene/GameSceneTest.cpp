@@ -19,15 +19,13 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
     PlatformManager& generator = game.generator();
     const std::int32_t row = generator.ForLoopMax;
     // The start platform and the row: the cube has touched nothing yet.
-    EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
-              static_cast<std::size_t>(row + 1));
+    EXPECT_EQ(dumps::dumpPlatforms(game.world)["active"].size(), static_cast<std::size_t>(row + 1));
     EXPECT_FALSE(game.player().beginGame);
 
-    ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    ASSERT_TRUE(game.world.ui().clickAction("BeginGame"));
     game.frames(2);
     // One more, laid for the cube's first touch of the start platform.
-    EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
-              static_cast<std::size_t>(row + 2));
+    EXPECT_EQ(dumps::dumpPlatforms(game.world)["active"].size(), static_cast<std::size_t>(row + 2));
     game.seconds(1.1f);
     PlayerController& player = game.player();
     EXPECT_TRUE(player.beginGame);
@@ -35,7 +33,7 @@ TEST(GameScene, StartsOnALaidTrackAndRunsFromTheStartButton) {
     game.seconds(0.5f);
     EXPECT_GT(player.jibunXform->position().x, x0 + 1.5f);
     EXPECT_TRUE(player.alive);
-    EXPECT_EQ(dumps::dumpPlayer(*game.world)["heading"], "+X");
+    EXPECT_EQ(dumps::dumpPlayer(game.world)["heading"], "+X");
 }
 
 } // namespace
@@ -47,7 +45,7 @@ namespace {
 TEST(GameScene, AStartPressedBeforeTheTrackHasRisenDoesNotDropTheCube) {
     GameWorld game;
     game.frames(1);
-    ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    ASSERT_TRUE(game.world.ui().clickAction("BeginGame"));
     game.seconds(2.5f);
     EXPECT_TRUE(game.player().alive);
     EXPECT_TRUE(game.player().beginGame);
@@ -65,13 +63,13 @@ TEST(GameScene, AJumpWindowOpensOnTheFarHalfAndTheJumpLandsMidPlatformAtEverySpe
         const float levels = (speed - 4.6f) / 0.1f;
         p.JumpUpYVal = 1.5f - 0.015f * levels;
         p.JumpXZVal = 1.2f - 0.01f * levels;
-        autoplay::Autoplay bot(*game.world);
+        autoplay::Autoplay bot(game.world);
         bot.setEnabled(true);
         // Drive until the first jump has been made and landed (or the run ends).
         bool jumped = false;
         for (int n = 0; n < 60 * 40 && p.alive; ++n) {
             bot.beforeFrame();
-            game.world->runFrame(frame60);
+            game.world.runFrame(frame60);
             jumped = jumped || p.jumpUp || p.jumpDown;
             if (jumped && !p.jumpUp && !p.jumpDown && p.jibunRB->velocity.y == 0) {
                 break;
@@ -174,19 +172,19 @@ TEST(GameScene, TheStartScreenLeftAloneTwentySecondsSinksNothingAndHandsOutNoCoi
     EXPECT_EQ(g.totalPlatformNombor, g.ForLoopMax);
     EXPECT_EQ(p.lastTrackTag, tags::BasicPlatform);
 
-    autoplay::Autoplay bot(*game.world);
+    autoplay::Autoplay bot(game.world);
     bot.setEnabled(true);
-    ASSERT_TRUE(game.world->ui().clickAction("BeginGame"));
+    ASSERT_TRUE(game.world.ui().clickAction("BeginGame"));
     game.frames(2);
     // The start is the cube's first touch: the coin is taken and the next platform laid.
     EXPECT_EQ(p.CoinCount, 1);
     EXPECT_EQ(g.totalPlatformNombor, g.ForLoopMax);
-    EXPECT_EQ(dumps::dumpPlatforms(*game.world)["active"].size(),
+    EXPECT_EQ(dumps::dumpPlatforms(game.world)["active"].size(),
               static_cast<std::size_t>(g.ForLoopMax + 2));
     auto play = [&](float seconds) {
         for (int n = 0; n < static_cast<int>(seconds * 60) && p.alive; ++n) {
             bot.beforeFrame();
-            game.world->runFrame(frame60);
+            game.world.runFrame(frame60);
         }
     };
     play(8.7f);

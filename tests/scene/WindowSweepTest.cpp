@@ -50,14 +50,14 @@ void setLevel(GameWorld& game, int level) {
 // alone after them.
 struct SweptRun {
     SweptRun(const SweepCase& c, int botFrames)
-        : game(c.seed), bot(*game.world), frame(1.0f / c.fps) {
+        : game(c.seed), bot(game.world), frame(1.0f / c.fps) {
         setLevel(game, c.level);
         bot.setEnabled(true);
         game.frames(1, frame);
-        game.world->ui().clickAction("BeginGame");
+        game.world.ui().clickAction("BeginGame");
         for (int n = 0; n < botFrames; ++n) {
             bot.beforeFrame();
-            game.world->runFrame(frame);
+            game.world.runFrame(frame);
         }
         bot.setEnabled(false);
     }
@@ -79,7 +79,7 @@ std::optional<int> framesBeforeWindow(const SweepCase& c, Window kind) {
             return std::nullopt; // a window of the kind was open before: not this one
         }
         probe.bot.beforeFrame();
-        probe.game.world->runFrame(probe.frame);
+        probe.game.world.runFrame(probe.frame);
         if (isOpen(p, kind)) {
             return n;
         }
@@ -140,10 +140,10 @@ TEST(WindowSweep, APressOnEveryFrameOfATurnWindowLeavesTheCubeOnTheNewRun) {
                           p.jibunXform->position());
             ASSERT_NE(corner, nullptr);
             const engine::Vec3 pressedAt = p.jibunXform->position();
-            const std::int64_t stepsBefore = r.game.world->time().fixedStepCount;
-            r.game.world->ui().pressHoldControl(console::holdPointer);
+            const std::int64_t stepsBefore = r.game.world.time().fixedStepCount;
+            r.game.world.ui().pressHoldControl(console::holdPointer);
             r.run(1);
-            r.game.world->ui().releaseHoldControl(console::holdPointer);
+            r.game.world.ui().releaseHoldControl(console::holdPointer);
             const engine::Vec3 heading = headingOf(p);
             if (heading.x == oldHeading.x && heading.z == oldHeading.z) {
                 if (turned == 0 && k < 2) {
@@ -156,7 +156,7 @@ TEST(WindowSweep, APressOnEveryFrameOfATurnWindowLeavesTheCubeOnTheNewRun) {
             // A turn moves nothing at once: in the press's frame the cube only went on along
             // the old heading, by the frame's steps.
             const float steps =
-                static_cast<float>(r.game.world->time().fixedStepCount - stepsBefore);
+                static_cast<float>(r.game.world.time().fixedStepCount - stepsBefore);
             const engine::Vec3 expected = pressedAt + oldHeading * (p.speed * 0.02f * steps);
             EXPECT_NEAR(p.jibunXform->position().x, expected.x, 1e-4f) << at;
             EXPECT_NEAR(p.jibunXform->position().z, expected.z, 1e-4f) << at;
@@ -193,9 +193,9 @@ TEST(WindowSweep, APressOnEveryFrameOfAJumpWindowLandsOnTheNextPlatform) {
                           p.jibunXform->position());
             ASSERT_NE(jump, nullptr);
             const float rise = jump->compareTag(tags::BasicPlatformJump) ? 1.0f : -1.0f;
-            r.game.world->ui().pressHoldControl(console::holdPointer);
+            r.game.world.ui().pressHoldControl(console::holdPointer);
             r.run(1);
-            r.game.world->ui().releaseHoldControl(console::holdPointer);
+            r.game.world.ui().releaseHoldControl(console::holdPointer);
             if (!p.jumpUp && !p.jumpDown) {
                 if (jumped == 0 && k < 2) {
                     continue; // the window was not open yet when the press came
@@ -269,8 +269,8 @@ TEST(WindowSweep, APressMadeAtAnyMillisecondOfATurnWindowTurnsAndOneJustAfterDoe
         {
             SweptRun probe(c, *before);
             const PlayerController& p = probe.game.player();
-            const engine::World& world = *probe.game.world;
-            probe.game.world->setFixedStepObserver([&] {
+            const engine::World& world = probe.game.world;
+            probe.game.world.setFixedStepObserver([&] {
                 const double at = stepMoment(world.time());
                 if (isOpen(p, Window::Turn) && window.open < 0) {
                     window.open = at;
@@ -284,7 +284,7 @@ TEST(WindowSweep, APressMadeAtAnyMillisecondOfATurnWindowTurnsAndOneJustAfterDoe
                     window.close = world.time().unscaledTime;
                 }
             }
-            probe.game.world->setFixedStepObserver({});
+            probe.game.world.setFixedStepObserver({});
             ASSERT_GT(window.close, window.open + 0.1) << where(c, 0);
         }
         // A press `at` seconds since the scene's start, held 50 ms; played on half a second past
@@ -292,17 +292,16 @@ TEST(WindowSweep, APressMadeAtAnyMillisecondOfATurnWindowTurnsAndOneJustAfterDoe
         const auto pressAt = [&](double at, bool& turned) {
             SweptRun r(c, *before);
             const PlayerController& p = r.game.player();
-            const engine::Time& time = r.game.world->time();
+            const engine::Time& time = r.game.world.time();
             while (time.unscaledTime + r.frame < at) {
                 r.run(1);
             }
             const engine::Vec3 oldHeading = headingOf(p);
             const auto micros = std::llround((at - time.unscaledTime) * 1e6);
-            r.game.world->ui().pressHoldControl(console::holdPointer,
-                                                engine::EventTime::at(micros));
+            r.game.world.ui().pressHoldControl(console::holdPointer, engine::EventTime::at(micros));
             {
                 // Taken just before the first step of its frame whose moment is at or after it.
-                PressPlace place(*r.game.world);
+                PressPlace place(r.game.world);
                 r.run(1);
                 const auto& moments = place.stepMoments;
                 const auto first =
@@ -313,7 +312,7 @@ TEST(WindowSweep, APressMadeAtAnyMillisecondOfATurnWindowTurnsAndOneJustAfterDoe
             while (time.unscaledTime < at + 0.05) {
                 r.run(1);
             }
-            r.game.world->ui().releaseHoldControl(console::holdPointer);
+            r.game.world.ui().releaseHoldControl(console::holdPointer);
             while (time.unscaledTime < window.close + 0.5 && p.alive) {
                 r.run(1);
             }

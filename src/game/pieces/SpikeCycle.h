@@ -26,9 +26,13 @@ class SpikeCycle : public engine::Behaviour {
 public:
     enum class Phase { Down, Tell, Up };
 
-    float downSeconds = 1.0f;
-    float tellSeconds = 0.3f;
-    float upSeconds = 0.5f;
+    // The phases' lengths as the game is tuned (SceneTuning.h says why), the scene's defaults.
+    static constexpr float tunedDownSeconds = 1.4f;
+    static constexpr float tunedTellSeconds = 0.45f;
+    static constexpr float tunedUpSeconds = 0.35f;
+    float downSeconds = tunedDownSeconds;
+    float tellSeconds = tunedTellSeconds;
+    float upSeconds = tunedUpSeconds;
     float holdBackDistance = 0.0f;
     float raisedHeight = 0.0f; // renderer offset when up
     // Through the tell the offset rises from the first to the second fraction of raisedHeight.

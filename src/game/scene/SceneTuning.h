@@ -4,6 +4,7 @@
 // every level, and a missed one drops it to the death zone.
 
 #include "engine/Math.h"
+#include "game/pieces/SpikeCycle.h"
 
 #include <cstdint>
 
@@ -51,7 +52,9 @@ struct SceneTuning {
     //   What spikes punish is a stop made onto them late, or a let-go before they sink.
     // The down phase is long enough for a cube that waited, let go and slid on to come close
     // again before the next rise.
-    float spikeDown = 1.4f, spikeTell = 0.45f, spikeUp = 0.35f;
+    float spikeDown = SpikeCycle::tunedDownSeconds;
+    float spikeTell = SpikeCycle::tunedTellSeconds;
+    float spikeUp = SpikeCycle::tunedUpSeconds;
     float spikeHoldBack = 5.6f;
 
     // Copies made up front: at the top speed a platform is laid about seven times a second and
