@@ -1,8 +1,10 @@
-# The browser build's two programs:
+# The browser build's programs:
 #   index.html (+ .js, .wasm, .data): the game in a page, with its settings and font packaged
 #     and its saves in IndexedDB;
 #   zelk-drift-headless.js: the headless game for Node, reading and writing the real files of
-#     the machine it runs on (scripts, --data-dir), one file with its WebAssembly inside.
+#     the machine it runs on (scripts, --data-dir), one file with its WebAssembly inside;
+#   make-icons.js: the game's icon as PNGs (the same drawing as the desktop's), run under Node
+#     by scripts/web/build.sh for the page's manifest and favicon.
 
 set(zelk_web_dir "${CMAKE_SOURCE_DIR}/web")
 # The font the settings name, packaged at the same path so the settings need no change.
@@ -27,7 +29,8 @@ target_link_options(zelk-drift PRIVATE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   # The page's state query (see src/app/BrowserLaunch.cpp) and what JavaScript calls it with.
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_zelk_page_dump\"]"
+  # The page's callbacks into the game (BrowserFrameLoop.cpp, PageServices.cpp).
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_zelk_page_dump\",\"_zelk_page_visibility\",\"_zelk_page_share_ended\",\"_zelk_page_haptics\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]"
   "SHELL:--pre-js ${zelk_web_dir}/saves.js"
   "SHELL:--shell-file ${zelk_web_dir}/shell.html"
@@ -59,3 +62,12 @@ target_link_options(zelk-drift-headless PRIVATE
   "SHELL:--pre-js ${zelk_web_dir}/node-env.js"
   # Node's fetch cannot load a file: the WebAssembly goes inside the script.
   -sSINGLE_FILE=1)
+
+# The icon drawn by the same code as the desktop's, for the page's manifest and favicon.
+add_executable(make-icons-node ${CMAKE_SOURCE_DIR}/tools/make-icons.cpp
+                               ${CMAKE_SOURCE_DIR}/src/frontend/sdl/system/AppIcon.cpp)
+target_include_directories(make-icons-node PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(make-icons-node SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+set_target_properties(make-icons-node PROPERTIES OUTPUT_NAME make-icons)
+target_link_options(make-icons-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                    -sSINGLE_FILE=1)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `make web`: the game for the browser in build/web/ (index.html and its files, for any static
-# server) and the headless game for Node (build/web/zelk-drift-headless.js).
+# `make web`: the game for the browser in build/web/ (index.html and its files, each with a
+# precompressed .br and .gz beside it, for any static server) and the headless game for Node
+# (build/web/zelk-drift-headless.js).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -25,4 +26,7 @@ out="$root/build/web"
 rm -rf "$out"
 mkdir -p "$out"
 cp "$tree"/index.{html,js,wasm,data} "$tree/zelk-drift-headless.js" "$out/"
-echo "build/web: $(du -sh "$out" | cut -f1) (serve it with: python3 -m http.server -d build/web -b 127.0.0.1 8000)"
+# The icons for the manifest and the favicon, drawn by the game's own icon code under Node.
+node --no-experimental-fetch "$tree/make-icons.js" "$tree/icons" 32 180 192 512
+node "$here/finish-page.mjs" "$out" "$root/web" "$tree/icons"
+echo "build/web: $(du -sh "$out" | cut -f1) (serve it with: node tests/web/serve.mjs build/web 8000)"

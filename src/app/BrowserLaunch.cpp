@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "frontend/sdl/BrowserFrameLoop.h"
 #include "frontend/sdl/WindowApp.h"
+#include "frontend/sdl/system/PageServices.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/stores/ReplayFiles.h"
@@ -44,8 +45,8 @@ public:
           replays_(launch.dataFolder, world_.log()),
           services_(world_, stores_.database(), settings_, clipboard_, launcher_,
                     launch.options.offline),
-          checks_(world_, launch.options.checksInvariants()),
-          scene_(world_, settings_, stores_, services_, &replays_, checks_) {}
+          checks_(world_, launch.options.checksInvariants()), page_(services_.share),
+          scene_(world_, settings_, stores_, services_, &replays_, checks_, page_) {}
 
     bool start(std::string& error) {
         window::WindowOptions options;
@@ -69,6 +70,7 @@ private:
     window::SdlUrlLauncher launcher_;
     platform::DesktopServices services_;
     RunChecks checks_;
+    window::PageServices page_; // the page's share and haptics, over the desktop's
     LaunchScene scene_;
 };
 

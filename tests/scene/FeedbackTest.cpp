@@ -6,8 +6,10 @@
 #include "game/run/DeathCause.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/services/AdNetwork.h"
+#include "game/services/Haptics.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace zelk {
@@ -74,6 +76,27 @@ TEST(FeedbackTest, AScriptedRunIsHeardActionByAction) {
     }
     // The game over is the last thing heard of the run, once.
     EXPECT_EQ(std::count(names.begin(), names.end(), "gameOver"), 1);
+}
+
+TEST(FeedbackTest, TheDeviceBuzzesAtEachTurnAndJumpAndOnceAtTheDeath) {
+    struct Counted : Haptics {
+        std::map<HapticCue, int> pulses;
+        void pulse(HapticCue cue) override { ++pulses[cue]; }
+    } haptics;
+    test::ConsoleGame g(11);
+    g.context.haptics = &haptics;
+    ASSERT_EQ(g.run(std::string("reload\n") + playedRun), 0) << g.err.str();
+    const auto lines = g.printed();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_FALSE(lines[1]["alive"]);
+    const auto names = soundNames(lines[0]);
+    const auto heard = [&](std::string_view name) {
+        return static_cast<int>(std::count(names.begin(), names.end(), name));
+    };
+    EXPECT_EQ(haptics.pulses[HapticCue::Turn], heard("turn"));
+    EXPECT_EQ(haptics.pulses[HapticCue::Jump], heard("jumpUp") + heard("jumpDown"));
+    EXPECT_GT(haptics.pulses[HapticCue::Turn] + haptics.pulses[HapticCue::Jump], 0);
+    EXPECT_EQ(haptics.pulses[HapticCue::Death], 1);
 }
 
 TEST(FeedbackTest, APressOnAnEmptyBarIsRefusedAudibly) {

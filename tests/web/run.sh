@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser build's tests, for `make test`: builds it (make web), installs the test's npm
 # packages from the lock file, then compares the headless game under Node with the native one
-# and plays the page in headless Chromium. Needs the native dev build (build/dev). Each step
-# says how long it took, as the library build from source dominates a run without its cache.
+# and plays the page in headless Chromium, on a desktop and as a phone. Needs the native dev
+# build (build/dev). Each step says how long it took, as the library build from source
+# dominates a run without its cache.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -17,3 +18,4 @@ step "npm ci" bash -c "cd '$here' && npm ci --no-audit --no-fund --loglevel=erro
 step "Node against native" "$here/node-hash-test.sh" "$root/build/dev/zelk-drift" \
   "$root/build/web/zelk-drift-headless.js"
 step "the page in Chromium" node "$here/browser-test.mjs" "$root/build/web" "$root/build/web-test"
+step "the page as a phone meets it" node "$here/phone-test.mjs" "$root/build/web" "$root/build/web-test"

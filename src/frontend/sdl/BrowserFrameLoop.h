@@ -2,7 +2,8 @@
 // The page's frame loop: the browser calls one frame per display refresh
 // (emscripten_set_main_loop at the browser's own rate), never a blocking loop. Each frame
 // measures its real length, polls the canvas's input, runs one engine frame, feeds the audio,
-// draws and presents. Only in the browser build.
+// draws and presents. At a target of 30 frames a second it runs every other display refresh.
+// Only in the browser build.
 
 #include <string>
 
@@ -18,5 +19,9 @@ struct WindowOptions;
 // The world, and everything it uses, must live as long as the page. False with a reason when
 // the canvas cannot be used (no WebGL 2, no font).
 bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options, std::string& error);
+
+// The tab was hidden or shown again. Hidden: the run pauses and the app goes to the background
+// at once, in one more frame. Shown: it comes back, and the time away counts as no frame.
+void pageVisibilityChanged(bool hidden);
 
 } // namespace zelk::window

@@ -30,6 +30,12 @@ void RunFeedback::start() {
     world().ui().clickListener = [this](const engine::UiElement&) { play(sounds.click); };
 }
 
+void RunFeedback::buzz(HapticCue cue) {
+    if (haptics) {
+        haptics->pulse(cue);
+    }
+}
+
 void RunFeedback::play(engine::AudioSource* source) {
     if (source) {
         source->play(); // silent when sound is off: the sources are under the music object
@@ -68,14 +74,17 @@ void RunFeedback::watchRun() {
     const int heading = headingOf(p);
     if (heading != heading_ && heading >= 0 && heading_ >= 0 && p.alive) {
         play(sounds.turn);
+        buzz(HapticCue::Turn);
     }
     heading_ = heading;
     if (p.jumpUp && !jumpUp_) {
         play(sounds.jumpUp);
+        buzz(HapticCue::Jump);
         beginArc();
     }
     if (p.jumpDown && !jumpDown_) {
         play(sounds.jumpDown);
+        buzz(HapticCue::Jump);
         beginArc();
     }
     jumpUp_ = p.jumpUp;
@@ -92,6 +101,7 @@ void RunFeedback::watchRun() {
     level_ = generator->currentLevel;
     if (alive_ && !p.alive) {
         play(sounds.gameOver);
+        buzz(HapticCue::Death);
         breakCube();
     }
     alive_ = p.alive;

@@ -1,9 +1,10 @@
 #pragma once
 // What the player hears and sees of the run besides the track itself: a sound for every action
 // (turn, jump up, jump down, refused press, level-up, game over, menu click, purchase, rewarded
-// payout), the jump drawn as a short arc, the felt death (a camera shake, the cube breaking
-// apart, the game-over sound) and the readouts around a run (the start screen's best score and
-// balance, "LEVEL n", "+1" and "+200" rising, the game-over panel).
+// payout), a buzz of the device at a turn, a jump and a death, the jump drawn as a short arc, the
+// felt death (a camera shake, the cube breaking apart, the game-over sound) and the readouts around
+// a run (the start screen's best score and balance, "LEVEL n", "+1" and "+200" rising, the
+// game-over panel).
 //
 // Presentation only: it watches the run state after every frame's updates and writes nothing
 // but its own sources, labels, shards, the cube's drawing offset and the camera's shake. Its
@@ -14,6 +15,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
+#include "game/services/Haptics.h"
 
 #include <array>
 #include <cstdint>
@@ -64,6 +66,7 @@ struct RunFeedbackRefs {
     engine::Camera* camera = nullptr;
     engine::GameObject* cameraObject = nullptr; // the camera's object, for where things are drawn
     EncryptedPreferenceStore* encryptedStore = nullptr; // optional: the best as saved
+    Haptics* haptics = nullptr;                         // optional: a buzz at a turn, jump, death
     RunSoundSources sounds;
     static constexpr std::size_t shardCount = 8;
     std::array<engine::GameObject*, shardCount> shards{};
@@ -99,6 +102,7 @@ private:
     void watchRun();
     void watchBalance();
     void play(engine::AudioSource* source);
+    void buzz(HapticCue cue);
 
     void beginArc();
     void stepArc(float dt);

@@ -17,6 +17,8 @@ class LinkOpener;
 class LocalClock;
 struct DailyRunState;
 
+class Haptics;
+
 struct GameContext {
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
@@ -30,6 +32,7 @@ struct GameContext {
     LinkOpener* links = nullptr;
     LocalClock* clock = nullptr;    // the local date and time the game sees
     DailyRunState* daily = nullptr; // null: this launch offers no daily run
+    Haptics* haptics = nullptr;     // null: the device does not buzz
 };
 
 } // namespace zelk

@@ -28,6 +28,11 @@ private:
 
 void ClipboardShare::startShare(const ShareIntent& intent) {
     const bool copied = clipboard_.setText(intent.subject + "\n" + intent.text);
+    showNote(copied ? "Copied to the clipboard: paste it anywhere to share"
+                    : "Could not copy to the clipboard");
+}
+
+void ClipboardShare::showNote(std::string_view text) {
     if (!toastCanvas_) {
         toastCanvas_ = &makeOverlayCanvas(world_, "ShareToast", overlaySortOrder + 3);
         // High on the screen, where neither the start screen nor a run has a control (the
@@ -42,8 +47,7 @@ void ClipboardShare::startShare(const ShareIntent& intent) {
         toastText_->raycastTarget = false;
         toastCanvas_->addBehaviour<HideAfter>().seconds = toastSeconds;
     }
-    toastText_->text = copied ? "Copied to the clipboard: paste it anywhere to share"
-                              : "Could not copy to the clipboard";
+    toastText_->text = text;
     toastCanvas_->setActive(false);
     toastCanvas_->setActive(true); // restarts the timer
 }

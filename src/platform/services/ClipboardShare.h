@@ -5,6 +5,8 @@
 #include "engine/Ui.h"
 #include "game/services/ShareAndLinks.h"
 
+#include <string_view>
+
 namespace engine {
 class GameObject;
 class UiElement;
@@ -24,6 +26,8 @@ public:
         : world_(world), clipboard_(clipboard) {}
 
     void startShare(const ShareIntent& intent) override;
+    // The short note on screen, for a share that ends another way (the page's).
+    void showNote(std::string_view text);
 
     const engine::UiElement* toast() const { return toastText_; }
 
