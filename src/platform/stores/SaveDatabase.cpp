@@ -26,7 +26,6 @@ namespace {
 
 constexpr int BusyTimeoutMs = 1000;
 constexpr int JournalMergePages = 32;
-constexpr int JournalKeptBytes = 64 * 1024;
 
 std::string timestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -351,14 +350,12 @@ std::optional<SaveDatabase::Fault> SaveDatabase::setUpJournal() {
     if (!singleValue(db_, "PRAGMA journal_mode = WAL", result) || result != "wal") {
         return Fault{"cannot use a WAL journal: " + std::string(sqlite3_errmsg(db_)), std::nullopt};
     }
-    // Every commit adds a page or more to the journal. Merged into the file every
-    // JournalMergePages pages, and cut back to JournalKeptBytes when it starts over, it stays
-    // small enough for a nearly full disk (SQLite's own default lets it reach 4 MB).
-    const std::string merge = "PRAGMA wal_autocheckpoint = " + std::to_string(JournalMergePages);
-    const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(JournalKeptBytes);
-    if (!singleValue(db_, merge, result) || !singleValue(db_, limit, result)) {
-        return Fault{sqlite3_errmsg(db_), std::nullopt};
-    }
+    // Every commit adds a page or more to the journal. Merged into the file and emptied every
+    // JournalMergePages pages, it stays small enough for a nearly full disk (SQLite's own
+    // merge lets it reach 4 MB). Emptied, not written over from its start as SQLite's own
+    // merge does: a launch stopped while writing over old frames would leave a frame that
+    // looks committed but does not check, which opening would report as a lost save.
+    sqlite3_wal_hook(db_, &SaveDatabase::mergeJournal, nullptr);
     return std::nullopt;
 }
 
@@ -458,6 +455,14 @@ std::optional<SaveDatabase::Fault> SaveDatabase::createTables() {
         }
     }
     return std::nullopt;
+}
+
+int SaveDatabase::mergeJournal(void*, sqlite3* db, const char* name, int frames) {
+    if (frames >= JournalMergePages) {
+        // A failure leaves the journal as it is, to be merged at a later commit.
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
 }
 
 // A new file's tables go into the file itself, which is synced, and so is the folder that

@@ -154,6 +154,7 @@ private:
     void closeFile();
     bool moveAside(const std::string& reason);
     void logEarlierCopies();
+    static int mergeJournal(void*, sqlite3* db, const char* name, int frames);
     void logCutShort(std::uintmax_t bytes);
     void logFailure(std::string_view what, std::string_view sql);
     void rollBackIfOpen();
