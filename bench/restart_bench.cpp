@@ -83,7 +83,7 @@ struct Times {
     }
     // From RestartGame (outside a frame, so the load happens at once) to the end of the new
     // scene's first frame.
-    template <class Restart> void timeRestart(engine::World& world, Restart&& restart) {
+    template <class Restart> [[gnu::noinline]] void timeRestart(engine::World& world, Restart&& restart) {
         const bench::AllocationScope scope;
         const auto start = std::chrono::steady_clock::now();
         restart();

@@ -133,6 +133,7 @@ public:
 
 private:
     friend class ActiveLists;
+    friend class RoutineScheduler; // counts the routines it runs for the object
     friend class World;
     // Which listed hooks T overrides: a hook named through T that is still Behaviour's is not
     // overridden. One T cannot name (a private override) counts as overridden.
@@ -203,6 +204,7 @@ private:
     Vec3 localEuler_{0, 0, 0};
     Vec3 animationOffset_{0, 0, 0};
     std::uint64_t placementVersion_ = 0;
+    std::uint32_t liveRoutines_ = 0; // not yet finished or cancelled
 
     PooledVector<std::unique_ptr<Behaviour>> behaviours_;
     PooledVector<std::unique_ptr<BoxCollider>> colliders_;

@@ -140,6 +140,7 @@ void RoutineScheduler::start(Behaviour& owner, Routine routine) {
     Slot& slot = slots_[index];
     slot.handle = handle;
     slot.owner = &owner.gameObject();
+    ++owner.gameObject().liveRoutines_;
     slot.order = nextOrder_++;
     slot.live = true;
     slot.cancelled = false;
@@ -169,6 +170,9 @@ void RoutineScheduler::finish(std::uint32_t index) {
     slot.handle = {};
     slot.live = false;
     slot.cancelled = false;
+    if (slot.owner) {
+        --slot.owner->liveRoutines_;
+    }
     slot.owner = nullptr;
     ++slot.generation;
     --live_;
@@ -182,7 +186,13 @@ void RoutineScheduler::cancel(std::uint32_t index) {
         return;
     }
     if (slot.running) {
-        slot.cancelled = true; // ends when it next suspends
+        // It ends when it next suspends, and may outlive its object: from here on it is no
+        // longer the object's.
+        if (slot.owner) {
+            --slot.owner->liveRoutines_;
+            slot.owner = nullptr;
+        }
+        slot.cancelled = true;
     } else {
         finish(index);
     }
@@ -231,7 +241,7 @@ void RoutineScheduler::resumeDue() {
 }
 
 void RoutineScheduler::stopAllOf(const GameObject& object) {
-    if (live_ == 0) {
+    if (live_ == 0 || object.liveRoutines_ == 0) {
         return;
     }
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {

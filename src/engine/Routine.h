@@ -175,7 +175,7 @@ public:
 private:
     struct Slot {
         Routine::Handle handle;
-        const GameObject* owner = nullptr;
+        GameObject* owner = nullptr; // none once cancelled while running
         double dueTime = 0;
         std::int64_t dueFrame = 0;
         std::uint64_t order = 0; // start order, for ties
