@@ -94,6 +94,26 @@ TEST(DesktopLaunchTest, APressOnTheBannerInARunIsAPressOfTheHoldControl) {
     EXPECT_TRUE(p.ContinueMovement);
 }
 
+// The rewarded video covers the whole screen: the share toast shown just before is beneath it.
+TEST(DesktopLaunchTest, TheShareToastIsDrawnBeneathTheRewardedVideo) {
+    DesktopLaunch f(false);
+    ASSERT_TRUE(f.click("CloseTut"));
+    f.frames(60);
+    ASSERT_TRUE(f.click("ShareText"));
+    ASSERT_TRUE(f.click("ShowRewardingAd"));
+    ASSERT_TRUE(f.desktop.ads.videoShowing());
+    int toast = -1, video = -1, n = 0;
+    for (const engine::UiElement* e : f.world.ui().drawList()) {
+        const std::string& name = e->gameObject().name();
+        toast = name == "ShareToast" ? n : toast;
+        video = name == "HouseVideoCover" ? n : video;
+        ++n;
+    }
+    ASSERT_GE(toast, 0) << "the toast is still up";
+    ASSERT_GE(video, 0);
+    EXPECT_LT(toast, video);
+}
+
 TEST(DesktopLaunchTest, OfflineNeverSignsIn) {
     DesktopLaunch f(true);
     EXPECT_EQ(f.stored(keys::FirstTimeLogin), 0);

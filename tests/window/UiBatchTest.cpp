@@ -279,6 +279,8 @@ TEST(SpriteArt, SpriteNamesFindTheirIconsByKeyword) {
         {"icon_sound_off", Icon::SoundOff, ""},
         {"icon_leaderboard", Icon::Podium, ""},
         {"icon_slash", Icon::Slash, ""},
+        {"icon_bolt", Icon::Bolt, ""},
+        {"badge", Icon::None, ""},
         {"panel_menu", Icon::None, ""},
         {"panel_shop", Icon::None, ""},
         {"button_play", Icon::None, ""},

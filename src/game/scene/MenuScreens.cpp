@@ -225,15 +225,18 @@ HudParts buildHud(Builder& b, LevelManager& lm, GameObject* playingCanvas) {
                               [&lm] { lm.OpenMenuMastah(); }, "icon_pause")
                              .gameObject();
     GameObject& coinBonus = b.element(hud, "AdditionalCoinEffectTextGO", UiKind::Image,
-                                      {40, 190, 220, 70}, style::bonusFace, "badge_coin")
+                                      {40, 190, 220, 70}, style::bonusFace, "badge")
                                 .gameObject();
+    b.decal(coinBonus, "AdditionalCoinIcon", {10, 8, 54, 54}, "icon_coin", style::gold);
     coinBonus.ui()->raycastTarget = false;
     parts.coinBonusText =
         &b.label(coinBonus, "additionalCoinEffectText", {70, 0, 150, 70}, "+5%", style::smallSize);
     parts.coinBonus = &coinBonus;
     GameObject& chargeBonus = b.element(hud, "AdditionalChargingTextGO", UiKind::Image,
-                                        {40, 270, 220, 70}, style::bonusFace, "badge_charge")
+                                        {40, 270, 220, 70}, style::bonusFace, "badge")
                                   .gameObject();
+    b.decal(chargeBonus, "AdditionalChargingIcon", {10, 8, 54, 54}, "icon_bolt",
+            {0.3f, 1.0f, 0.55f, 1});
     chargeBonus.ui()->raycastTarget = false;
     parts.chargeBonusText =
         &b.label(chargeBonus, "additionalChargingText", {70, 0, 150, 70}, "+5%", style::smallSize);

@@ -18,10 +18,10 @@ inline constexpr engine::Colour textLight{1, 1, 1, 1};
 inline constexpr engine::Colour buttonFace{0.22f, 0.45f, 0.85f, 1};
 inline constexpr engine::Colour rewardFace{0.95f, 0.62f, 0.12f, 1};
 inline constexpr engine::Colour buyFace{0.2f, 0.7f, 0.35f, 1};
-inline constexpr engine::Colour windowFace{0.12f, 0.14f, 0.24f, 0.97f};
+inline constexpr engine::Colour windowFace{0.12f, 0.14f, 0.24f, 1}; // opaque: no text shows through
 inline constexpr engine::Colour panelFace{0.16f, 0.18f, 0.3f, 1};
 inline constexpr engine::Colour rowFace{0.22f, 0.24f, 0.38f, 1};
-inline constexpr engine::Colour coverDark{0.05f, 0.06f, 0.12f, 0.96f};
+inline constexpr engine::Colour coverDark{0.05f, 0.06f, 0.12f, 1};
 inline constexpr engine::Colour coverDim{0, 0, 0, 0.6f};
 inline constexpr engine::Colour bonusFace{0.1f, 0.1f, 0.1f, 0.6f};
 inline constexpr engine::Colour tabSelected{0.23f, 0.47f, 0.86f, 1}; // the captions are white

@@ -46,11 +46,12 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
 
     s.scoreText = &b.label(playing, "scoreText", {290, 90, 500, 160}, "0", 120);
     engine::GameObject& coinIcon = world.createObject("CoinIcon", &playing);
-    UiElement& icon = coinIcon.addUi(UiKind::Image, {760, 110, 64, 64});
+    // The balance sits under the pause button, with room for seven digits.
+    UiElement& icon = coinIcon.addUi(UiKind::Image, {700, 188, 64, 64});
     icon.colour = {1.0f, 0.82f, 0.2f, 1};
     icon.sprite = "coin";
     icon.raycastTarget = false;
-    s.coinText = &b.label(playing, "CoinText", {830, 95, 220, 90}, "0", 64);
+    s.coinText = &b.label(playing, "CoinText", {775, 175, 285, 90}, "0", 64);
     s.coinText->align = engine::TextAlign::Left;
     engine::GameObject& sliderObject = world.createObject("EnergySlider", &playing);
     UiElement& slider = sliderObject.addUi(UiKind::Slider, {140, 1680, 800, 48});
@@ -64,7 +65,7 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
     s.levelBanner =
         &b.readout(playing, "LevelBanner", {0, 420, 1080, 150}, "LEVEL 1", 120, style::gold);
     s.levelBanner->gameObject().setActive(false);
-    s.coinRise = &b.readout(playing, "CoinRise", {800, 190, 220, 80}, "+1", 60, style::gold);
+    s.coinRise = &b.readout(playing, "CoinRise", {800, 270, 220, 80}, "+1", 60, style::gold);
     s.coinRise->gameObject().setActive(false);
     playing.setActive(false);
 

@@ -34,7 +34,7 @@ void ClipboardShare::startShare(const ShareIntent& intent) {
 
 void ClipboardShare::showNote(std::string_view text) {
     if (!toastCanvas_) {
-        toastCanvas_ = &makeOverlayCanvas(world_, "ShareToast", overlaySortOrder + 3);
+        toastCanvas_ = &makeOverlayCanvas(world_, "ShareToast", overlaySortOrder + 1);
         // High on the screen, where neither the start screen nor a run has a control (the
         // pause button ends above it), and taking no press: a toast covers no control.
         engine::GameObject& strip =

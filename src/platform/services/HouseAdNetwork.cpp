@@ -79,7 +79,8 @@ const PlacementContent* HouseAdNetwork::placementContent(std::string_view placem
 }
 
 void HouseAdNetwork::buildVideo() {
-    video_ = &makeOverlayCanvas(world_, "HouseVideo", overlaySortOrder + 1);
+    // Over every other overlay: while it plays nothing else is drawn or pressed.
+    video_ = &makeOverlayCanvas(world_, "HouseVideo", overlaySortOrder + 3);
     // Covers the whole screen, so nothing of the game beneath can be pressed meanwhile.
     engine::GameObject& cover =
         addElement(world_, *video_, "HouseVideoCover", engine::UiKind::Panel,

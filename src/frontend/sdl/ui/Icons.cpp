@@ -239,6 +239,10 @@ float iconDistance(Icon icon, V2 p) {
         return unite(segment(p, {0.5f, 0.12f}, {0.5f, 0.46f}, 0.05f),
                      unite(segment(p, {0.5f, 0.5f}, {0.36f, 0.34f}, 0.05f),
                            segment(p, {0.5f, 0.5f}, {0.64f, 0.34f}, 0.05f)));
+    case Icon::Bolt:
+        return unite(segment(p, {0.62f, 0.1f}, {0.36f, 0.52f}, 0.07f),
+                     unite(segment(p, {0.36f, 0.52f}, {0.64f, 0.48f}, 0.07f),
+                           segment(p, {0.64f, 0.48f}, {0.38f, 0.9f}, 0.07f)));
     case Icon::Hold:
         return unite(circle(p, {0.5f, 0.5f}, 0.16f), ring(p, {0.5f, 0.5f}, 0.33f, 0.04f));
     case Icon::None:
@@ -312,7 +316,7 @@ SpriteArt spriteArt(std::string_view spriteName) {
         {"tick", Icon::Check},      {"equip", Icon::Check},    {"back", Icon::ArrowLeft},
         {"left", Icon::ArrowLeft},  {"prev", Icon::ArrowLeft}, {"right", Icon::ArrowRight},
         {"next", Icon::ArrowRight}, {"gear", Icon::Gear},      {"setting", Icon::Gear},
-        {"menu", Icon::Home},
+        {"menu", Icon::Home},       {"bolt", Icon::Bolt},      {"energy", Icon::Bolt},
     };
     for (const Word& w : words) {
         if (containsNoCase(spriteName, w.word)) {

@@ -48,6 +48,7 @@ enum class Icon : std::uint8_t {
     Ramp,
     Sink,
     Hold,
+    Bolt, // energy: the charge bonus
     Count
 };
 

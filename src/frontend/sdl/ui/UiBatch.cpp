@@ -227,38 +227,69 @@ float UiBatch::lineWidth(std::string_view text, float pixelSize) {
     return std::max(widest, width);
 }
 
+UiBatch::TextFit UiBatch::fitText(std::string_view s, float x0, float y0, float x1, float y1,
+                                  float pixelSize) {
+    TextFit f;
+    for (char ch : s) {
+        f.lines += ch == '\n' ? 1 : 0;
+    }
+    // Shrink to fit the rectangle, as a label with "best fit" would.
+    const float boxW = x1 - x0, boxH = y1 - y0;
+    f.size = pixelSize;
+    f.widest = lineWidth(s, f.size);
+    if (f.widest > boxW && f.widest > 0) {
+        f.size *= boxW / f.widest;
+        f.resized = true;
+    }
+    f.raster = GlyphCache::rasterSize(f.size);
+    f.metrics = glyphs_.metrics(f.raster);
+    f.k = f.size / static_cast<float>(f.raster);
+    if (f.metrics.lineSkip * f.k * f.lines > boxH && boxH > 0 && f.metrics.lineSkip > 0) {
+        f.size *= boxH / (f.metrics.lineSkip * f.k * f.lines);
+        f.raster = GlyphCache::rasterSize(f.size);
+        f.metrics = glyphs_.metrics(f.raster);
+        f.k = f.size / static_cast<float>(f.raster);
+        f.resized = true;
+    }
+    if (f.resized) {
+        f.widest = lineWidth(s, f.size);
+    }
+    f.lineHeight = static_cast<float>(f.metrics.lineSkip) * f.k;
+    f.baseline =
+        (y0 + y1) * 0.5f - f.lineHeight * static_cast<float>(f.lines) * 0.5f +
+        static_cast<float>(f.metrics.ascent) * f.k +
+        (f.lineHeight - static_cast<float>(f.metrics.ascent - f.metrics.descent) * f.k) * 0.5f;
+    return f;
+}
+
+engine::UiRect UiBatch::textBox(const engine::UiElement& e) {
+    if (e.text.empty()) {
+        return {};
+    }
+    const engine::UiRect r = e.absoluteRect();
+    const TextFit f = fitText(e.text, r.x, r.y, r.x + r.w, r.y + r.h, e.fontSize);
+    float x = r.x;
+    if (e.align == engine::TextAlign::Centre) {
+        x = r.x + (r.w - f.widest) * 0.5f;
+    } else if (e.align == engine::TextAlign::Right) {
+        x = r.x + r.w - f.widest;
+    }
+    const float top = f.baseline - static_cast<float>(f.metrics.ascent) * f.k;
+    const float height = f.lineHeight * static_cast<float>(f.lines - 1) +
+                         static_cast<float>(f.metrics.ascent - f.metrics.descent) * f.k;
+    return {x, top, f.widest, height};
+}
+
 void UiBatch::text(std::string_view s, float x0, float y0, float x1, float y1, float pixelSize,
                    engine::TextAlign align, engine::Colour c) {
     if (s.empty() || c.a <= 0 || pixelSize <= 0) {
         return;
     }
-    int lines = 1;
-    for (char ch : s) {
-        lines += ch == '\n' ? 1 : 0;
-    }
-    // Shrink to fit the rectangle, as a label with "best fit" would.
-    const float boxW = x1 - x0, boxH = y1 - y0;
-    float size = pixelSize;
-    const float widest = lineWidth(s, size);
-    bool resized = false;
-    if (widest > boxW && widest > 0) {
-        size *= boxW / widest;
-        resized = true;
-    }
-    int raster = GlyphCache::rasterSize(size);
-    LineMetrics m = glyphs_.metrics(raster);
-    float k = size / static_cast<float>(raster);
-    if (m.lineSkip * k * lines > boxH && boxH > 0 && m.lineSkip > 0) {
-        size *= boxH / (m.lineSkip * k * lines);
-        raster = GlyphCache::rasterSize(size);
-        m = glyphs_.metrics(raster);
-        k = size / static_cast<float>(raster);
-        resized = true;
-    }
-    const float lineHeight = static_cast<float>(m.lineSkip) * k;
-    float baseline = (y0 + y1) * 0.5f - lineHeight * lines * 0.5f +
-                     static_cast<float>(m.ascent) * k +
-                     (lineHeight - static_cast<float>(m.ascent - m.descent) * k) * 0.5f;
+    const TextFit f = fitText(s, x0, y0, x1, y1, pixelSize);
+    const int lines = f.lines, raster = f.raster;
+    const float size = f.size, k = f.k, widest = f.widest, lineHeight = f.lineHeight;
+    const bool resized = f.resized;
+    float baseline = f.baseline;
     const float aw = static_cast<float>(atlas_.image().width());
     const float ah = static_cast<float>(atlas_.image().height());
 

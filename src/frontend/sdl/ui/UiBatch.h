@@ -42,11 +42,21 @@ public:
     void focusRing(const engine::UiRect& rect, const Letterbox& box);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     std::size_t quadCount() const { return vertices_.size() / 6; }
+    // Where a label's or a button caption's text is laid, in reference units: the box of its
+    // lines as drawn (after shrinking to fit), from the baseline's ascent to its descent.
+    engine::UiRect textBox(const engine::UiElement& e);
 
 private:
     // Laid-out width of the widest line of text in drawable pixels, for fitting, from the
     // glyphs' advances: measuring puts nothing in the atlas.
     float lineWidth(std::string_view text, float pixelSize);
+    struct TextFit {
+        int lines = 1, raster = 0;
+        float size = 0, k = 1, widest = 0, lineHeight = 0, baseline = 0;
+        bool resized = false;
+        LineMetrics metrics;
+    };
+    TextFit fitText(std::string_view s, float x0, float y0, float x1, float y1, float pixelSize);
     void buildOnce(const std::vector<engine::UiElement*>& drawList, const Letterbox& box);
     void element(const engine::UiElement& e, const Letterbox& box);
     void quad(float x0, float y0, float x1, float y1, PixelRect uv, engine::Colour c);
