@@ -1,17 +1,23 @@
-// Input latency in the window, on the display in DISPLAY (run under xvfb-run on a machine
-// without one):
-//   WindowInputLatency/RATE  the interactive loop the binary runs (runWindowedGame: paced to
-//                            RATE frames per second, the game's 30 or 60 setting), on the game
-//                            scene as the binary builds it. A second thread delivers Space
-//                            presses (the hold control's key) into the window's event queue at
-//                            random moments, so they arrive at every phase of the frame; each is
-//                            timed from its arrival to the end of the first fixed step after the
-//                            game's press handler ran, the step that acts on the press. The
-//                            menus are gone through as the built-in player does (start, restart
-//                            after a game over).
-// Counters: the latency's quantiles in ms, its mean for each quarter of the frame the press
-// arrived in, the median waits from the arrival to the input phase and from there to the
-// acting step, the mean real frame length, and the presses delivered and timed.
+// Input latency: from the moment a press of the hold control was made to the moment of the
+// fixed step that acts on it (the step's end, placed on its frame's stretch of real time). The
+// game hands a press to the step its moment falls in, so with 20 ms steps this is 0 to 20 ms at
+// any frame rate.
+//   WindowInputLatency/RATE    the interactive loop the binary runs (runWindowedGame: paced to
+//                              RATE frames per second, the game's 30 or 60 setting), on the game
+//                              scene as the binary builds it, on the display in DISPLAY (run
+//                              under xvfb-run on a machine without one). A second thread
+//                              delivers Space presses (the hold control's key) into the window's
+//                              event queue at random moments, so they arrive at every phase of
+//                              the frame; each is timed from its arrival. A frame's stretch is
+//                              taken to end when the frame starts running, a few microseconds
+//                              after the pacer measured it: the figure errs long by that much.
+//   HeadlessInputLatency/RATE  the same scene stepped with exact frame lengths, with presses made
+//                              at random moments as the console's `press @MS` makes them.
+// Both go through the menus as the built-in player does (start, restart after a game over).
+// Counters: the latency's quantiles in ms, its mean for each quarter of the frame the press was
+// made in, the median wall time from the arrival until the acting step had run (the window
+// runs it in the frame after the press, once the wait is over), the mean real frame length, and
+// the presses made and timed.
 
 #include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
@@ -19,10 +25,6 @@
 #include "frontend/sdl/WindowApp.h"
 #include "game/run/FindPlayer.h"
 #include "game/run/PreferenceKeys.h"
-#include "game/scene/GameContext.h"
-#include "game/scene/GameScene.h"
-#include "platform/scripted/ScriptedServices.h"
-#include "platform/stores/MemoryPreferenceStores.h"
 #include "sim/GameHarness.h"
 #include "sim/SettingsLoader.h"
 
@@ -102,34 +104,37 @@ private:
 };
 
 struct Sample {
-    double latency;   // arrival to the end of the acting fixed step
-    double toHandler; // arrival to the press handler (the next input phase)
-    double phase;     // arrival after the last frame's input phase, in frames
+    double latency;  // the press's moment to the acting step's moment
+    double untilRun; // the press's moment to when the acting step had run (wall time)
+    double phase;    // where in its frame's stretch the press was made, in frames
 };
 
 // On an object kept across scene loads: wraps each scene's hold control so that its press is
-// seen, goes through the menus, and ends the loop when enough presses are timed.
-class LatencyProbe : public engine::Behaviour {
+// seen, goes through the menus, and (the window) ends the loop when enough presses are timed.
+// Moments are seconds on a timeline: the wall clock in the window, the world's real time
+// headless.
+class LatencyProbe : public engine::Behaviour, public engine::InputObserver {
 public:
     Clock::time_point origin;
-    PressDeliverer* deliverer = nullptr;
+    bool headless = false;
     std::vector<Sample>* samples = nullptr;
     std::size_t wanted = 0;
     double frameLength = 1.0 / 60;
+    // The latest press's moment on the timeline, and where in its frame it was made.
+    double pressMoment = -1;
+    double pressPhase = 0;
+    PressDeliverer* deliverer = nullptr; // the window's
 
     void update() override {
-        const double now = secondsSince(origin, Clock::now());
-        if (!started_) {
-            started_ = true;
+        if (deliverer && !delivering_) {
+            delivering_ = true;
             deliverer->start(); // the window is open now: its event queue takes events
         }
-        previousInputPhase_ = lastInputPhase_;
-        lastInputPhase_ = now;
         if (wrappedScene_ != world().sceneLoads()) {
             wrapHoldControl();
         }
         zelk::autoplay::goThroughMenus(world().ui(), zelk::findPlayer(world()), true);
-        if (samples->size() >= wanted && !quitSent_) {
+        if (!headless && samples->size() >= wanted && !quitSent_) {
             quitSent_ = true;
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -137,15 +142,41 @@ public:
         }
     }
 
+    // The running frame's stretch ends here on the timeline (between frames: the next one's
+    // begins here).
+    double stretchEnd() const { return stretchEnd_; }
+    // Presses taken while a menu had all but stopped the game: no step acts on them until play
+    // goes on.
+    int outOfPlay = 0;
+
+    void frameStarting(std::int64_t micros, const engine::Input&) override {
+        // Headless, the timeline is the frames' exact lengths added up.
+        stretchEnd_ = headless ? stretchEnd_ + static_cast<double>(micros) / 1e6
+                               : secondsSince(origin, Clock::now());
+        stretchLength_ = static_cast<double>(micros) / 1e6;
+    }
+    void sceneLoading() override {}
+    void uiOperation(const engine::UiOperation&) override {}
+    void appPaused(bool) override {}
+    void frameEnded() override {}
+
     // After every fixed step.
     void afterFixedStep() {
         if (!handled_) {
             return;
         }
         handled_ = false;
-        const double now = secondsSince(origin, Clock::now());
-        const double phase = (arrival_ - inputPhaseBeforeArrival_) / frameLength;
-        samples->push_back({now - arrival_, handledAt_ - arrival_, std::clamp(phase, 0.0, 1.0)});
+        const engine::Time& t = world().time();
+        if (t.timeScale != 1 || t.frameCount > handledFrame_ + 1) {
+            ++outOfPlay;
+            return;
+        }
+        const double frameStart = t.time - static_cast<double>(t.deltaTime);
+        const double stretchStart = stretchEnd_ - stretchLength_;
+        const double stepMoment =
+            stretchStart + (t.fixedTime - frameStart) / static_cast<double>(t.timeScale);
+        const double ran = headless ? stepMoment : secondsSince(origin, Clock::now());
+        samples->push_back({stepMoment - handledPress_, ran - handledPress_, handledPhase_});
     }
 
 private:
@@ -154,7 +185,23 @@ private:
             engine::UiElement* hold = object->ui();
             if (hold && hold->kind == engine::UiKind::HoldControl) {
                 hold->onPress = [this, press = hold->onPress] {
-                    pressHandled();
+                    if (deliverer) {
+                        // Taken in the frame whose stretch it was made in.
+                        const double length = stretchLength_;
+                        pressMoment = deliverer->arrival();
+                        pressPhase =
+                            length > 0
+                                ? std::clamp((pressMoment - stretchEnd_) / length + 1, 0.0, 1.0)
+                                : 0.0;
+                    }
+                    handledPress_ = pressMoment;
+                    handledPhase_ = pressPhase;
+                    handledFrame_ = world().time().frameCount;
+                    handled_ = pressMoment >= 0;
+                    if (handled_ && world().time().timeScale != 1) {
+                        handled_ = false;
+                        ++outOfPlay;
+                    }
                     if (press) {
                         press();
                     }
@@ -163,27 +210,78 @@ private:
             }
         }
     }
-    void pressHandled() {
-        handledAt_ = secondsSince(origin, Clock::now());
-        arrival_ = deliverer->arrival();
-        // This handler runs in the input phase after the press arrived, before this frame's
-        // update: the input phase before the arrival is the last frame's, or the one before
-        // when the press came in during the last frame's fixed steps.
-        inputPhaseBeforeArrival_ =
-            arrival_ >= lastInputPhase_ ? lastInputPhase_ : previousInputPhase_;
-        handled_ = true;
-    }
 
-    bool started_ = false, quitSent_ = false, handled_ = false;
+    bool quitSent_ = false, handled_ = false, delivering_ = false;
     std::int64_t wrappedScene_ = -1;
-    double lastInputPhase_ = 0, previousInputPhase_ = 0;
-    double arrival_ = 0, handledAt_ = 0, inputPhaseBeforeArrival_ = 0;
+    double stretchEnd_ = 0, stretchLength_ = 0;
+    std::int64_t handledFrame_ = 0;
+    double handledPress_ = 0, handledPhase_ = 0;
 };
 
 double quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
     const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
     return values[at];
+}
+
+// The game scene as the binary builds it, with the probe on a kept object.
+struct LatencyScene {
+    LatencyScene(int rate, std::vector<Sample>& samples, std::size_t wanted)
+        : game({.seed = 5,
+                .settings = zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml"),
+                .tutorialDone = true, // straight to the start screen
+                .loadScene = false}),
+          world(game.world) {
+        game.plain.SetInt(zelk::keys::FPS30, rate == 30 ? 1 : 0);
+        game.load();
+        engine::GameObject& probeObject = world.createObject("LatencyProbe");
+        probeObject.keepAcrossLoads();
+        probe = &probeObject.addBehaviour<LatencyProbe>();
+        probe->origin = Clock::now();
+        probe->samples = &samples;
+        probe->wanted = wanted;
+        probe->frameLength = 1.0 / rate;
+        world.setInputObserver(probe);
+        world.setFixedStepObserver([this] { probe->afterFixedStep(); });
+    }
+    ~LatencyScene() {
+        world.setFixedStepObserver({});
+        world.setInputObserver(nullptr);
+    }
+
+    zelk::GameHarness game;
+    engine::World& world;
+    LatencyProbe* probe = nullptr;
+};
+
+void report(benchmark::State& state, const std::vector<Sample>& samples, int presses, int outOfPlay,
+            double frameLength) {
+    if (samples.empty()) {
+        state.SkipWithError("no press reached the game");
+        return;
+    }
+    std::vector<double> latency, untilRun;
+    double quarterSum[4] = {}, quarterCount[4] = {};
+    for (const Sample& s : samples) {
+        latency.push_back(s.latency * 1e3);
+        untilRun.push_back(s.untilRun * 1e3);
+        const int quarter = std::min(3, static_cast<int>(s.phase * 4));
+        quarterSum[quarter] += s.latency * 1e3;
+        ++quarterCount[quarter];
+    }
+    state.counters["samples"] = static_cast<double>(samples.size());
+    state.counters["presses"] = presses;
+    state.counters["out_of_play"] = outOfPlay;
+    state.counters["min_ms"] = quantile(latency, 0);
+    state.counters["p50_ms"] = quantile(latency, 0.5);
+    state.counters["p95_ms"] = quantile(latency, 0.95);
+    state.counters["max_ms"] = quantile(latency, 1);
+    state.counters["ran_p50_ms"] = quantile(untilRun, 0.5);
+    state.counters["frame_ms"] = frameLength * 1e3;
+    for (int q = 0; q < 4; ++q) {
+        state.counters["q" + std::to_string(q + 1) + "_mean_ms"] =
+            quarterCount[q] > 0 ? quarterSum[q] / quarterCount[q] : 0;
+    }
 }
 
 void WindowInputLatency(benchmark::State& state) {
@@ -196,70 +294,68 @@ void WindowInputLatency(benchmark::State& state) {
     const std::size_t wanted = 300;
     std::vector<Sample> samples;
     samples.reserve(wanted + 8);
-    int presses = 0;
+    int presses = 0, outOfPlay = 0;
     double frameLength = 0;
     for (auto _ : state) {
-        zelk::GameHarness game(
-            {.seed = 5,
-             .settings = zelk::SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml"),
-             .tutorialDone = true, // straight to the start screen
-             .loadScene = false});
-        game.plain.SetInt(zelk::keys::FPS30, rate == 30 ? 1 : 0);
-        game.load();
-        engine::World& world = game.world;
-        const zelk::Settings& settings = game.settings;
-
-        const Clock::time_point origin = Clock::now();
-        PressDeliverer deliverer(origin);
-        engine::GameObject& probeObject = world.createObject("LatencyProbe");
-        probeObject.keepAcrossLoads();
-        auto& probe = probeObject.addBehaviour<LatencyProbe>();
-        probe.origin = origin;
-        probe.deliverer = &deliverer;
-        probe.samples = &samples;
-        probe.wanted = wanted;
-        probe.frameLength = 1.0 / rate;
-        world.setFixedStepObserver([&probe] { probe.afterFixedStep(); });
-
+        LatencyScene scene(rate, samples, wanted);
+        PressDeliverer deliverer(scene.probe->origin);
+        scene.probe->deliverer = &deliverer;
         zelk::window::WindowOptions options;
-        options.fontPath = settings.fontPath;
-        if (zelk::window::runWindowedGame(world, options, std::cerr) != 0) {
+        options.fontPath = scene.game.settings.fontPath;
+        if (zelk::window::runWindowedGame(scene.world, options, std::cerr) != 0) {
             state.SkipWithError("the window did not open");
             return;
         }
         deliverer.stop();
-        world.setFixedStepObserver({});
         presses = deliverer.presses();
-        frameLength = world.time().unscaledTime / static_cast<double>(world.time().frameCount);
+        outOfPlay = scene.probe->outOfPlay;
+        const engine::Time& t = scene.world.time();
+        frameLength = t.unscaledTime / static_cast<double>(t.frameCount);
     }
-    if (samples.empty()) {
-        state.SkipWithError("no press reached the game");
-        return;
-    }
-    std::vector<double> latency, toHandler, toStep;
-    double quarterSum[4] = {}, quarterCount[4] = {};
-    for (const Sample& s : samples) {
-        latency.push_back(s.latency * 1e3);
-        toHandler.push_back(s.toHandler * 1e3);
-        toStep.push_back((s.latency - s.toHandler) * 1e3);
-        const int quarter = std::min(3, static_cast<int>(s.phase * 4));
-        quarterSum[quarter] += s.latency * 1e3;
-        ++quarterCount[quarter];
-    }
-    state.counters["samples"] = static_cast<double>(samples.size());
-    state.counters["presses"] = presses;
-    state.counters["min_ms"] = quantile(latency, 0);
-    state.counters["p50_ms"] = quantile(latency, 0.5);
-    state.counters["p95_ms"] = quantile(latency, 0.95);
-    state.counters["max_ms"] = quantile(latency, 1);
-    state.counters["to_input_p50_ms"] = quantile(toHandler, 0.5);
-    state.counters["input_to_step_p50_ms"] = quantile(toStep, 0.5);
-    state.counters["frame_ms"] = frameLength * 1e3;
-    for (int q = 0; q < 4; ++q) {
-        state.counters["q" + std::to_string(q + 1) + "_mean_ms"] =
-            quarterCount[q] > 0 ? quarterSum[q] / quarterCount[q] : 0;
-    }
+    report(state, samples, presses, outOfPlay, frameLength);
 }
 BENCHMARK(WindowInputLatency)->Arg(60)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void HeadlessInputLatency(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    const std::size_t wanted = 2000;
+    std::vector<Sample> samples;
+    samples.reserve(wanted + 8);
+    int presses = 0, outOfPlay = 0;
+    for (auto _ : state) {
+        LatencyScene scene(rate, samples, wanted);
+        scene.probe->headless = true;
+        engine::World& world = scene.world;
+        const double length = 1.0 / rate;
+        // Presses 90 to 260 ms apart, held 40 ms, at moments of a microsecond's resolution.
+        std::mt19937 random(2026);
+        std::uniform_int_distribution<int> gapUs(90'000, 260'000);
+        double nextPress = 1.0, release = -1;
+        constexpr int pointer = engine::UiSystem::consolePointer + 1;
+        while (samples.size() < wanted) {
+            const double start = scene.probe->stretchEnd();
+            const auto into = [&](double at) {
+                return engine::EventTime::at(std::llround((at - start) * 1e6));
+            };
+            if (release >= 0 && release < start + length) {
+                world.ui().releaseHoldControl(pointer, into(release));
+                release = -1;
+            }
+            if (nextPress < start + length) {
+                if (world.ui().pressHoldControl(pointer, into(nextPress))) {
+                    ++presses;
+                    scene.probe->pressMoment = nextPress;
+                    scene.probe->pressPhase = (nextPress - start) / length;
+                    release = nextPress + 0.04;
+                }
+                nextPress += gapUs(random) * 1e-6;
+            }
+            world.runFrame(static_cast<float>(length));
+        }
+        outOfPlay = scene.probe->outOfPlay;
+    }
+    report(state, samples, presses, outOfPlay, 1.0 / rate);
+}
+BENCHMARK(HeadlessInputLatency)->Arg(60)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
