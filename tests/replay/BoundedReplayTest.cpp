@@ -1,7 +1,8 @@
 // Re-simulation is bounded: a replay that could keep the frame loop stepping for ever (a start
 // clock so large that a fixed step no longer moves it) is refused on every path with its reason
 // and exit code 3, and a re-simulation stops once it has taken every fixed step its frames
-// allow. Every claim is checked, the run so far's included.
+// allow. Every claim is checked, the run so far's included. A replay of another version is told
+// as such, never as damaged, and a kept one stays where it is.
 
 #include "config/Settings.h"
 #include "replay/ReplayFormat.h"
@@ -116,6 +117,39 @@ TEST(BoundedReplays, AReSimulationStopsWhenItsStepBudgetIsSpent) {
     const std::int64_t budget = replay::fixedStepBudget(minute, 0.02f, 0.3333333f);
     EXPECT_GE(budget, 3001);
     EXPECT_LE(budget, 3001 + 3600 + 1);
+}
+
+// A kept replay of an older simulation stays where it is, told as what it is at launch, and
+// --verify refuses it naming both versions rather than calling it damaged.
+TEST(OlderReplays, AreKeptAndToldAsSuch) {
+    testing::TempDir scratch;
+    replay::Replay older = replay::decodeReplay(recordRunSoFar(scratch));
+    older.simulationVersion = 1;
+    older.claimed.finished = true;
+    const auto bytes = replay::encodeReplay(older);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* name : {"best-run.replay", "last-run.replay", "daily-best.replay"}) {
+        scratch.write(std::string("data/") + name, text);
+    }
+    const auto launched = testing::runScriptIn(scratch, "frames 10\nlog\n", 4);
+    ASSERT_EQ(launched.exitCode, 0) << launched.err;
+    const std::string both =
+        "recorded by simulation " + replay::describeVersion(replay::simulationVersions, 1) +
+        "; this game plays simulation " +
+        replay::describeVersion(replay::simulationVersions, replay::simulationVersion);
+    for (const char* name : {"best-run.replay", "last-run.replay", "daily-best.replay"}) {
+        EXPECT_NE(launched.out.find(std::string(name) + " is of another version"),
+                  std::string::npos)
+            << name << ": " << launched.out;
+        EXPECT_EQ(testing::readFile(scratch / "data" / name), text) << name << " was touched";
+        EXPECT_FALSE(
+            std::filesystem::exists(scratch / "data" / (std::string(name) + ".unreadable")));
+    }
+    EXPECT_NE(launched.out.find(both), std::string::npos) << launched.out;
+
+    const auto refused = runZelk({"--verify", (scratch / "data" / "best-run.replay").string()});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.err.find(both), std::string::npos) << refused.err;
 }
 
 } // namespace
