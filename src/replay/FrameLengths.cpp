@@ -2,6 +2,8 @@
 
 #include "replay/RangeCoder.h"
 
+#include <numeric>
+
 namespace zelk::replay {
 
 namespace {
@@ -43,17 +45,20 @@ std::size_t FrameLengthTokens::coveringPeriod() const {
 }
 
 std::int64_t FrameLengthTokens::writePending(std::vector<std::uint8_t>& out) const {
-    if (pending_ >= 2) {
+    if (pending_ >= minRepeat) {
         // The longest run of one period wins: a steady rate, or the 16667, 16667, 16666 that
         // rounding 1/60 s makes, is one token however long it lasts.
         putVarint(out, (static_cast<std::uint64_t>(pending_) << 4) | ((period_ - 1) << 1) | 1);
         return lengthBack(1);
     }
-    if (pending_ == 1) {
-        literal(out, lengthBack(1), last_); // a repeat of one frame costs more than its own token
-        return lengthBack(1);
+    // A short run is chance (uneven lengths often match one a few frames back): each frame's
+    // own change codes better than repeat tokens of every count and period.
+    std::int64_t last = last_;
+    for (std::size_t k = pending_; k >= 1; --k) {
+        literal(out, lengthBack(k), last);
+        last = lengthBack(k);
     }
-    return last_;
+    return last;
 }
 
 void FrameLengthTokens::append(std::uint32_t micros) {
@@ -79,6 +84,7 @@ void FrameLengthTokens::append(std::uint32_t micros) {
     recent_[frames_ % maxPeriod] = micros;
     ++frames_;
     totalMicros_ += micros;
+    commonStep_ = std::gcd(commonStep_, micros);
 }
 
 std::vector<std::uint8_t> FrameLengthTokens::finished() const {
@@ -93,6 +99,7 @@ void FrameLengthTokens::clear() {
     matches_.fill(0);
     frames_ = 0;
     totalMicros_ = 0;
+    commonStep_ = 0;
     last_ = 0;
     pending_ = 0;
     period_ = 0;

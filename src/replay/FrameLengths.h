@@ -20,6 +20,9 @@ namespace zelk::replay {
 class FrameLengthTokens {
 public:
     static constexpr std::size_t maxPeriod = 8;
+    // Fewest frames a repeat token stands for; the recent lengths (maxPeriod of them) still
+    // hold every frame of a shorter run.
+    static constexpr std::size_t minRepeat = 2;
 
     void append(std::uint32_t micros);
     // Keeps everything (reserved room included) but the frames.
@@ -28,6 +31,8 @@ public:
     void reserve() { tokens_.reserve(256 * 1024); }
     std::size_t frames() const { return frames_; }
     std::uint64_t totalMicros() const { return totalMicros_; }
+    // The largest step every length so far is a whole number of (0 while all are 0).
+    std::uint32_t commonStep() const { return commonStep_; }
     // What the tokens take in memory so far.
     std::size_t bytes() const { return tokens_.size(); }
     // Every frame's tokens, the one still being counted included.
@@ -45,6 +50,7 @@ private:
     std::array<std::uint32_t, maxPeriod> recent_{}; // the last lengths, by frame index mod 8
     std::size_t frames_ = 0;
     std::uint64_t totalMicros_ = 0;
+    std::uint32_t commonStep_ = 0;
     std::int64_t last_ = 0; // the length a reader holds after the tokens written so far
     // For each period p, how many frames in a row up to the last equal the frame p before them.
     std::array<std::size_t, maxPeriod + 1> matches_{};

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace zelk::replay {
 
@@ -159,7 +160,7 @@ void writePrelude(Writer& w, const Replay& replay, std::uint32_t format) {
     w.signedVarint(r.gameMillis);
 }
 
-std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount,
+std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, std::uint32_t unit,
                                  std::span<const std::uint8_t> tokens) {
     Writer w;
     const std::vector<std::uint8_t> coded = codeTokens(tokens);
@@ -188,6 +189,7 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount,
     }
 
     w.varint(frameCount);
+    w.varint(unit);
     w.varint(tokens.size());
     w.varint(coded.size());
     w.out.insert(w.out.end(), coded.begin(), coded.end());
@@ -294,20 +296,11 @@ void checkStartClocks(const StartClocks& clocks) {
     }
 }
 
-void readFrameLengths(Reader& r, std::size_t frames, std::vector<std::uint32_t>& lengths) {
-    const std::size_t tokenBytes = r.count(10 * frames + 10, "frame-length bytes");
-    const std::size_t codedBytes = r.count(r.remaining(), "coded frame-length bytes");
-    std::vector<std::uint8_t> coded(codedBytes);
-    for (std::uint8_t& b : coded) {
-        b = r.byte();
-    }
-    std::vector<std::uint8_t> tokenStream;
-    if (!decodeTokens(coded, tokenBytes, tokenStream)) {
-        throw ReplayError("the replay's frame lengths are damaged");
-    }
-    Reader tokens(tokenStream);
+// Tokens (FrameLengths.h) whose lengths count in `unit` microseconds, into `frames` lengths.
+void expandTokens(Reader& tokens, std::size_t frames, std::uint32_t unit,
+                  std::vector<std::uint32_t>& lengths) {
     lengths.reserve(frames);
-    std::int64_t last = 0;
+    std::int64_t last = 0; // in units
     std::uint64_t total = 0;
     while (lengths.size() < frames) {
         const std::uint64_t token = tokens.varint();
@@ -322,16 +315,17 @@ void readFrameLengths(Reader& r, std::size_t frames, std::vector<std::uint32_t>&
                 lengths.push_back(again);
                 total += again;
             }
-            last = lengths.back();
+            last = lengths.back() / unit;
         } else {
             last += unzigzag(token >> 1);
-            if (last < 0 || last > engine::World::maxFrameMicros) {
-                throw ReplayError("a frame length of " + std::to_string(last) +
+            if (last < 0 || last > engine::World::maxFrameMicros / unit) {
+                throw ReplayError("a frame length of " + std::to_string(last * unit) +
                                   " microseconds is outside the engine's bounds (0 to " +
                                   std::to_string(engine::World::maxFrameMicros) + ")");
             }
-            lengths.push_back(static_cast<std::uint32_t>(last));
-            total += static_cast<std::uint64_t>(last);
+            const auto micros = static_cast<std::uint32_t>(last) * unit;
+            lengths.push_back(micros);
+            total += micros;
         }
         if (total > maxRecordedMicros) {
             throw ReplayError("the replay's frames last longer than any recording (" +
@@ -343,18 +337,63 @@ void readFrameLengths(Reader& r, std::size_t frames, std::vector<std::uint32_t>&
     }
 }
 
+void readFrameLengths(Reader& r, std::uint32_t format, std::size_t frames,
+                      std::vector<std::uint32_t>& lengths) {
+    std::uint32_t unit = 1;
+    if (format >= 4) {
+        const std::uint64_t read = r.varint();
+        if (read == 0 || read > static_cast<std::uint64_t>(engine::World::maxFrameMicros)) {
+            throw ReplayError("the replay's frame-length step (" + std::to_string(read) +
+                              " microseconds) is outside the engine's bounds");
+        }
+        unit = static_cast<std::uint32_t>(read);
+    }
+    const std::size_t tokenBytes = r.count(10 * frames + 10, "frame-length bytes");
+    const std::size_t codedBytes = r.count(r.remaining(), "coded frame-length bytes");
+    std::vector<std::uint8_t> coded(codedBytes);
+    for (std::uint8_t& b : coded) {
+        b = r.byte();
+    }
+    std::vector<std::uint8_t> tokenStream;
+    if (!decodeTokens(coded, tokenBytes, tokenStream)) {
+        throw ReplayError("the replay's frame lengths are damaged");
+    }
+    Reader tokens(tokenStream);
+    expandTokens(tokens, frames, unit, lengths);
+}
+
+// The lengths as tokens in their largest common step (a window's are whole quarter
+// milliseconds), so that each change is a small number.
+std::vector<std::uint8_t> encodeWithLengths(const Replay& replay,
+                                            std::span<const std::uint32_t> lengths) {
+    std::uint32_t unit = 0;
+    for (const std::uint32_t micros : lengths) {
+        unit = std::gcd(unit, micros);
+    }
+    unit = std::max<std::uint32_t>(unit, 1);
+    FrameLengthTokens tokens;
+    for (const std::uint32_t micros : lengths) {
+        tokens.append(micros / unit);
+    }
+    return encode(replay, lengths.size(), unit, tokens.finished());
+}
+
 } // namespace
 
 std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
-    FrameLengthTokens frames;
-    for (const std::uint32_t micros : replay.frameMicros) {
-        frames.append(micros);
-    }
-    return encodeReplay(replay, frames);
+    return encodeWithLengths(replay, replay.frameMicros);
 }
 
 std::vector<std::uint8_t> encodeReplay(const Replay& replay, const FrameLengthTokens& frames) {
-    return encode(replay, frames.frames(), frames.finished());
+    const std::vector<std::uint8_t> tokens = frames.finished();
+    if (frames.commonStep() <= 1) {
+        return encode(replay, frames.frames(), 1, tokens);
+    }
+    // Coded again in their common step: the recorder keeps microseconds, not knowing it.
+    std::vector<std::uint32_t> lengths;
+    Reader reader(tokens);
+    expandTokens(reader, frames.frames(), 1, lengths);
+    return encodeWithLengths(replay, lengths);
 }
 
 ReplaySummary readReplaySummary(std::span<const std::uint8_t> bytes) {
@@ -412,7 +451,7 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
     }
 
     const std::size_t frames = r.count(maxFrames, "frames");
-    readFrameLengths(r, frames, replay.frameMicros);
+    readFrameLengths(r, format, frames, replay.frameMicros);
 
     const std::size_t events = r.count(maxEvents, "events");
     replay.events.reserve(std::min(events, r.remaining() / 2));

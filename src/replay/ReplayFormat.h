@@ -6,15 +6,16 @@
 //   start clocks: flags (1 byte: 1 = first-frame hooks at the load), game, real and fixed-step
 //     time (IEEE doubles), frame and fixed-step counts, time scale (IEEE float)
 //   claimed result: flags (1 byte: 1 = finished), score, level, coins, game milliseconds
-// Then, in formats 2 and 3:
+// Then, in formats 2 to 4:
 //   saved values: count (1 byte), each key index (1 byte), present (1 byte), value
 //   actions: count (1 byte), each length (1 byte) and bytes
-//   frames: count, the token bytes' count, the coded bytes' count, then the coded tokens
+//   frames: count, in format 4 the step the lengths are counted in (microseconds; before it,
+//     1), the token bytes' count, the coded bytes' count, then the coded tokens
 //     (FrameLengths.h: one frame's change from the last length, or "the next n frames repeat
 //     those p before them", range-coded)
 //   events: count, each frame (as the change from the last event's), kind (1 byte), and for a
 //     click the action index (1 byte), for touches their count (1 byte) and each touch
-//     (id: 1 byte, x, y, dx, dy: IEEE floats); in format 3, for a press or release its place
+//     (id: 1 byte, x, y, dx, dy: IEEE floats); from format 3 on, for a press or release its place
 //     among the frame's fixed steps (0: the input phase; k: just before the k-th step)
 //   CRC-32 (IEEE 802.3, reflected, as zlib computes it) of every byte before it
 //

@@ -47,6 +47,9 @@ inline constexpr std::array formatVersions{
     NamedVersion{3, "step-placed-presses",
                  "each press and release says where among its frame's fixed steps it was taken "
                  "(0: the input phase, as every one of a format 2 replay was)"},
+    NamedVersion{4, "stepped-frame-lengths",
+                 "frame lengths coded in their largest common step (a window hands them in whole "
+                 "quarter milliseconds), so each change from the last is a small number"},
 };
 
 inline constexpr std::uint32_t simulationVersion = simulationVersions.back().number;

@@ -63,12 +63,13 @@ TEST(FramePacer, SleepsOnlyWhatIsLeftOfTheFrameAndNotAtAllWhenVsyncPaces) {
     clock.t += 0.010;
     pacer.endFrame(60, false);
     EXPECT_NEAR(clock.slept, 1.0 / 60 - 0.010, 1e-9);
-    // Lengths go out in steps of 0.1 ms, what is left over carried into the next frame.
-    EXPECT_NEAR(pacer.beginFrame(), 0.0167f, 1e-7);
+    // Lengths go out in whole steps, what is left over carried into the next frame.
+    const double first = std::round((1.0 / 60) / FramePacer::lengthStep) * FramePacer::lengthStep;
+    EXPECT_NEAR(pacer.beginFrame(), first, 1e-7);
     clock.slept = 0;
     pacer.endFrame(60, true);
     EXPECT_EQ(clock.slept, 0);
-    double given = 0.0167;
+    double given = first;
     for (int frame = 0; frame < 599; ++frame) {
         clock.t += 1.0 / 60;
         given += pacer.beginFrame();

@@ -26,7 +26,10 @@ class FramePacer {
 public:
     static constexpr int defaultFrameRate = 60;
     static constexpr float longestFrame = 0.25f; // a stall (window drag, debugger) counts as this
-    static constexpr double lengthStep = 100e-6; // frame lengths go to the game in these steps
+    // Frame lengths go to the game in these steps (a quarter millisecond: finer than a frame's
+    // moment is measured on a busy machine, coarse enough that a replay codes a window's
+    // lengths in a few bits each).
+    static constexpr double lengthStep = 250e-6;
 
     explicit FramePacer(PacerClock& clock) : clock_(clock) {}
 
