@@ -185,8 +185,10 @@ inline RecordedRun recordRun(const std::string& script, std::uint64_t seed) {
 // No press at all: the cube runs off the first corner.
 inline const std::string shortRun =
     "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 30\n";
-// The built-in player drives for a while, then lets go: a longer run with a higher score.
+// The built-in player drives for a while, then lets go: a longer run with a higher score. Its
+// last press and release are timed, so they act in the fixed steps they were made in.
 inline const std::string longerRun = "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\n"
-                                     "autoplay on\nseconds 40\nautoplay off\nseconds 30\n";
+                                     "autoplay on\nseconds 40\nautoplay off\npress @3.5\n"
+                                     "frames 3\nrelease @9\nseconds 30\n";
 
 } // namespace zelk::testing
