@@ -26,6 +26,21 @@ bool noLinks(int error) {
            error == EMLINK || error == ENOSYS;
 }
 
+// A rename that never replaces a file already at `to` (EEXIST then).
+int renameNoReplace(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no renameat2; nothing else writes the page's folder
+    // between the check and the rename.
+    if (present(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from, to);
+#else
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
+}
+
 } // namespace
 
 bool syncFolder(const std::filesystem::path& folder) {
@@ -80,12 +95,12 @@ SetAsideResult setAside(const std::filesystem::path& file, const std::string& ba
             continue;
         }
         for (std::string_view suffix : companions) {
-            if (::renameat2(AT_FDCWD, companion(file, suffix).c_str(), AT_FDCWD,
-                            companion(copy, suffix).c_str(), RENAME_NOREPLACE) != 0) {
+            if (renameNoReplace(companion(file, suffix).c_str(), companion(copy, suffix).c_str()) !=
+                0) {
                 return {{}, "its " + std::string(suffix) + " could not be moved: " + systemError()};
             }
         }
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) != 0) {
+        if (renameNoReplace(file.c_str(), copy.c_str()) != 0) {
             return {{}, systemError()};
         }
         syncFolder(folder);
