@@ -51,6 +51,9 @@ target_link_libraries(zelk_app_console PUBLIC zelk_sim zelk_console zelk_autopla
                                               zelk_headless tomlplusplus::tomlplusplus)
 target_compile_definitions(zelk_app_console PUBLIC ZELK_VERSION="${PROJECT_VERSION}"
                                                    ZELK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The headless game for Node runs from the build tree with Node as its program: the settings
+# loader (in zelk_sim) falls back to the tree's config/ (SettingsLoader::searchPath).
+target_compile_definitions(zelk_sim PRIVATE ZELK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_executable(zelk-drift-headless src/app/main.cpp)
 target_link_libraries(zelk-drift-headless PRIVATE zelk_app_console)
 set_target_properties(zelk-drift-headless PROPERTIES LINK_DEPENDS "${zelk_web_dir}/node-env.js")

@@ -18,6 +18,12 @@ void createPrivateFolders(const std::filesystem::path& folder, std::error_code& 
     std::filesystem::path made;
     for (const auto& part : folder) {
         made /= part;
+        // Folders already there are passed over: the browser's file systems answer mkdir("/")
+        // with EINVAL or ENOENT, not EEXIST.
+        std::error_code there;
+        if (std::filesystem::is_directory(made, there)) {
+            continue;
+        }
         if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
             ec = std::error_code(errno, std::generic_category());
             return;
