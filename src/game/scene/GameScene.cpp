@@ -46,7 +46,7 @@ const auto poolTable = std::tuple{
     PoolRow<BasicPlatformJumpPooler>{"BasicPlatformJumpPooler", &PlatformTemplates::jumpUp,
                                      &SceneTuning::poolJump},
     PoolRow<BasicPlatformJumpDownPooler>{"BasicPlatformJumpDownPooler",
-                                         &PlatformTemplates::jumpDown, &SceneTuning::poolJump},
+                                         &PlatformTemplates::jumpDown, &SceneTuning::poolJumpDown},
     PoolRow<SpikePlatformPooler>{"SpikePlatformPooler", &PlatformTemplates::spike,
                                  &SceneTuning::poolSpike},
     PoolRow<BasicPlatformPUPooler>{"BasicPlatformPUPooler", &PlatformTemplates::powerUp,

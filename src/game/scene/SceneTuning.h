@@ -58,9 +58,12 @@ struct SceneTuning {
     float spikeHoldBack = 5.6f;
 
     // Copies made up front: at the top speed a platform is laid about seven times a second and
-    // lives at most 12.6 s (20 s for a charging one), so a run never grows a pool.
-    std::int32_t poolBasic = 72, poolTurn = 10, poolJump = 14, poolSpike = 16, poolPowerUp = 10,
-                 poolSideMoving = 10, poolCharging = 10, poolFake = 1;
+    // lives at most 12.6 s (20 s for a charging one). Runs of one kind come in streaks, so the
+    // jump-down, power-up and spike pools are sized from the most copies any run needed in
+    // 20-minute soaks of a thousand seeds (bench/pool_soaks.sh), with two to spare: a run never
+    // grows a pool.
+    std::int32_t poolBasic = 72, poolTurn = 10, poolJump = 14, poolJumpDown = 20, poolSpike = 23,
+                 poolPowerUp = 17, poolSideMoving = 10, poolCharging = 10, poolFake = 1;
 };
 
 } // namespace zelk
