@@ -5,7 +5,10 @@
 //   {"frames": N, "main_us_per_frame": ..., "process_us_per_frame": ..., "wall_us_per_frame": ...}
 // main: this program's main thread's CPU time; process: every thread's (Mesa's software
 // rasteriser threads too). Run it on the display the game is measured on:
-//   zelk_clear_only [--frames N] [--warmup N]     (defaults 600 and 150, as WindowGameFrame)
+//   zelk_clear_only [--frames N] [--warmup N] [--fps N]
+// Defaults 600 and 150, as WindowGameFrame, and as fast as it can; with --fps each frame starts
+// on a steady schedule of N a second, the wait one timed sleep (as the game's frame pacer
+// waits), so its CPU per frame compares with the game's paced frame.
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -34,11 +37,13 @@ bool readCount(int argc, char** argv, int& i, const char* name, long& value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    long frames = 600, warmup = 150;
+    long frames = 600, warmup = 150, fps = 0;
     for (int i = 1; i < argc; ++i) {
         if (!readCount(argc, argv, i, "--frames", frames) &&
-            !readCount(argc, argv, i, "--warmup", warmup)) {
-            std::fprintf(stderr, "usage: %s [--frames N] [--warmup N] (N > 0)\n", argv[0]);
+            !readCount(argc, argv, i, "--warmup", warmup) &&
+            !readCount(argc, argv, i, "--fps", fps)) {
+            std::fprintf(stderr, "usage: %s [--frames N] [--warmup N] [--fps N] (N > 0)\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -66,6 +71,20 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
 
     bool quit = false;
+    timespec due{};
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    const auto waitForTurn = [&] {
+        if (fps <= 0) {
+            return;
+        }
+        due.tv_nsec += 1000000000L / fps;
+        if (due.tv_nsec >= 1000000000L) {
+            due.tv_nsec -= 1000000000L;
+            ++due.tv_sec;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) != 0) {
+        }
+    };
     const auto frame = [&] {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -78,6 +97,7 @@ int main(int argc, char** argv) {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        waitForTurn();
     };
     for (long i = 0; i < warmup && !quit; ++i) {
         frame();
