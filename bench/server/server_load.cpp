@@ -8,6 +8,7 @@
 
 #include "protocol/SignedRequest.h"
 #include "server/PostgresInstance.h"
+#include "server/RunVariants.h"
 #include "server/api/LeaderboardServer.h"
 #include "server/db/Database.h"
 #include "server/db/Migrations.h"
@@ -140,10 +141,12 @@ int main(int argc, char** argv) {
     std::thread serving([&] { server.serve(); });
 
     const std::string start = "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\n";
+    // A run of its own for each client (another player's run is refused as a copy); its
+    // submissions are that run with presses added after its game over, each stored anew.
     std::vector<std::vector<unsigned char>> replays;
-    for (std::uint64_t seed : {3u, 4u, 5u, 6u}) {
-        replays.push_back(
-            record(start + "autoplay on\nseconds 25\nautoplay off\nseconds 30\n", seed));
+    for (int i = 0; i < options.clients; ++i) {
+        replays.push_back(record(start + "autoplay on\nseconds 25\nautoplay off\nseconds 30\n",
+                                 static_cast<std::uint64_t>(100 + i)));
     }
     // The verification cost of a long run: the built-in player for longSeconds of play.
     const auto longRun =
@@ -188,7 +191,8 @@ int main(int argc, char** argv) {
             const auto player =
                 nlohmann::json::parse(registered->body)["playerId"].get<std::int64_t>();
             for (int k = 0; k < options.submissions; ++k) {
-                const auto& replay = replays[static_cast<std::size_t>(i + k) % replays.size()];
+                const auto replay = zelk::testing::variantAfterGameOver(
+                    replays[index], static_cast<std::uint32_t>(k));
                 const auto t0 = Clock::now();
                 const auto sent =
                     post("/v1/scores",

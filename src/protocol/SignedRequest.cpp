@@ -105,4 +105,12 @@ std::optional<PublicKey> publicKeyFromBase64(std::string_view text) {
     return key;
 }
 
+std::string digest32(std::string_view bytes) {
+    std::string out(32, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                       0);
+    return out;
+}
+
 } // namespace zelk::protocol

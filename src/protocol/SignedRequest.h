@@ -60,6 +60,9 @@ bool verifySignature(const PublicKey& publicKey, std::string_view message,
                      std::string_view signatureBase64);
 
 std::string toBase64(std::span<const std::uint8_t> bytes);
+
+// A 32-byte digest (BLAKE2b) of `bytes`, raw.
+std::string digest32(std::string_view bytes);
 // Empty when `text` is not base64 or decodes to more than `maxBytes`.
 std::optional<std::string> fromBase64(std::string_view text, std::size_t maxBytes);
 

@@ -2,6 +2,7 @@
 
 #include "config/ExitCodes.h"
 #include "protocol/SignedRequest.h"
+#include "server/admin/AdminCommands.h"
 #include "server/api/LeaderboardServer.h"
 #include "server/db/Database.h"
 #include "server/db/Migrations.h"
@@ -27,6 +28,9 @@ bool loopback(const std::string& host) {
 } // namespace
 
 int runServer(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "admin") {
+        return runAdmin(args.subspan(1), out, err);
+    }
     ServerCommandLine commandLine;
     Settings gameSettings;
     try {

@@ -53,6 +53,7 @@ const std::vector<HeaderRule> outsideHeaders = {
     {"httplib", {"online", "server"}},
     {"openssl", {"online", "server"}},
     {"toml++", {"sim", "server"}},
+    {"boost", {"server"}},
 };
 
 const std::filesystem::path sourceRoot = ZELK_SOURCE_DIR "/src";

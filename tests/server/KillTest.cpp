@@ -3,6 +3,7 @@
 // committed, and PostgreSQL's defaults (fsync = on, synchronous_commit = on, full_page_writes =
 // on) make a commit durable before it returns.
 
+#include "server/RunVariants.h"
 #include "server/ServerFixture.h"
 #include "server/ServerProcess.h"
 
@@ -49,7 +50,11 @@ TEST_F(ServerKill, AcknowledgedScoresSurviveAKilledServerAndACrashedDatabase) {
             }
             const auto player = nlohmann::json::parse(r->body)["playerId"].get<std::int64_t>();
             for (int k = 0; k < 200; ++k) {
-                const auto sent = sign("/v1/scores", submissionBody(replay), player);
+                // A run of its own each time (the same one again would be stored once).
+                const auto sent = sign("/v1/scores",
+                                       submissionBody(testing::variantAfterGameOver(
+                                           replay, static_cast<std::uint32_t>(i * 200 + k))),
+                                       player);
                 if (!sent) {
                     return; // the server is gone
                 }

@@ -40,11 +40,12 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
     EXPECT_EQ(online["board"]["entries"][0]["score"], run["score"]);
     EXPECT_TRUE(online["board"]["entries"][0]["verified"].get<bool>());
     EXPECT_EQ(online["board"]["rank"], 1);
-    // The leaderboard button fetched the day's board too: this seed's run is on it.
+    // The leaderboard button fetched the day's board too; seed 9 is no day's daily run, so
+    // its board took nothing (ADailyRunIsReportedToTheDaysBoard has a day's).
     EXPECT_EQ(online["screens"], nlohmann::json::array({"leaderboard"}));
     ASSERT_TRUE(online["dailyBoard"].is_object()) << online.dump();
     EXPECT_EQ(online["dailyBoard"]["seed"], 9);
-    EXPECT_EQ(online["dailyBoard"]["entries"][0]["score"], run["score"]);
+    EXPECT_TRUE(online["dailyBoard"]["entries"].empty()) << online.dump();
     // The first report, before any run, had no replay to send and was only logged.
     EXPECT_EQ(lines[2], nlohmann::json::array({"Reported score to leaderboardFalse",
                                                "Reported score to leaderboardTrue"}));
@@ -68,6 +69,7 @@ TEST_F(OnlineClient, ADailyRunIsReportedToTheDaysBoard) {
     auto settings = defaultSettings();
     settings.limits.clockSkewSeconds = std::int64_t{1} << 40;
     startServer(settings);
+    clock.now = 1'798'192'800; // 2026-12-25T10:00:00Z: the day the game plays is current
     const std::string url = "http://127.0.0.1:" + std::to_string(port);
     testing::TempDir scratch;
     const auto played = testing::runScriptIn(

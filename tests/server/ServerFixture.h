@@ -134,6 +134,17 @@ protected:
         return body.dump();
     }
 
+    // A verified run stored as a submission would store it, without re-simulating one: for tests
+    // that need a player with some record.
+    void giveStoredRun(const Player& player, int score, int coins, std::uint64_t seed = 77) {
+        server::VerifiedRun run;
+        run.seed = seed;
+        run.simulationVersion = 1;
+        run.score = score;
+        run.coins = coins;
+        store->recordScore(player.id, "stored", run, std::nullopt);
+    }
+
     Reply submit(const Player& player, const std::vector<unsigned char>& replay,
                  std::optional<std::int64_t> claimed = std::nullopt) {
         return signedPost("/v1/scores", submissionBody(replay, claimed), player.keys.secretKey,

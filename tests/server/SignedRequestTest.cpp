@@ -19,6 +19,7 @@ TEST_F(SignedRequests, BadSignaturesStaleAndReplayedRequestsAreRefused) {
     EXPECT_EQ(signedPost(path, body, eve.keys.secretKey, ada.id).body["error"], "bad-signature");
     const auto forBody =
         protocol::signRequest(ada.keys.secretKey, "POST", path, body, clock.nowSeconds());
+    giveStoredRun(ada, 150, 150); // every achievement earned
     const auto tampered = send(path, R"({"achievement": "CgkIUrQwrQ9wwMOFYf"})", forBody, ada.id);
     EXPECT_EQ(tampered.status, 401);
     EXPECT_EQ(tampered.body["error"], "bad-signature");
@@ -52,6 +53,7 @@ TEST_F(SignedRequests, OversizedBodiesAndTooManyRequestsAreRefused) {
     settings.limits.writesPerMinutePerPlayer = 3;
     startServer(settings);
     const auto ada = registerPlayer("Ada");
+    giveStoredRun(ada, 150, 150);
 
     const std::string huge(settings.limits.maxBodyBytes + 1, 'a');
     const auto tooBig = signedPost("/v1/scores", huge, ada.keys.secretKey, ada.id);
@@ -96,8 +98,16 @@ TEST_F(SignedRequests, AchievementsAreReportedAndRead) {
     startServer();
     const auto ada = registerPlayer("Ada");
     const std::string id = "CgkI8oGf7nIW8tsLHy"; // a coin achievement of the game's settings
-    const auto reported = signedPost("/v1/achievements", nlohmann::json{{"achievement", id}}.dump(),
-                                     ada.keys.secretKey, ada.id);
+    const std::string report = nlohmann::json{{"achievement", id}}.dump();
+    // A player with no runs earns nothing, whatever the client says.
+    const auto unearned = signedPost("/v1/achievements", report, ada.keys.secretKey, ada.id);
+    EXPECT_EQ(unearned.status, 403) << unearned.body.dump();
+    EXPECT_EQ(unearned.body["error"], "not-earned");
+    EXPECT_EQ(get("/v1/players/" + std::to_string(ada.id) + "/achievements").body["achievements"],
+              nlohmann::json::array());
+    giveStoredRun(ada, 10, 30);
+    giveStoredRun(ada, 20, 30); // 60 coins over two runs
+    const auto reported = signedPost("/v1/achievements", report, ada.keys.secretKey, ada.id);
     ASSERT_EQ(reported.status, 200) << reported.body.dump();
     EXPECT_TRUE(reported.body["newlyUnlocked"].get<bool>());
     const auto unknown = signedPost("/v1/achievements", R"({"achievement": "nonsense"})",

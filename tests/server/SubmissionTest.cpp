@@ -54,15 +54,10 @@ TEST_F(Submissions, VerifiedScoresMakeTheAllTimeAndDailyBoards) {
     EXPECT_EQ(standing.body["above"][0]["playerId"], bo.id);
     EXPECT_TRUE(standing.body["below"].empty());
 
-    // Each seed's board holds that seed's runs only.
+    // A seed that is no day's daily run has no board of its own (DailyBoard tests the days').
     const auto daily9 = get("/v1/leaderboards/daily/9");
     ASSERT_EQ(daily9.status, 200);
-    ASSERT_EQ(daily9.body["entries"].size(), 1u);
-    EXPECT_EQ(daily9.body["entries"][0]["playerId"], ada.id);
-    const auto daily4 = get("/v1/leaderboards/daily/4");
-    ASSERT_EQ(daily4.body["entries"].size(), 1u);
-    EXPECT_EQ(daily4.body["entries"][0]["playerId"], bo.id);
-    EXPECT_TRUE(get("/v1/leaderboards/daily/5").body["entries"].empty());
+    EXPECT_TRUE(daily9.body["entries"].empty());
     EXPECT_EQ(get("/v1/leaderboards/daily/5/players/" + std::to_string(ada.id)).status, 404);
 
     // A worse run later leaves the best in place.
@@ -70,7 +65,6 @@ TEST_F(Submissions, VerifiedScoresMakeTheAllTimeAndDailyBoards) {
     ASSERT_EQ(worse.status, 201) << worse.body.dump();
     EXPECT_FALSE(worse.body["newBest"].get<bool>());
     EXPECT_EQ(get("/v1/leaderboards/alltime").body["entries"][0]["score"], longerOne.score);
-    EXPECT_EQ(get("/v1/leaderboards/daily/9").body["players"], 2);
 }
 
 // What a replay must be: undamaged, of this simulation, reproducing what it claims, and a

@@ -2,6 +2,8 @@
 
 #include "protocol/SignedRequest.h"
 #include "replay/ReplayFormat.h"
+#include "replay/Versions.h"
+#include "server/api/DailyWindow.h"
 #include "server/api/Requests.h"
 #include "server/store/ScoreStore.h"
 #include "server/verify/VerifierPool.h"
@@ -66,7 +68,10 @@ json entryJson(const BoardEntry& e) {
                 {"score", e.score},
                 {"level", e.level},
                 {"gameSeconds", static_cast<double>(e.gameMillis) / 1000.0},
-                {"verified", true}};
+                {"verified", true},
+                {"simulationVersion", e.simulationVersion},
+                // verified by an older simulation: it stands, but is not comparable at a glance
+                {"olderVersion", e.simulationVersion != replay::simulationVersion}};
 }
 
 json boardName(bool daily, std::uint64_t seed) {
@@ -210,7 +215,8 @@ std::string LeaderboardServer::clientAddress(const HttpRequest& request) const {
         return peer;
     }
     // Each proxy appends the address it heard from: read from the right, past our own proxies.
-    std::string_view forwarded = request.header("x-forwarded-for");
+    const std::string header = request.header("x-forwarded-for");
+    std::string_view forwarded = header;
     std::string client = peer;
     while (!forwarded.empty()) {
         const std::size_t comma = forwarded.rfind(',');
@@ -324,7 +330,12 @@ LeaderboardServer::Identity LeaderboardServer::authenticate(const HttpRequest& r
 void LeaderboardServer::registerPlayer(HttpRequest& request, HttpResponse& response) {
     const Registration registration = parseRegistration(request.body);
     authenticate(request, response, &registration.publicKey); // proves the key is the sender's
-    const std::int64_t id = store_.registerPlayer(registration.publicKey, registration.displayName);
+    std::int64_t id = 0;
+    try {
+        id = store_.registerPlayer(registration.publicKey, registration.displayName);
+    } catch (const NameTaken& e) {
+        throw RequestError(409, "name-taken", e.what());
+    }
     reply(response, 200, json{{"playerId", id}, {"displayName", registration.displayName}});
 }
 
@@ -368,36 +379,87 @@ void LeaderboardServer::submitScore(HttpRequest& request, HttpResponse& response
         response.setHeader("Retry-After", "30");
         throw RequestError(503, "busy", "the replay's verification did not finish in time");
     }
-    const Verification outcome = pending->get();
+    const CheckedRun outcome = pending->get();
     if (!outcome.verified) {
         throw RequestError(422, "not-verified", outcome.reason);
     }
-    if (!outcome.found.finished) {
-        throw RequestError(422, "unfinished", "the replay's run has not ended in a game over");
-    }
     VerifiedRun run;
     run.seed = outcome.seed;
-    run.simulationVersion = recorded.simulationVersion;
+    run.simulationVersion = outcome.simulationVersion;
     run.score = outcome.found.score;
     run.level = outcome.found.level;
     run.coins = outcome.found.coins;
     run.gameMillis = outcome.found.gameMillis;
-    const RecordedScore recordedScore =
-        store_.recordScore(identity.playerId, submission.replay, run, submission.claimedScore);
-    const auto standing = store_.standing(Board::allTime(), identity.playerId, 0, true);
-    json body{{"scoreId", recordedScore.scoreId},
-              {"verified", true},
-              {"score", run.score},
-              {"level", run.level},
-              {"coins", run.coins},
-              {"gameSeconds", static_cast<double>(run.gameMillis) / 1000.0},
-              {"seed", run.seed},
-              {"newBest", recordedScore.newBestAllTime},
-              {"rank", standing ? standing->entry.rank : 0}};
-    if (submission.claimedScore) {
-        body["claimedScore"] = *submission.claimedScore;
+    const RunInputs inputs{outcome.inputDigest, outcome.pressMillis};
+    const auto result = [&](std::int64_t scoreId, bool newBest, bool stored) {
+        const auto standing = store_.standing(Board::allTime(), identity.playerId, 0, true);
+        json body{{"scoreId", scoreId},
+                  {"verified", true},
+                  {"stored", stored},
+                  {"score", run.score},
+                  {"level", run.level},
+                  {"coins", run.coins},
+                  {"gameSeconds", static_cast<double>(run.gameMillis) / 1000.0},
+                  {"seed", run.seed},
+                  {"newBest", newBest},
+                  {"rank", standing ? standing->entry.rank : 0}};
+        if (submission.claimedScore) {
+            body["claimedScore"] = *submission.claimedScore;
+        }
+        return body;
+    };
+    // A replay sent again (a retry, a client that did not hear the answer) changes nothing.
+    if (const auto own = store_.ownRunWith(identity.playerId, inputs.digest)) {
+        reply(response, 200, result(*own, false, false));
+        return;
+    }
+    if (const auto copy = store_.copiedRun(identity.playerId, run.seed, inputs)) {
+        const std::string why =
+            copy->exact
+                ? "the same inputs as stored run " + std::to_string(copy->scoreId) +
+                      " of another player"
+                : "nearly every press within " + std::to_string(copyToleranceMillis) +
+                      " ms of stored run " + std::to_string(copy->scoreId) + " of another player";
+        store_.flagRun(identity.playerId, run.seed,
+                       copy->exact ? "copy: " + why : "near copy: " + why, copy->scoreId,
+                       submission.replay);
+        throw RequestError(422, "copied-run", "the run has " + why);
+    }
+    if (!outcome.found.finished) {
+        throw RequestError(422, "unfinished", "the replay's run has not ended in a game over");
+    }
+    const bool daily = currentDailyDay(run.seed, clock_.nowSeconds()).has_value();
+    const RecordedScore recordedScore = store_.recordScore(
+        identity.playerId, submission.replay, run, submission.claimedScore, inputs, daily);
+    grantEarnedAchievements(identity.playerId);
+    json body = result(recordedScore.scoreId, recordedScore.newBestAllTime, true);
+    if (daily) {
+        body["dailyBoard"] = true;
     }
     reply(response, 201, body);
+}
+
+std::vector<std::string> LeaderboardServer::earnedAchievements(std::int64_t playerId) {
+    // The game's rules for them: a run's score; coins, here the coins of all verified runs
+    // (what a player owns is at most what they collected, less what they spent).
+    const Progress p = store_.progress(playerId);
+    std::vector<std::string> earned;
+    const auto earn = [&](bool when, std::size_t which) {
+        if (when) {
+            earned.push_back(achievementIds_[which]);
+        }
+    };
+    earn(p.bestScore >= 50, 0);
+    earn(p.bestScore >= 100, 1);
+    earn(p.coinsCollected >= 50, 2);
+    earn(p.coinsCollected >= 100, 3);
+    return earned;
+}
+
+void LeaderboardServer::grantEarnedAchievements(std::int64_t playerId) {
+    for (const std::string& id : earnedAchievements(playerId)) {
+        store_.unlock(playerId, id);
+    }
 }
 
 void LeaderboardServer::reportAchievement(HttpRequest& request, HttpResponse& response) {
@@ -406,6 +468,12 @@ void LeaderboardServer::reportAchievement(HttpRequest& request, HttpResponse& re
     if (std::find(achievementIds_.begin(), achievementIds_.end(), report.achievement) ==
         achievementIds_.end()) {
         throw RequestError(404, "unknown-achievement", "no achievement has that identifier");
+    }
+    // Granted from the verified runs that earn it, never on the client's word.
+    const auto earned = earnedAchievements(identity.playerId);
+    if (std::find(earned.begin(), earned.end(), report.achievement) == earned.end()) {
+        throw RequestError(403, "not-earned",
+                           "no verified run of this player earns that achievement");
     }
     const bool fresh = store_.unlock(identity.playerId, report.achievement);
     reply(response, 200, json{{"achievement", report.achievement}, {"newlyUnlocked", fresh}});

@@ -56,6 +56,8 @@ private:
     void registerPlayer(HttpRequest& request, HttpResponse& response);
     void submitScore(HttpRequest& request, HttpResponse& response);
     void reportAchievement(HttpRequest& request, HttpResponse& response);
+    std::vector<std::string> earnedAchievements(std::int64_t playerId);
+    void grantEarnedAchievements(std::int64_t playerId);
     void readAchievements(HttpRequest& request, HttpResponse& response);
     void readAllTimeTop(HttpRequest& request, HttpResponse& response);
     void readDailyTop(HttpRequest& request, HttpResponse& response);

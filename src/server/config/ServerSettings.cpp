@@ -303,6 +303,13 @@ std::string serverUsageText() {
            "                       the options above override it\n"
            "  --help               this text\n"
            "\n"
+           "Moderation, against the database (with --config or --database):\n"
+           "  admin hide PLAYER --reason TEXT   take a player's scores off every board\n"
+           "  admin unhide PLAYER               put them back\n"
+           "  admin flagged [--limit N]         runs the checks refused, newest first\n"
+           "  admin reverify [--player ID]      re-simulate stored runs under this server's\n"
+           "                                    simulation; list those whose score changed\n"
+           "\n"
            "Exit codes: 0 stopped cleanly, 1 failure (such as an unreachable database),\n"
            "2 bad options or settings.\n";
 }

@@ -147,7 +147,8 @@ Rows Connection::finish(pg_result* result) {
             drop();
             throw ConnectionLost(message);
         }
-        throw DatabaseError(message);
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        throw DatabaseError(message, state ? state : "");
     }
     return rows;
 }

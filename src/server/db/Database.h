@@ -20,7 +20,9 @@ namespace zelk::server {
 
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string& message, std::string sqlState = {})
+        : std::runtime_error(message), state(std::move(sqlState)) {}
+    std::string state; // the server's SQLSTATE, if it sent one ("23505": a unique key taken)
 };
 
 // One parameter: text, or raw bytes (a bytea), or SQL NULL.
@@ -103,7 +105,7 @@ private:
 // may be tried again on a new connection.
 class ConnectionLost : public DatabaseError {
 public:
-    using DatabaseError::DatabaseError;
+    explicit ConnectionLost(const std::string& message) : DatabaseError(message) {}
 };
 
 class Database {

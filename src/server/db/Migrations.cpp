@@ -17,7 +17,7 @@ constexpr std::int64_t migrationLock = 0x5a656c6b4d696772;
 // higher first, then by the earlier run (lower score_id). board_counts holds how many players
 // have each score on each board, so a rank is a sum over the distinct scores above a player's
 // plus the ties before it: a few hundred rows at most, whatever the number of players.
-constexpr std::array<std::string_view, 1> migrations = {
+constexpr std::array<std::string_view, 2> migrations = {
     R"sql(
 CREATE TABLE players (
     id BIGSERIAL PRIMARY KEY,
@@ -77,6 +77,33 @@ CREATE TABLE rate_counts (
     PRIMARY KEY (bucket, minute)
 );
 CREATE INDEX rate_counts_age ON rate_counts (minute);
+)sql",
+    // 2: moderation (hidden players, flagged runs), copies told apart by their inputs, display
+    // names unique whatever their case (a later duplicate gets its id appended).
+    R"sql(
+ALTER TABLE players ADD COLUMN hidden_reason TEXT;
+ALTER TABLE players ADD COLUMN hidden_at TIMESTAMPTZ;
+UPDATE players p SET display_name = left(p.display_name, 19 - length(p.id::text)) || '-' || p.id
+ WHERE EXISTS (SELECT 1 FROM players q
+               WHERE lower(q.display_name) = lower(p.display_name) AND q.id < p.id);
+CREATE UNIQUE INDEX players_by_name ON players (lower(display_name));
+ALTER TABLE scores ADD COLUMN input_digest BYTEA;
+ALTER TABLE scores ADD COLUMN press_millis INTEGER[];
+CREATE INDEX scores_by_digest ON scores (input_digest);
+CREATE INDEX scores_by_seed ON scores (seed, player_id);
+ALTER TABLE best_scores ADD COLUMN hidden BOOLEAN NOT NULL DEFAULT false;
+DROP INDEX best_scores_order;
+CREATE INDEX best_scores_order ON best_scores (kind, seed, (-score), score_id) WHERE NOT hidden;
+CREATE TABLE flagged_runs (
+    id BIGSERIAL PRIMARY KEY,
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    seed BIGINT NOT NULL,
+    reason TEXT NOT NULL,
+    other_score_id BIGINT REFERENCES scores(id),
+    replay BYTEA NOT NULL,
+    flagged_at TIMESTAMPTZ NOT NULL DEFAULT now()
+);
+CREATE INDEX flagged_runs_by_player ON flagged_runs (player_id, id);
 )sql",
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct BoardEntry {
     std::int32_t level = 0;
     std::int64_t gameMillis = 0;
     std::int64_t scoreId = 0;
+    std::uint32_t simulationVersion = 0; // the version that verified the run
 };
 
 struct PlayerStanding {
@@ -48,10 +50,62 @@ struct VerifiedRun {
     std::int64_t gameMillis = 0;
 };
 
+// What tells one run's inputs from another's (see RunCheck).
+struct RunInputs {
+    std::string digest; // 32 raw bytes
+    std::vector<std::int32_t> pressMillis;
+};
+
 struct RecordedScore {
     std::int64_t scoreId = 0;
     bool newBestAllTime = false;
     bool newBestOfSeed = false;
+};
+
+// A stored run that another one copies.
+struct CopyOf {
+    std::int64_t scoreId = 0;
+    std::int64_t playerId = 0;
+    bool exact = false; // the same inputs; otherwise nearly all presses within the tolerance
+};
+
+struct FlaggedRun {
+    std::int64_t id = 0;
+    std::int64_t playerId = 0;
+    std::string displayName;
+    std::uint64_t seed = 0;
+    std::string reason;
+    std::int64_t otherScoreId = 0; // 0: none
+    std::string flaggedAt;
+};
+
+struct StoredRun {
+    std::int64_t scoreId = 0;
+    std::int64_t playerId = 0;
+    std::uint32_t simulationVersion = 0;
+    std::int32_t score = 0;
+    std::string replay;
+};
+
+// What a player's verified runs have earned: their best score and the coins of all their runs.
+struct Progress {
+    std::int32_t bestScore = 0;
+    std::int64_t coinsCollected = 0;
+};
+
+// Near copies: presses within this many milliseconds (three frames at 60 per second) count as
+// the same, and a run whose presses are nearly all the same as a stored run's of the same seed
+// is a copy of it. Runs with fewer presses than these are too short to tell apart.
+inline constexpr std::int32_t copyToleranceMillis = 50;
+inline constexpr double copyShare = 0.9;
+inline constexpr std::size_t fewestPressesForExactCopy = 3;
+inline constexpr std::size_t fewestPressesForNearCopy = 10;
+
+// True when `a` and `b` are near copies by the rule above.
+bool nearCopy(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b);
+
+struct NameTaken : std::runtime_error {
+    NameTaken() : std::runtime_error("another player has that display name") {}
 };
 
 class ScoreStore {
@@ -64,7 +118,8 @@ public:
     bool healthy();
 
     // Registers `publicKey` (32 raw bytes) under `displayName`, or renames the player that
-    // already holds it. Returns the player's id.
+    // already holds it. Returns the player's id; throws NameTaken when another player has the
+    // name (in any case).
     std::int64_t registerPlayer(const std::string& publicKey, const std::string& displayName);
     // The raw public key of player `playerId`, if there is one.
     std::optional<std::string> publicKeyOf(std::int64_t playerId);
@@ -77,9 +132,27 @@ public:
     // Counts one request of `bucket` in minute `minute`; returns the count so far.
     int countRequest(const std::string& bucket, std::int64_t minute);
 
-    // In one transaction: the run, and each board it improves.
+    // In one transaction: the run, and each board it improves: all time, and the board of its
+    // seed when `seedBoard` (a daily run of a day that is current somewhere).
     RecordedScore recordScore(std::int64_t playerId, const std::string& replay,
-                              const VerifiedRun& run, std::optional<std::int64_t> claimedScore);
+                              const VerifiedRun& run, std::optional<std::int64_t> claimedScore,
+                              const RunInputs& inputs = {}, bool seedBoard = true);
+    // The player's own stored run with these inputs (a re-sent replay), if any.
+    std::optional<std::int64_t> ownRunWith(std::int64_t playerId, const std::string& digest);
+    // Another player's stored run of `seed` that this one copies, if any.
+    std::optional<CopyOf> copiedRun(std::int64_t playerId, std::uint64_t seed,
+                                    const RunInputs& inputs);
+    void flagRun(std::int64_t playerId, std::uint64_t seed, const std::string& reason,
+                 std::int64_t otherScoreId, const std::string& replay);
+    Progress progress(std::int64_t playerId);
+
+    // Moderation. Hiding takes every best of the player off every board (kept, and counted
+    // again on unhiding); false when there is no such player.
+    bool hidePlayer(std::int64_t playerId, const std::string& reason);
+    bool unhidePlayer(std::int64_t playerId);
+    std::vector<FlaggedRun> flaggedRuns(int limit);
+    // Stored runs, of one player (0: every player), in the order they came.
+    std::vector<StoredRun> storedRuns(std::int64_t playerId, std::int64_t afterScoreId, int limit);
 
     std::vector<BoardEntry> top(const Board& board, int count);
     std::int64_t playersOn(const Board& board);

@@ -26,8 +26,8 @@ VerifierPool::~VerifierPool() {
     }
 }
 
-std::optional<std::future<Verification>> VerifierPool::trySubmit(std::vector<std::uint8_t> replay) {
-    std::future<Verification> result;
+std::optional<std::future<CheckedRun>> VerifierPool::trySubmit(std::vector<std::uint8_t> replay) {
+    std::future<CheckedRun> result;
     {
         std::lock_guard lock(mutex_);
         if (queue_.size() >= capacity_ || stopping_) {
@@ -53,7 +53,7 @@ void VerifierPool::work() {
             queue_.pop_front();
         }
         try {
-            job.result.set_value(verifyReplay(job.replay, gameSettings_));
+            job.result.set_value(checkRun(job.replay, gameSettings_));
         } catch (...) {
             job.result.set_exception(std::current_exception());
         }

@@ -3,7 +3,7 @@
 // on the threads that answer HTTP and at most a bounded number of replays wait at once.
 
 #include "config/Settings.h"
-#include "sim/VerifyReplay.h"
+#include "server/verify/RunCheck.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -25,14 +25,14 @@ public:
     ~VerifierPool();
 
     // Empty when the queue is full: the caller answers "busy" rather than wait without bound.
-    std::optional<std::future<Verification>> trySubmit(std::vector<std::uint8_t> replay);
+    std::optional<std::future<CheckedRun>> trySubmit(std::vector<std::uint8_t> replay);
 
     unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
 
 private:
     struct Job {
         std::vector<std::uint8_t> replay;
-        std::promise<Verification> result;
+        std::promise<CheckedRun> result;
     };
     void work();
 
