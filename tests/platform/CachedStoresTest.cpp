@@ -1,5 +1,5 @@
-// The stores' in-memory copy: whatever happens to a write, a read through the copy gives what
-// the file holds, which is what a new launch reads.
+// The stores' in-memory copy: a read through it gives what the game wrote last, and what the
+// file did not keep is written again once saving works.
 
 #include "platform/stores/CachedStores.h"
 
@@ -21,53 +21,62 @@ struct CachedLaunch : Launch {
     platform::CachedEncryptedStore encryptedCopy;
 };
 
-// What the file holds, read by stores without a copy.
-void expectFileHolds(Launch& launch, std::optional<std::int32_t> fps30,
-                     std::optional<std::int32_t> coins, CachedLaunch& cached) {
-    EXPECT_EQ(launch.plain.read(keys::FPS30), fps30);
-    EXPECT_EQ(launch.encrypted.read(keys::CoinCountPP), coins);
-    EXPECT_EQ(cached.plainCopy.HasKey(keys::FPS30), fps30.has_value());
-    EXPECT_EQ(cached.plainCopy.GetInt(keys::FPS30), fps30.value_or(0));
-    EXPECT_EQ(cached.encryptedCopy.HasKey(keys::CoinCountPP), coins.has_value());
-    EXPECT_EQ(cached.encryptedCopy.GetInt(keys::CoinCountPP), coins.value_or(0));
+// What the file holds, read by stores without a copy, and what reads through the copy give.
+void expectHolds(Launch& launch, std::optional<std::int32_t> fileFps30,
+                 std::optional<std::int32_t> fileCoins, CachedLaunch& cached, std::int32_t fps30,
+                 std::int32_t coins) {
+    EXPECT_EQ(launch.plain.read(keys::FPS30), fileFps30);
+    EXPECT_EQ(launch.encrypted.read(keys::CoinCountPP), fileCoins);
+    EXPECT_TRUE(cached.plainCopy.HasKey(keys::FPS30));
+    EXPECT_EQ(cached.plainCopy.GetInt(keys::FPS30), fps30);
+    EXPECT_TRUE(cached.encryptedCopy.HasKey(keys::CoinCountPP));
+    EXPECT_EQ(cached.encryptedCopy.GetInt(keys::CoinCountPP), coins);
 }
 
-TEST(CachedStores, ReadsGiveWhatTheFileHoldsAfterKeptFailedAndRolledBackWrites) {
+// Reads through the copy give what the game wrote, kept or not: it goes on with it. What the
+// file did not keep is written again at the first write that works.
+TEST(CachedStores, ReadsGiveWhatTheGameWroteAndTheFileGetsItOnceSavingWorks) {
     TempDir dir;
     CachedLaunch launch(dir.path());
     EXPECT_FALSE(launch.plainCopy.HasKey(keys::FPS30)) << "absent, and copied as absent";
     launch.plainCopy.SetInt(keys::FPS30, 1);
     launch.encryptedCopy.SetInt(keys::CoinCountPP, 50);
-    expectFileHolds(launch, 1, 50, launch);
+    expectHolds(launch, 1, 50, launch, 1, 50);
 
-    // Writes the connection refuses are not kept, nor copied.
+    // Writes the connection refuses are not kept, but held.
     ASSERT_TRUE(launch.db.execute("PRAGMA query_only = ON"));
     launch.plainCopy.SetInt(keys::FPS30, 0);
     launch.encryptedCopy.SetInt(keys::CoinCountPP, 60);
     ASSERT_TRUE(launch.db.execute("PRAGMA query_only = OFF"));
-    expectFileHolds(launch, 1, 50, launch);
+    expectHolds(launch, 1, 50, launch, 0, 60);
+    EXPECT_EQ(launch.db.savingProblem(), "the save folder cannot be written");
+    launch.plainCopy.SetInt(keys::TutieDone, 1); // works: the held values follow it
+    expectHolds(launch, 0, 60, launch, 0, 60);
+    EXPECT_EQ(launch.db.savingProblem(), "");
 
-    // A transaction whose later write fails loses the earlier ones too: the copy must not keep
-    // the value of the write that returned as kept.
+    // A transaction whose later write fails loses the earlier ones too: all of them are held.
     ASSERT_TRUE(launch.db.beginTransaction());
     launch.plainCopy.SetInt(keys::FPS30, 7);
     launch.encryptedCopy.SetInt(keys::CoinCountPP, 70);
-    EXPECT_EQ(launch.plainCopy.GetInt(keys::FPS30), 7);
     ASSERT_TRUE(launch.db.execute("PRAGMA query_only = ON"));
-    launch.plainCopy.SetInt(keys::TutieDone, 1);
+    launch.plainCopy.SetInt(keys::TutieDone, 2);
     ASSERT_TRUE(launch.db.execute("PRAGMA query_only = OFF"));
-    launch.db.commitTransaction();
-    expectFileHolds(launch, 1, 50, launch);
+    EXPECT_FALSE(launch.db.commitTransaction());
+    expectHolds(launch, 0, 60, launch, 7, 70);
+    EXPECT_EQ(launch.plainCopy.GetInt(keys::TutieDone), 2);
 
-    // A committed transaction keeps them.
+    // A committed transaction keeps its own writes; the next write outside one, the rest.
     ASSERT_TRUE(launch.db.beginTransaction());
     launch.plainCopy.SetInt(keys::FPS30, 8);
     launch.encryptedCopy.SetInt(keys::CoinCountPP, 80);
     ASSERT_TRUE(launch.db.commitTransaction());
-    expectFileHolds(launch, 8, 80, launch);
+    expectHolds(launch, 8, 80, launch, 8, 80);
+    EXPECT_EQ(launch.plain.read(keys::TutieDone), 1);
+    launch.plainCopy.SetInt(keys::SoundOffSettings, 1);
 
     Launch next(dir.path(), CheapCost);
     EXPECT_EQ(next.plain.read(keys::FPS30), 8);
+    EXPECT_EQ(next.plain.read(keys::TutieDone), 2);
     EXPECT_EQ(next.encrypted.read(keys::CoinCountPP), 80);
 }
 

@@ -160,5 +160,50 @@ TEST(SaveFaults, AKillWhileMovingADamagedFileAsideLosesNothingUntold) {
     }
 }
 
+// The text of the save notice if the screen shows it ("" if not), from a `dump ui` line.
+std::string shownNotice(const nlohmann::json& ui) {
+    for (const auto& element : ui["shown"]) {
+        if (element.value("object", "") == "SaveNotice") {
+            return element.value("text", "");
+        }
+    }
+    return "";
+}
+
+// The disk is full at the game over: the player is told on screen and on standard error, the
+// game goes on, and once a write works again it says so and saves what it holds.
+TEST(SaveFaults, ADiskFullAtTheGameOverIsToldAndWhatItHeldIsSavedOnceWritesWork) {
+    TracedGame game;
+    const std::string run = "pref set plain TutieDone 1\nreload\nframes 10\nclick BeginGame\n"
+                            "frames 2\n";
+    const auto wal = game.file("saves.db-wal");
+    game.clear();
+    const int before = game.countCalls(run, wal, "pwrite64");
+    game.clear();
+    const std::string gameOver = run + "frames 600\n"; // over at about 520
+    const int through = game.countCalls(gameOver, wal, "pwrite64");
+    ASSERT_GT(through, before) << "the game over writes";
+    game.clear();
+    const auto result = game.runInjected(
+        gameOver + "dump run\ndump ui\npref set plain FPS30 1\nframes 2\ndump ui\n", wal,
+        // The first write of the game over fails, which ends its commit; the next works.
+        "pwrite64:error=ENOSPC:when=" + std::to_string(before + 1));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = result.jsonLines();
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    const nlohmann::json& ended = lines[0];
+    EXPECT_FALSE(ended["alive"].get<bool>());
+    EXPECT_EQ(shownNotice(lines[1]), "Progress is not being saved: the disk is full");
+    EXPECT_EQ(shownNotice(lines[2]), "Progress is being saved again");
+    EXPECT_NE(result.err.find("progress is not being saved: the disk is full"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("saving works again"), std::string::npos);
+
+    const auto next = game.run("dump prefs\n").jsonLines();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0]["secure"].value("CoinCountPP", -1), ended["coins"].get<int>());
+    EXPECT_TRUE(next[0]["secure"].contains("HighScore"));
+}
+
 } // namespace
 } // namespace zelk::testing

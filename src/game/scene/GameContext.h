@@ -8,6 +8,7 @@ namespace zelk {
 class PlainPreferenceStore;
 class EncryptedPreferenceStore;
 class SaveGroups;
+class SaveStatus;
 struct Settings;
 class GameServicesClient;
 class AdNetwork;
@@ -22,7 +23,8 @@ class Haptics;
 struct GameContext {
     PlainPreferenceStore* plainStore = nullptr;
     EncryptedPreferenceStore* encryptedStore = nullptr;
-    SaveGroups* saveGroups = nullptr; // null: every write is kept on its own
+    SaveGroups* saveGroups = nullptr;       // null: every write is kept on its own
+    const SaveStatus* saveStatus = nullptr; // null: nothing to tell of the saves
     const Settings* settings = nullptr;
     // Outside services are added here as the game gains them.
     GameServicesClient* gameServices = nullptr;

@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "game/camera/CameraController.h"
+#include "game/menus/SaveNotice.h"
 #include "game/pieces/BGPlatforms.h"
 #include "game/pieces/DisableJibun.h"
 #include "game/pieces/PlatformTags.h"
@@ -14,6 +15,7 @@
 #include "game/scene/PlatformTemplates.h"
 #include "game/scene/RunScreens.h"
 #include "game/scene/SceneObjects.h"
+#include "game/scene/UiBuilder.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
 
@@ -293,6 +295,22 @@ void buildBackdrop(World& world, const Palette& palette) {
 
 } // namespace
 
+// The strip that tells when saving stops and starts again: drawn only, over every layer.
+void addSaveNotice(World& world, const GameContext& context) {
+    Builder b{world};
+    GameObject& canvas = b.canvas("SaveNoticeCanvas", style::noticeSortOrder);
+    canvas.presentationOnly = true;
+    engine::UiElement& strip = b.element(canvas, "SaveNoticeStrip", engine::UiKind::Image,
+                                         {40, 250, 1000, 140}, style::windowFace);
+    strip.raycastTarget = false;
+    engine::UiElement& text = b.readout(strip.gameObject(), "SaveNotice", {24, 0, 952, 140}, "",
+                                        style::smallSize, style::gold);
+    auto& notice = canvas.addBehaviour<SaveNotice>();
+    notice.status = context.saveStatus;
+    notice.strip = &strip.gameObject();
+    notice.text = &text;
+}
+
 void buildGameScene(World& world, GameContext& context, const SceneTuning& tuning) {
     world.time().fixedDeltaTime = tuning.fixedStep;
     world.physics().gravity = tuning.gravity;
@@ -357,6 +375,7 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
     });
     connectGenerator(generator, pools, player);
     addRunFeedback(world, context, cube, generator, cameraObject, effects, screens, menus);
+    addSaveNotice(world, context);
 }
 
 void registerGameScene(World& world, GameContext& context, const SceneTuning& tuning) {

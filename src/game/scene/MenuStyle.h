@@ -8,6 +8,7 @@ namespace zelk::style {
 inline constexpr int hudSortOrder = 20;
 inline constexpr int menuSortOrder = 30;
 inline constexpr int tutorialSortOrder = 40;
+inline constexpr int noticeSortOrder = 50; // over everything: the saves' notice
 
 inline constexpr float titleSize = 88;
 inline constexpr float buttonSize = 56;

@@ -5,6 +5,7 @@
 #include "platform/stores/SaveFileChecks.h"
 #include "platform/stores/SetAside.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -126,12 +127,19 @@ Statement::Step Statement::step() {
     if (rc == SQLITE_ROW) {
         return Step::Row;
     }
+    const bool write = !sqlite3_stmt_readonly(stmt_);
     if (rc == SQLITE_DONE) {
+        if (write && sqlite3_get_autocommit(db_->db_)) {
+            db_->writeKept();
+        }
         return Step::Done;
     }
     db_->logFailure("statement failed", sqlite3_sql(stmt_));
     sqlite3_reset(stmt_);
     db_->rollBackIfOpen();
+    if (write) {
+        db_->writeFailed();
+    }
     return Step::Failed;
 }
 
@@ -205,6 +213,14 @@ SaveDatabase::OpenResult SaveDatabase::classify(int sqliteResult) {
 
 SaveDatabase::SaveDatabase(const std::filesystem::path& folder, engine::Log& log)
     : path_(folder / FileName), log_(log) {
+    openOrStartFresh();
+    if (!db_) {
+        savingProblem_ = "the save file cannot be used";
+        savingChanges_ = 1;
+    }
+}
+
+void SaveDatabase::openOrStartFresh() {
     std::string reason;
     const OpenResult first = openFile(reason);
     if (first == OpenResult::Ok) {
@@ -529,7 +545,79 @@ bool SaveDatabase::commitTransaction() {
         return false; // rolled back by a failed write, which was logged
     }
     // A COMMIT that fails is rolled back by execute: the transaction is kept whole or not at all.
-    return execute("COMMIT");
+    if (!execute("COMMIT")) {
+        writeFailed();
+        return false;
+    }
+    writeKept();
+    return true;
+}
+
+namespace {
+
+// Why writes fail, as the player is told it.
+std::string savingProblemOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return "the save folder cannot be written";
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+        return "the disk reports an error";
+    case SQLITE_NOMEM:
+        return "the game is out of memory";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program holds the save file";
+    default:
+        return "a save failed";
+    }
+}
+
+} // namespace
+
+void SaveDatabase::addHolder(HeldWrites& holder) {
+    holders_.push_back(&holder);
+}
+
+void SaveDatabase::removeHolder(HeldWrites& holder) {
+    std::erase(holders_, &holder);
+}
+
+void SaveDatabase::saveHeldWrites() {
+    if (inTransaction() || !savingProblem_.empty() ||
+        std::none_of(holders_.begin(), holders_.end(),
+                     [](HeldWrites* holder) { return holder->holdsUnsaved(); })) {
+        return;
+    }
+    beginTransaction();
+    for (HeldWrites* holder : holders_) {
+        holder->saveHeld();
+    }
+    commitTransaction();
+}
+
+void SaveDatabase::writeFailed() {
+    if (!savingProblem_.empty()) {
+        return;
+    }
+    savingProblem_ = savingProblemOf(lastError_);
+    ++savingChanges_;
+    reportProblem("saves: progress is not being saved: " + savingProblem_ + " (" +
+                  sqlite3_errstr(lastError_) + "); the game goes on and saves again once it can");
+}
+
+void SaveDatabase::writeKept() {
+    if (savingProblem_.empty()) {
+        return;
+    }
+    savingProblem_.clear();
+    ++savingChanges_;
+    reportProblem("saves: saving works again");
 }
 
 // SQLite's file is whole pages. One cut short reads the missing bytes of its last page as
@@ -598,6 +686,7 @@ void SaveDatabase::reportProblem(const std::string& line) {
 
 void SaveDatabase::logFailure(std::string_view what, std::string_view sql) {
     ++failures_;
+    lastError_ = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
     std::string line = "save database: ";
     line += what;
     line += " (";

@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,6 +40,17 @@ class Log;
 namespace zelk::platform {
 
 class SaveDatabase;
+
+// What holds writes the file did not keep (the stores' in-memory copies), to be written again
+// once saving works.
+class HeldWrites {
+public:
+    virtual bool holdsUnsaved() = 0;
+    virtual void saveHeld() = 0;
+
+protected:
+    ~HeldWrites() = default;
+};
 
 // A prepared statement. Parameters are numbered from 1 as in SQL (`?1`); columns from 0.
 class Statement {
@@ -128,6 +140,18 @@ public:
     // How many statements have failed so far: any failure may have lost writes made before it
     // (a rolled-back transaction), so what was read or written before may no longer hold.
     std::uint64_t failures() const { return failures_; }
+    // Whether writes are being kept: empty while they are, else why not, in a few words for the
+    // player ("the disk is full"). It turns once a write fails and back once one is kept again,
+    // each turn reported (reportProblem) and counted in savingChanges.
+    const std::string& savingProblem() const { return savingProblem_; }
+    // Holders are asked to write what they hold by saveHeldWrites; each must be removed before
+    // it goes (or outlive this object).
+    void addHolder(HeldWrites& holder);
+    void removeHolder(HeldWrites& holder);
+    // Every holder writes what it holds, all in one transaction. Call it outside a transaction,
+    // after a write was kept.
+    void saveHeldWrites();
+    std::uint64_t savingChanges() const { return savingChanges_; }
 
 private:
     friend class Statement;
@@ -141,6 +165,7 @@ private:
     };
 
     static OpenResult classify(int sqliteResult);
+    void openOrStartFresh();
     OpenResult openFile(std::string& reason);
     // The steps of openFile. Each check returns what is wrong, or nothing.
     OpenResult openConnection(std::string& reason);
@@ -157,6 +182,8 @@ private:
     static int mergeJournal(void*, sqlite3* db, const char* name, int frames);
     void logCutShort(std::uintmax_t bytes);
     void logFailure(std::string_view what, std::string_view sql);
+    void writeFailed(); // of the error logFailure saw last
+    void writeKept();
     void rollBackIfOpen();
 
     std::filesystem::path path_;
@@ -168,6 +195,10 @@ private:
     int transactionDepth_ = 0;
     bool transactionFailed_ = false; // the open transaction lost a write: it keeps nothing
     std::uint64_t failures_ = 0;
+    int lastError_ = 0;
+    std::string savingProblem_;
+    std::uint64_t savingChanges_ = 0;
+    std::vector<HeldWrites*> holders_;
 };
 
 } // namespace zelk::platform

@@ -41,13 +41,17 @@ void SaveStores::beginGroup() {
 }
 
 void SaveStores::endGroup() {
-    db_.commitTransaction();
+    if (db_.commitTransaction()) {
+        // Saving works: what the game holds from when it did not is kept now.
+        db_.saveHeldWrites();
+    }
 }
 
 void SaveStores::attach(GameContext& context) {
     context.plainStore = &plainCopy_;
     context.encryptedStore = &secureCopy_;
     context.saveGroups = this;
+    context.saveStatus = this;
 }
 
 } // namespace zelk

@@ -12,6 +12,7 @@
 // The game groups the writes that belong together through it (SaveGroups).
 
 #include "game/run/SaveGroups.h"
+#include "game/run/SaveStatus.h"
 #include "platform/stores/CachedStores.h"
 #include "platform/stores/SaveDatabase.h"
 #include "platform/stores/SodiumEncryptedStore.h"
@@ -32,7 +33,7 @@ namespace zelk {
 struct GameContext;
 struct Settings;
 
-class SaveStores final : public SaveGroups {
+class SaveStores final : public SaveGroups, public SaveStatus {
 public:
     // The folder must exist. Never throws for what is on disk: a damaged file is moved aside.
     SaveStores(const std::filesystem::path& folder, const Settings& settings, engine::Log& log);
@@ -50,6 +51,8 @@ public:
     void beginGroup() override;
     void endGroup() override;
     void keepNow() override { finishStartUp(); }
+    std::string_view savingProblem() const override { return db_.savingProblem(); }
+    std::uint64_t savingChanges() const override { return db_.savingChanges(); }
     platform::SaveDatabase& database() { return db_; }
     // Initialised; the online client keeps its identity here.
     EncryptedPreferenceStore& encrypted() { return secureCopy_; }
