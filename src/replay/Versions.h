@@ -35,6 +35,10 @@ inline constexpr std::array simulationVersions{
     NamedVersion{3, "fair-spikes",
                  "spikes never begin to rise within 5.6 units of the cube; down 1.4 s, tell "
                  "0.45 s, up 0.35 s"},
+    NamedVersion{4, "still-stop",
+                 "a stopped cube stays put (the lane drift after a turn waits for the release); "
+                 "the pause button is shown on the start screen; a refused press is silent (no "
+                 "sound source for it)"},
 };
 
 inline constexpr std::array formatVersions{

@@ -74,7 +74,7 @@ TEST_F(WholeLaunch, PlaysFromTheTutorialToARestartAndKeepsItsSaves) {
 
     EXPECT_EQ(lines[3]["tutCanvas"]["shown"], false);
     EXPECT_EQ(lines[3]["MenuMastah"]["shown"], false);
-    EXPECT_EQ(lines[3]["PauseButton"]["shown"], false); // on the in-run screen, not yet shown
+    EXPECT_EQ(lines[3]["PauseButton"]["shown"], true); // the start screen shows it too
     EXPECT_EQ(lines[3]["BeginGameCanvas"]["shown"], true);
 
     EXPECT_EQ(lines[4]["rewardedShows"],

@@ -80,6 +80,41 @@ TEST(FPSCountahTest, SlowedGameStillReadsRealFramesPerSecondAndSkipsEmptyFrames)
     EXPECT_EQ(f.text->text, "16.00 FPS");
 }
 
+// Changes the time scale in its update, as a menu's resume does, before the counter's.
+struct ScaleChanger : engine::Behaviour {
+    int frame = 0, at = -1;
+    float to = 1;
+    void update() override {
+        if (frame++ == at) {
+            world().time().timeScale = to;
+        }
+    }
+};
+
+TEST(FPSCountahTest, TheReadingRightAfterAResumeIsStillTheRealRate) {
+    engine::World world;
+    engine::UiElement* text = nullptr;
+    FPSCountah* counter = nullptr;
+    world.build([&] {
+        engine::GameObject& o = world.createObject("Counter");
+        o.addBehaviour<ScaleChanger>().at = 30; // resumed in the 31st frame
+        text = &o.addUi(engine::UiKind::Text, {0, 0, 200, 50});
+        counter = &o.addBehaviour<FPSCountah>();
+        counter->fpsBoi = text;
+        counter->updateInterval = 0.0001f * 0.6f; // 0.6 s of real time while paused
+    });
+    world.time().timeScale = 0.0001f;
+    int readings = 0;
+    for (int n = 0; n < 120; ++n) {
+        world.runFrame(1.0f / 60);
+        if (!text->text.empty()) {
+            ++readings;
+            EXPECT_NEAR(counter->fps, 60.0f, 0.5f) << "frame " << n;
+        }
+    }
+    EXPECT_GT(readings, 0);
+}
+
 struct PinchFixture {
     explicit PinchFixture(bool orthographic) {
         world.build([&] {

@@ -119,6 +119,7 @@ TEST(PlayerInput, AJumpPressPlacesAndShowsTheJumpEffect) {
 TEST(PlayerInput, AfterATurnTheCubeDriftsOntoTheWholeNumberLane) {
     PlayerWorld w;
     w.player->laneAlignSpeed = 2;
+    w.player->ContinueMovement = true; // sliding
     w.cube->setLocalPosition({4.3f, 0.45f, 0});
     w.player->TurningLeftFunction(); // now along +Z: the lane is x = 4
     EXPECT_EQ(w.player->tempofloat, 4.0f);
@@ -127,6 +128,20 @@ TEST(PlayerInput, AfterATurnTheCubeDriftsOntoTheWholeNumberLane) {
     w.steps(20);
     EXPECT_EQ(w.cube->localPosition().x, 4.0f);
     EXPECT_FALSE(w.player->runningCO);
+}
+
+TEST(PlayerInput, AStopRightAfterATurnHoldsTheCubeStillAndTheDriftWaits) {
+    PlayerWorld w;
+    w.player->laneAlignSpeed = 2;
+    w.cube->setLocalPosition({4.3f, 0.45f, 0});
+    w.player->TurningLeftFunction();
+    w.player->ContinueMovement = false; // held: a stop
+    w.steps(30);
+    EXPECT_EQ(w.cube->localPosition().x, 4.3f) << "a stopped cube moved sideways";
+    EXPECT_TRUE(w.player->runningCO);
+    w.player->ContinueMovement = true; // let go
+    w.steps(30);
+    EXPECT_EQ(w.cube->localPosition().x, 4.0f);
 }
 
 } // namespace

@@ -99,18 +99,20 @@ TEST(FeedbackTest, TheDeviceBuzzesAtEachTurnAndJumpAndOnceAtTheDeath) {
     EXPECT_EQ(haptics.pulses[HapticCue::Death], 1);
 }
 
-TEST(FeedbackTest, APressOnAnEmptyBarIsRefusedAudibly) {
+// A refused press is silent: the energy bar flashes red instead, and comes back.
+TEST(FeedbackTest, APressOnAnEmptyBarIsRefusedSilentlyAndTheBarFlashes) {
     test::ConsoleGame g(11);
     ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 2\n"), 0);
+    ASSERT_EQ(g.run("dump audio\n"), 0);
+    const auto before = soundNames(g.printed()[0]);
+    const engine::UiElement& bar = *g.player().EnergySlider;
+    const engine::Colour colour = bar.colour;
     g.player().setEnergy(0.05f); // the press's own cost empties it
     ASSERT_EQ(g.run("press\nframes 1\nrelease\nframes 1\ndump audio\n"), 0) << g.err.str();
-    const auto names = soundNames(g.printed()[0]);
-    EXPECT_EQ(names.back(), "refused");
-    // With energy to spare, a press on the straight only stops the cube: nothing refused.
-    g.player().setEnergy(1.0f);
-    ASSERT_EQ(g.run("press\nframes 1\nrelease\nframes 1\ndump audio\n"), 0);
-    EXPECT_EQ(soundNames(g.printed()[0]).back(), "refused") << "no new sound";
-    EXPECT_EQ(std::count(names.begin(), names.end(), "refused"), 1);
+    EXPECT_EQ(soundNames(g.printed()[0]), before) << "no sound for a refused press";
+    EXPECT_GT(bar.colour.r, colour.r + 0.3f) << "the bar flashes";
+    ASSERT_EQ(g.run("frames 30\n"), 0);
+    EXPECT_EQ(bar.colour, colour);
 }
 
 TEST(FeedbackTest, SoundOffSilencesEverySound) {

@@ -103,6 +103,31 @@ TEST(AudioDeviceStart, MusicAskedForBeforeItIsMadeStartsOnceMadeUnlessItsObjectW
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// With the sound off, start-up hides the music in the first frame, after the scene asked for
+// it: nothing may be heard before the first update has paused it.
+TEST(AudioDeviceStart, TheMixIsSilentUntilTheFirstUpdateHasPausedWhatTheFirstFrameHid) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    zelk::window::MixerAudioDevice device;
+    std::string error;
+    if (!device.open(error)) {
+        GTEST_SKIP() << "the dummy audio driver would not open: " << error;
+    }
+    device.waitForSounds();
+    engine::World world(engine::WorldOptions{.seed = 1, .audio = &device});
+    engine::GameObject& music = world.createObject("Music");
+    engine::AudioSource& source = music.addAudio("music");
+    source.loop = true;
+    source.play();
+    EXPECT_EQ(Mix_MasterVolume(-1), 0) << "playing before the first update";
+    music.setActive(false); // the sound setting, read by start-up
+    device.update(world);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
+        EXPECT_FALSE(Mix_Playing(ch) && !Mix_Paused(ch)) << "channel " << ch;
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(AudioDeviceTest, EffectsOverlapAreSilentOnHiddenObjectsAndStopWhenTheirObjectIsGone) {
     engine::GameObject& coin = world->createObject("CoinSound");
     engine::AudioSource& source = coin.addAudio("coin");

@@ -13,11 +13,15 @@ void FPSCountah::start() {
 void FPSCountah::update() {
     const engine::Time& time = world().time();
     // A frame of no length has no rate; counting it would make the reading infinite.
-    if (!(time.deltaTime > 0)) {
+    if (!(time.deltaTime > 0) || !(time.unscaledDeltaTime > 0)) {
         return;
     }
     timeleft -= time.deltaTime;
-    accum += time.timeScale / time.deltaTime;
+    // The frame's rate in frames per real second, from its real length: the time scale may
+    // have changed during this frame (a menu opening or a resume easing back) after the
+    // frame's game length was taken, and the scale over that length would then be off by
+    // up to ten thousand times.
+    accum += 1.0f / time.unscaledDeltaTime;
     ++frames;
     if (timeleft > 0) {
         return;

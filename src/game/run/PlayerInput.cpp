@@ -114,6 +114,9 @@ void PlayerController::beginLaneAlignment(bool turnedAwayFromX) {
 }
 
 bool PlayerController::alignLaneStep(bool crossIsZ) {
+    if (!ContinueMovement) {
+        return false; // a stop holds the cube still: the drift waits for the release
+    }
     engine::Vec3 p = jibunXform->localPosition();
     float& across = crossIsZ ? p.z : p.x;
     const float step = laneAlignSpeed * world().time().deltaTime;

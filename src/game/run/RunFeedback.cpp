@@ -43,8 +43,9 @@ void RunFeedback::play(engine::AudioSource* source) {
 }
 
 void RunFeedback::pressed() {
-    if (player->alive && player->energy() <= 0.0f) {
-        play(sounds.refused);
+    // Refused silently: the bar it could not pay from flashes.
+    if (player->alive && player->energy() <= 0.0f && energyBar) {
+        refusedAge_ = 0;
     }
 }
 
@@ -58,6 +59,9 @@ void RunFeedback::lateUpdate() {
         coins_ = player->CoinCount;
         rewardOffer_ = player->rewardingAmount();
         alive_ = player->alive;
+        if (energyBar) {
+            barColour_ = energyBar->colour;
+        }
     } else {
         watchRun();
         watchBalance();
@@ -65,6 +69,7 @@ void RunFeedback::lateUpdate() {
     stepArc(dt);
     stepDeath(dt);
     stepBanners(dt);
+    stepRefusedFlash(dt);
     showStartReadouts();
     showPaused();
 }

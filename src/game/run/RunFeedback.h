@@ -39,7 +39,6 @@ struct RunSoundSources {
     engine::AudioSource* turn = nullptr;
     engine::AudioSource* jumpUp = nullptr;
     engine::AudioSource* jumpDown = nullptr;
-    engine::AudioSource* refused = nullptr;
     engine::AudioSource* levelUp = nullptr;
     engine::AudioSource* gameOver = nullptr;
     engine::AudioSource* click = nullptr;
@@ -76,6 +75,7 @@ struct RunFeedbackRefs {
     engine::UiElement* levelBanner = nullptr;
     engine::UiElement* coinRise = nullptr;   // "+1" rising from where the coin was
     engine::UiElement* rewardRise = nullptr; // "+200" over the reward button
+    engine::UiElement* energyBar = nullptr;  // flashes red at a press the empty bar refused
     GameOverLabels gameOver;
 };
 
@@ -90,6 +90,7 @@ public:
     float bannerSeconds = 1.3f;
     float riseSeconds = 0.9f;
     float panelDelay = 0.55f; // the panel's figures come in once the cube has broken apart
+    float refusedFlashSeconds = 0.35f;
 
     void connect(const RunFeedbackRefs& refs);
     // The hold control's press, after the cube has handled it: an empty bar refuses it.
@@ -112,6 +113,7 @@ private:
     void showStartReadouts();
     void showPaused();
     void stepBanners(float dt);
+    void stepRefusedFlash(float dt);
     void placeCoinRise();
     static void rise(engine::UiElement* label, float baseY, float age, float seconds);
 
@@ -131,7 +133,8 @@ private:
     std::array<engine::Vec3, shardCount> shardVelocity_{};
     std::array<engine::Vec3, shardCount> shardSpin_{};
 
-    float bannerAge_ = -1, coinRiseAge_ = -1, rewardRiseAge_ = -1;
+    float bannerAge_ = -1, coinRiseAge_ = -1, rewardRiseAge_ = -1, refusedAge_ = -1;
+    engine::Colour barColour_{};
     float coinRiseY_ = 0, rewardRiseY_ = 0;
     std::int32_t shownBest_ = -1, shownCoins_ = -1;
     std::string text_; // reused for the readouts' text

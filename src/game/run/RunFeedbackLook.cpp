@@ -257,4 +257,21 @@ void RunFeedback::stepBanners(float dt) {
     advance(rewardRiseAge_, riseSeconds);
 }
 
+void RunFeedback::stepRefusedFlash(float dt) {
+    if (refusedAge_ < 0 || !energyBar) {
+        return;
+    }
+    refusedAge_ += dt;
+    const float left = 1 - refusedAge_ / refusedFlashSeconds;
+    if (left <= 0) {
+        refusedAge_ = -1;
+        energyBar->colour = barColour_;
+        return;
+    }
+    const engine::Colour red{1.0f, 0.25f, 0.2f, 1};
+    energyBar->colour = {engine::lerp(barColour_.r, red.r, left),
+                         engine::lerp(barColour_.g, red.g, left),
+                         engine::lerp(barColour_.b, red.b, left), barColour_.a};
+}
+
 } // namespace zelk

@@ -210,7 +210,6 @@ RunEffects buildEffects(World& world) {
     s.turn = effectSound(world, root, "TurnSound", "turn");
     s.jumpUp = effectSound(world, root, "JumpUpSound", "jumpUp");
     s.jumpDown = effectSound(world, root, "JumpDownSound", "jumpDown");
-    s.refused = effectSound(world, root, "RefusedSound", "refused");
     s.levelUp = effectSound(world, root, "LevelUpSound", "levelUp");
     s.gameOver = effectSound(world, root, "GameOverSound", "gameOver");
     s.click = effectSound(world, root, "ClickSound", "click");
@@ -268,10 +267,11 @@ void addRunFeedback(World& world, const GameContext& context, const Cube& cube,
         .levelBanner = screens.levelBanner,
         .coinRise = screens.coinRise,
         .rewardRise = menus.rewardRise,
+        .energyBar = screens.energySlider,
         .gameOver = menus.gameOver,
     });
     if (screens.hold) {
-        // The refused press is heard after the cube has paid for it.
+        // The refused press is shown after the cube has paid for it.
         screens.hold->onPress = [press = std::move(screens.hold->onPress), &feedback] {
             press();
             feedback.pressed();

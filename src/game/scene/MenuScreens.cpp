@@ -197,10 +197,10 @@ void buildDailyRunButtons(Builder& b, engine::World& world, const GameContext& c
     board.dailyLine =
         &b.label(start, "DailyRunLine", {0, 730, 1080, 80}, "", style::bodySize, style::textLight);
     board.dailyCaption = &b.button(
-        start, "DailyRunButton", {90, 75, 570, 95}, "ToggleDailyRun",
+        start, "DailyRunButton", {60, 75, 440, 95}, "ToggleDailyRun",
         [&board] { board.ToggleDailyRun(); }, "button_shop", "DAILY RUN");
     board.ghostCaption = &b.button(
-        start, "GhostButton", {690, 75, 370, 95}, "GhostToggle", [&board] { board.GhostToggle(); },
+        start, "GhostButton", {520, 75, 390, 95}, "GhostToggle", [&board] { board.GhostToggle(); },
         "button_round", "GHOST ON");
     board.dailyCaption->fontSize = style::smallSize;
     board.ghostCaption->fontSize = style::smallSize;
@@ -216,12 +216,12 @@ struct HudParts {
 
 // Always over the run: the pause button (on the in-run screen where there is one), the bonus
 // labels, the frame-rate reading.
-HudParts buildHud(Builder& b, LevelManager& lm, GameObject* playingCanvas) {
+HudParts buildHud(Builder& b, LevelManager& lm) {
     HudParts parts;
     GameObject& hud = b.canvas("MenuHudCanvas", style::hudSortOrder);
-    GameObject& pauseParent = playingCanvas ? *playingCanvas : hud;
+    // Shown on the start screen as in a run (start-up shows it, a game over hides it).
     parts.pauseButton = &b.button(
-                              pauseParent, "PauseButton", {940, 40, 110, 110}, "OpenMenuMastah",
+                              hud, "PauseButton", {940, 40, 110, 110}, "OpenMenuMastah",
                               [&lm] { lm.OpenMenuMastah(); }, "icon_pause")
                              .gameObject();
     GameObject& coinBonus = b.element(hud, "AdditionalCoinEffectTextGO", UiKind::Image,
@@ -499,7 +499,7 @@ PlayerMenuLinks addMenuScreens(engine::World& world, GameContext& context,
         buildDailyRunButtons(b, world, context, player, *objects.beginGameCanvas);
         readouts = buildStartReadouts(b, *objects.beginGameCanvas);
     }
-    const HudParts hud = buildHud(b, lm, objects.playingCanvas);
+    const HudParts hud = buildHud(b, lm);
     // The menu window and the shop cover the run and the start screen.
     GameObject& menuCanvas = b.canvas("MenuCanvas", style::menuSortOrder);
     const ShopParts shop = buildShop(b, lm, player, menuCanvas, palette);

@@ -82,6 +82,9 @@ bool MixerAudioDevice::open(std::string& error) {
         return false;
     }
     open_ = true;
+    // Silent until the first update: the first frame's start-up may hide the music (the sound
+    // setting) after the scene has asked for it, and nothing may sound before that is known.
+    Mix_MasterVolume(0);
     Mix_AllocateChannels(channelCount);
 #ifdef __EMSCRIPTEN__
     musicDeferred_ = true; // no threads: the music is made between frames (makeDeferredMusic)
@@ -268,6 +271,10 @@ void MixerAudioDevice::update(const engine::World& world) {
             Mix_HaltChannel(ch); // its object is gone (a scene reload) or it has finished
             p = {};
         }
+    }
+    if (!audible_) {
+        audible_ = true; // what the first frame hid is paused above
+        Mix_MasterVolume(MIX_MAX_VOLUME);
     }
 }
 

@@ -75,6 +75,7 @@ private:
     };
     void makeRoomForEffect();
     std::uint64_t plays_ = 0;
+    bool audible_ = false; // the mix is silent until the first update
 
     std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
     std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};

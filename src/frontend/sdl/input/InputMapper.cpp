@@ -128,10 +128,16 @@ WindowRequest InputMapper::back() {
             return WindowRequest::None;
         }
     }
-    if (ui.clickAction(pauseButtonAction)) {
+    // In the pause menu back resumes. On the start screen it leaves the game, though the pause
+    // button is shown there too; in a run it pauses.
+    if (ui.clickAction(resumeButtonAction)) {
         return WindowRequest::None;
     }
-    return ui.findShownButton(startButtonAction) ? WindowRequest::Quit : WindowRequest::None;
+    if (ui.findShownButton(startButtonAction)) {
+        return WindowRequest::Quit;
+    }
+    ui.clickAction(pauseButtonAction);
+    return WindowRequest::None;
 }
 
 bool InputMapper::runOnScreen() const {
@@ -226,18 +232,19 @@ WindowRequest InputMapper::handleKey(const SDL_Event& event) {
     const bool inMenu = !runOnScreen();
     switch (event.key.keysym.sym) {
     case SDLK_SPACE:
-        holdKey(spaceKey, down);
-        break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        // In a menu Enter clicks the focused button, as A does; during a run it holds.
+    case SDLK_KP_ENTER: {
+        // In a menu Space and Enter click the focused button (PLAY on the start screen, RESTART
+        // on the game-over panel once it takes presses), as A does; during a run they hold.
+        const unsigned bit = event.key.keysym.sym == SDLK_SPACE ? spaceKey : enterKey;
         if (down && inMenu) {
             focusInUse_ = true;
             focus_.activate(world_.ui());
         } else {
-            holdKey(enterKey, down);
+            holdKey(bit, down);
         }
         break;
+    }
     case SDLK_UP:
     case SDLK_DOWN:
     case SDLK_LEFT:

@@ -43,6 +43,8 @@ namespace zelk::window {
 
 // The scene's action of the in-run pause button, the one Escape, back and losing focus press.
 inline constexpr std::string_view pauseButtonAction = "OpenMenuMastah";
+// The pause menu's resume button: back clicks it.
+inline constexpr std::string_view resumeButtonAction = "CloseMenuMastah";
 // The start screen's play button: while it can be clicked, back leaves the game.
 inline constexpr std::string_view startButtonAction = "BeginGame";
 
