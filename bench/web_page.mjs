@@ -15,9 +15,9 @@ import {serveFolder} from '../tests/web/serve.mjs';
 const folder = resolve(process.argv[2] ?? 'build/web');
 const loads = Number(process.argv[3] ?? 10);
 // What the page fetches before its first frame (the service worker comes after).
-const pageFiles = ['index.html', 'page.css', 'page.js', 'index.js', 'index.wasm', 'index.data'];
-const fourG = {offline: false, latency: 60 * 2.75, downloadThroughput: ((9 * 1000 * 1000) / 8) * 0.9,
-               uploadThroughput: ((1.5 * 1000 * 1000) / 8) * 0.9};
+const pageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+const fourG = {download: ((9 * 1000 * 1000) / 8) * 0.9, upload: ((1.5 * 1000 * 1000) / 8) * 0.9,
+               latency: 60 * 2.75};
 
 const weight = {};
 const total = {bytes: 0, gzip: 0, brotli: 0};
@@ -46,11 +46,10 @@ try {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({width: 540, height: 960});
-      if (conditions) {
-        const cdp = await page.createCDPSession();
-        await cdp.send('Network.enable');
-        await cdp.send('Network.emulateNetworkConditions', conditions);
-      }
+      // A first visit's service worker fills its cache after the first frame; closing the
+      // context during that fill can break headless Chromium's connection.
+      await page.setBypassServiceWorker(true);
+      if (conditions) await page.emulateNetworkConditions(conditions); // the CDP command named above
       await page.goto(`http://127.0.0.1:${server.address().port}/?seed=1`);
       // performance.now() counts from the start of the navigation.
       await page.waitForFunction(() => window.Module && Module.zelkFirstFrame !== null, {timeout: 60000});

@@ -257,6 +257,27 @@
   }
 
   // ---- Start ----------------------------------------------------------------------------------
+  // The WebAssembly is asked for now, beside the script, not once the script has run.
+  var wasm = window.fetch('index.wasm', {credentials: 'same-origin'});
+  Module.instantiateWasm = function (imports, receive) {
+    function fromBytes() {
+      return wasm.then(function (response) { return response.arrayBuffer(); }).then(function (bytes) {
+        return WebAssembly.instantiate(bytes, imports);
+      });
+    }
+    var made = WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(wasm, imports).catch(function () {
+        // A server that sends another content type: read it whole instead (fetched again,
+        // as the stream was taken).
+        wasm = window.fetch('index.wasm', {credentials: 'same-origin'});
+        return fromBytes();
+      })
+      : fromBytes();
+    made.then(function (result) { receive(result.instance, result.module); }, function (error) {
+      problem('The game could not be loaded.', 'Check the connection and reload the page. (' + error + ')');
+    });
+    return {}; // the exports come through receive
+  };
   var template = document.getElementById('game-script');
   var original = template && template.content.querySelector('script');
   var script = document.createElement('script');

@@ -1,5 +1,5 @@
-// Completes the page in build/web after the link: its own files from web/ (script, style,
-// manifest), the icons, the sizes of the downloads written into index.html (for the loading
+// Completes the page in build/web after the link: its own script and style from web/ put
+// inside index.html, the manifest, the icons, the sizes of the downloads written into index.html (for the loading
 // progress), the service worker with the SHA-256 of every page file, and beside each file a
 // precompressed .br and .gz copy for servers that send those as they are.
 // usage: node finish-page.mjs OUT_FOLDER WEB_SOURCE_FOLDER ICON_FOLDER
@@ -14,9 +14,7 @@ if (!out || !source || !iconFolder) {
   process.exit(2);
 }
 
-for (const file of ['page.js', 'page.css', 'manifest.webmanifest']) {
-  copyFileSync(join(source, file), join(out, file));
-}
+copyFileSync(join(source, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 mkdirSync(join(out, 'icons'), {recursive: true});
 const icons = [32, 180, 192, 512].map((size) => {
   copyFileSync(join(iconFolder, `${size}x${size}`, 'apps', 'com.zelkdrift.game.png'),
@@ -29,16 +27,23 @@ const downloads = {};
 for (const file of ['index.js', 'index.wasm', 'index.data']) {
   downloads[file] = {bytes: statSync(join(out, file)).size};
 }
-const placeholder = 'var zelkPageFiles = {};';
-const html = readFileSync(join(out, 'index.html'), 'utf8');
-if (!html.includes(placeholder)) {
-  console.error(`finish-page: index.html has no "${placeholder}" to fill`);
-  process.exit(1);
+// The page's script and style go inside index.html: each would cost a round trip before the
+// downloads start (on a phone's link, a sixth of a second or more).
+let html = readFileSync(join(out, 'index.html'), 'utf8');
+function fill(what, by) {
+  if (!html.includes(what)) {
+    console.error(`finish-page: index.html has no "${what}" to fill`);
+    process.exit(1);
+  }
+  html = html.replace(what, () => by);
 }
-writeFileSync(join(out, 'index.html'), html.replace(placeholder, `var zelkPageFiles = ${JSON.stringify(downloads)};`));
+fill('var zelkPageFiles = {};', `var zelkPageFiles = ${JSON.stringify(downloads)};`);
+fill('<link rel="stylesheet" href="page.css">', `<style>\n${readFileSync(join(source, 'page.css'), 'utf8')}</style>`);
+fill('<script src="page.js"></script>', `<script>\n${readFileSync(join(source, 'page.js'), 'utf8')}</script>`);
+writeFileSync(join(out, 'index.html'), html);
 
-const pageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data', 'page.js', 'page.css',
-                   'manifest.webmanifest', ...icons];
+const pageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest',
+                   ...icons];
 const hashes = {};
 for (const file of pageFiles) {
   hashes[file] = createHash('sha256').update(readFileSync(join(out, file))).digest('hex');

@@ -5,7 +5,8 @@
 // - the keyboard alone starts a run; a hidden tab pauses it at once and silences the sound;
 // - after one visit the game starts offline and plays;
 // - the 30 FPS setting draws about 30 frames a second;
-// - Share copies to the clipboard where there is no share sheet, and says so;
+// - Share copies to the clipboard where there is no share sheet, and says so; Rate opens the
+//   store's page;
 // - a browser without WebGL 2 gets a message in plain words and no download;
 // - a phone held upright fills its width, keeps its tools at least 44 px; held sideways it gets
 //   the rotate hint.
@@ -25,7 +26,7 @@ function fail(message) {
   console.error(`FAIL: ${message}`);
   process.exit(1);
 }
-for (const file of ['index.html', 'page.js', 'sw.js', 'manifest.webmanifest', 'index.wasm.br']) {
+for (const file of ['index.html', 'sw.js', 'manifest.webmanifest', 'index.wasm.br']) {
   if (!existsSync(join(folder, file))) fail(`${join(folder, file)} is missing: run make web`);
 }
 mkdirSync(shots, {recursive: true});
@@ -215,6 +216,17 @@ try {
     const copied = await p.page.evaluate(() => navigator.clipboard.readText());
     if (!/zelk/i.test(copied)) fail(`Share said it copied, but the clipboard holds "${copied}"`);
     console.log(`ok   Share copied "${copied.split('\n')[0]}" and said so`);
+
+    // Rate: the store's page, opened by the browser.
+    await p.page.evaluate(() => {
+      window.open = (url) => { window.zelkOpened = url; return null; };
+    });
+    const rateButton = await p.at(975, 1675);
+    await p.page.mouse.click(rateButton.x, rateButton.y);
+    await p.until('the store link opening', () => p.page.evaluate(() => !!window.zelkOpened));
+    const opened = await p.page.evaluate(() => window.zelkOpened);
+    if (!/^https:\/\/.+/.test(opened)) fail(`Rate opened "${opened}", not the store's web page`);
+    console.log(`ok   Rate opened ${opened}`);
     await p.close();
   }
 
