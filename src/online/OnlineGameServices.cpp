@@ -45,6 +45,7 @@ OnlineGameServices::~OnlineGameServices() {
         jobs_.clear(); // the launch is ending: what was not sent is dropped, not retried
     }
     changed_.notify_all();
+    connection_.cancel(); // nor is the request in flight waited for
     worker_.join();
 }
 
@@ -90,23 +91,63 @@ void OnlineGameServices::failed(const std::string& what, const std::string& why)
 }
 
 void OnlineGameServices::signIn(Completion done) {
-    if (identity_.playerId() != 0) {
-        onMain([done] { done(true); });
-        return;
-    }
+    // Registering a key the server knows gives its id again; doing it at each sign-in finds a
+    // server that was switched or restored from a backup before anything is sent to it.
     const protocol::KeyPair keys = identity_.keys();
-    enqueue([this, keys, done] {
+    const bool known = identity_.playerId() != 0;
+    enqueue([this, keys, known, done] {
         std::string error;
-        const auto id = connection_.registerPlayer(keys, options_.displayName, error);
-        onMain([this, id, error, done] {
+        const auto id = registerKeys(keys, error);
+        onMain([this, id, error, known, done] {
             if (id) {
-                identity_.setPlayerId(*id);
+                if (*id != identity_.playerId()) {
+                    identity_.setPlayerId(*id);
+                }
             } else {
                 failed("sign-in", error);
             }
-            done(id.has_value());
+            done(id.has_value() || known); // a server out of reach keeps a known id signed in
         });
     });
+}
+
+std::optional<std::int64_t> OnlineGameServices::registerKeys(const protocol::KeyPair& keys,
+                                                             std::string& error) {
+    std::string name = options_.displayName;
+    for (int number = 2;; ++number) {
+        const auto id = connection_.registerPlayer(keys, name, error);
+        if (id) {
+            registeredId_ = *id;
+        }
+        if (id || connection_.lastRefusal().code != "name-taken" || number > 20) {
+            return id;
+        }
+        const std::string suffix = " " + std::to_string(number);
+        name = options_.displayName.substr(0, 20 - suffix.size());
+        while (!name.empty() && name.back() == ' ') {
+            name.pop_back();
+        }
+        name += suffix;
+    }
+}
+
+bool OnlineGameServices::asKnownPlayer(const protocol::KeyPair& keys, std::int64_t& player,
+                                       const std::function<bool(std::int64_t)>& send) {
+    if (send(player)) {
+        return true;
+    }
+    const Refusal refused = connection_.lastRefusal();
+    if (refused.status != 401 || refused.code != "unknown-player") {
+        return false;
+    }
+    std::string error;
+    const auto id = registerKeys(keys, error);
+    if (!id) {
+        return false;
+    }
+    player = *id;
+    onMain([this, id = *id] { identity_.setPlayerId(id); });
+    return send(player);
 }
 
 void OnlineGameServices::authenticateSilently(Completion done) {
@@ -133,25 +174,43 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
     auto dailyReplay = daily && !options_.dailyBestReplay.empty()
                            ? readWhole(options_.dailyBestReplay)
                            : std::nullopt;
-    enqueue([this, keys, player, score, daily, replay = std::move(replay),
+    // Sent once: a replay the server acknowledged to this player id, in this launch or an
+    // earlier one, is not.
+    const auto acknowledged = identity_.acknowledgement();
+    enqueue([this, keys, player, score, daily, acknowledged, replay = std::move(replay),
              dailyReplay = std::move(dailyReplay), done] {
         std::string error;
-        submitDailyBest(keys, player, daily, dailyReplay);
+        // Once a launch, before its first report, the kept id is confirmed by registering the
+        // key again: a server switched or restored from a backup gives another id.
+        if (registeredId_ == 0) {
+            std::string ignored;
+            if (const auto id = registerKeys(keys, ignored); id && *id != player) {
+                onMain([this, id = *id] { identity_.setPlayerId(id); });
+            }
+        }
+        std::int64_t known = registeredId_ != 0 ? registeredId_ : player;
+        submitDailyBest(keys, known, daily, dailyReplay);
+        const bool alreadySent = replay && acknowledged.of(*replay, known);
+        // No best run yet (a new install): nothing to report, and nothing wrong.
         bool sent = false;
-        if (!replay) {
-            error = "no replay of the best run to send";
-        } else if (*replay == lastAccepted_) {
-            sent = true; // the server has this run already
-        } else if (connection_.submitScore(keys, player, *replay, score, error)) {
-            lastAccepted_ = *replay;
+        if (replay && alreadySent) {
             sent = true;
+        } else if (replay) {
+            sent = asKnownPlayer(keys, known, [&](std::int64_t as) {
+                return connection_.submitScore(keys, as, *replay, score, error);
+            });
         }
         std::string boardError;
-        auto board = connection_.fetchBoard(std::nullopt, boardRows, player, boardError);
-        onMain([this, sent, error, board = std::move(board), done] {
+        auto board = connection_.fetchBoard(std::nullopt, boardRows, known, boardError);
+        onMain([this, sent, alreadySent, error, known, hadReplay = replay.has_value(),
+                newlySent = sent && !alreadySent ? *replay : std::vector<std::uint8_t>(),
+                board = std::move(board), done] {
             if (sent) {
                 ++submissions_;
-            } else {
+                if (!alreadySent) {
+                    identity_.setAcknowledged(newlySent, known);
+                }
+            } else if (hadReplay) {
                 failed("score", error);
             }
             if (board) {
@@ -174,7 +233,10 @@ void OnlineGameServices::submitDailyBest(const protocol::KeyPair& keys, std::int
             return; // an earlier day's
         }
         std::string error;
-        if (connection_.submitScore(keys, player, *replay, decoded.claimed.score, error)) {
+        std::int64_t as = player;
+        if (asKnownPlayer(keys, as, [&](std::int64_t id) {
+                return connection_.submitScore(keys, id, *replay, decoded.claimed.score, error);
+            })) {
             lastDailyAccepted_ = *replay;
         } else {
             onMain([this, error] { failed("daily score", error); });
@@ -198,7 +260,10 @@ void OnlineGameServices::reportProgress(std::string_view achievementId, double p
     const protocol::KeyPair keys = identity_.keys();
     enqueue([this, keys, player, id = std::string(achievementId), done] {
         std::string error;
-        const bool ok = connection_.reportAchievement(keys, player, id, error);
+        std::int64_t known = player;
+        const bool ok = asKnownPlayer(keys, known, [&](std::int64_t as) {
+            return connection_.reportAchievement(keys, as, id, error);
+        });
         onMain([this, ok, error, done] {
             if (!ok) {
                 failed("achievement", error);

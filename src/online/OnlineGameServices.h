@@ -4,7 +4,9 @@
 // server re-simulates; achievements are reported as unlocked; the screens show the server's
 // boards. Network calls run on a thread of the client's own, one at a time and in order; every
 // completion runs once, on the main thread, through the world's main-thread queue. A failure
-// is only logged, and nothing is retried.
+// is only logged. A server that no longer knows this install (restored, or another one) is
+// registered with again, with the same key; a busy one is asked again a few times; the best
+// run's replay is sent once, not once per launch; the game's exit cancels what is in flight.
 
 #include "game/services/GameServicesClient.h"
 #include "online/OnlineIdentity.h"
@@ -90,6 +92,13 @@ private:
                          std::optional<std::uint64_t> daily,
                          const std::optional<std::vector<std::uint8_t>>& replay);
     void failed(const std::string& what, const std::string& why);
+    // On the worker thread: registers `keys` under the display name, or under it with a number
+    // appended when another player has it. Returns the player id.
+    std::optional<std::int64_t> registerKeys(const protocol::KeyPair& keys, std::string& error);
+    // On the worker thread: `send(player)`, and when the server does not know the player, a
+    // registration again and one more `send` as the new player.
+    bool asKnownPlayer(const protocol::KeyPair& keys, std::int64_t& player,
+                       const std::function<bool(std::int64_t)>& send);
     std::vector<std::string> boardLines() const;
 
     engine::MainThreadQueue& mainThread_;
@@ -105,6 +114,7 @@ private:
                               : std::nullopt;
     }
     std::vector<std::uint8_t> lastDailyAccepted_; // worker thread only
+    std::int64_t registeredId_ = 0;               // worker thread only: the id the server last gave
 
     // Main thread only.
     std::optional<BoardView> lastBoard_;
@@ -112,9 +122,6 @@ private:
     std::vector<std::string> errors_;
     std::vector<std::string> screens_;
     int submissions_ = 0;
-
-    // The worker thread only: the replay last accepted, not sent again.
-    std::vector<std::uint8_t> lastAccepted_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

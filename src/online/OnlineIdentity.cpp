@@ -1,5 +1,7 @@
 #include "online/OnlineIdentity.h"
 
+#include "replay/ReplayFormat.h"
+
 #include <array>
 #include <cstring>
 #include <sodium.h>
@@ -17,6 +19,13 @@ std::string seedKey(std::size_t word) {
 // The id in two 32-bit halves.
 constexpr std::string_view playerIdLowKey = "OnlinePlayerIdLow";
 constexpr std::string_view playerIdHighKey = "OnlinePlayerIdHigh";
+constexpr std::string_view acknowledgedSizeKey = "OnlineAcknowledgedSize";
+constexpr std::string_view acknowledgedCrcKey = "OnlineAcknowledgedCrc";
+constexpr std::string_view acknowledgedForKey = "OnlineAcknowledgedFor"; // the id's low half
+
+std::int32_t checksumOf(const std::vector<std::uint8_t>& bytes) {
+    return static_cast<std::int32_t>(replay::crc32(bytes));
+}
 
 } // namespace
 
@@ -59,6 +68,27 @@ void OnlineIdentity::setPlayerId(std::int64_t id) {
     store_.SetInt(playerIdLowKey, static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
     store_.SetInt(playerIdHighKey,
                   static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
+}
+
+OnlineIdentity::Acknowledgement OnlineIdentity::acknowledgement() const {
+    if (!store_.HasKey(acknowledgedSizeKey) || !store_.HasKey(acknowledgedForKey)) {
+        return {};
+    }
+    return {store_.GetInt(acknowledgedSizeKey), store_.GetInt(acknowledgedCrcKey),
+            store_.GetInt(acknowledgedForKey)};
+}
+
+bool OnlineIdentity::Acknowledgement::of(const std::vector<std::uint8_t>& replay,
+                                         std::int64_t playerId) const {
+    return size == static_cast<std::int32_t>(replay.size()) && checksum == checksumOf(replay) &&
+           forPlayer == static_cast<std::int32_t>(playerId);
+}
+
+void OnlineIdentity::setAcknowledged(const std::vector<std::uint8_t>& replay,
+                                     std::int64_t playerId) {
+    store_.SetInt(acknowledgedSizeKey, static_cast<std::int32_t>(replay.size()));
+    store_.SetInt(acknowledgedCrcKey, checksumOf(replay));
+    store_.SetInt(acknowledgedForKey, static_cast<std::int32_t>(playerId));
 }
 
 } // namespace zelk::online

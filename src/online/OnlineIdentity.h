@@ -7,6 +7,7 @@
 #include "protocol/SignedRequest.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zelk::online {
 
@@ -19,6 +20,18 @@ public:
     // 0 until the server has registered the key.
     std::int64_t playerId() const { return playerId_; }
     void setPlayerId(std::int64_t id);
+
+    // The best run's replay the server last acknowledged for this player id (its size and
+    // checksum), so that a launch does not send it again; a new id (another or a restored
+    // server) has acknowledged nothing.
+    struct Acknowledgement {
+        std::int32_t size = -1;
+        std::int32_t checksum = 0;
+        std::int32_t forPlayer = 0; // the id's low half
+        bool of(const std::vector<std::uint8_t>& replay, std::int64_t playerId) const;
+    };
+    Acknowledgement acknowledgement() const;
+    void setAcknowledged(const std::vector<std::uint8_t>& replay, std::int64_t playerId);
 
 private:
     EncryptedPreferenceStore& store_;

@@ -1,5 +1,6 @@
 #include "online/ServerConnection.h"
 
+#include <chrono>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -43,7 +44,9 @@ ServerConnection::ServerConnection(const std::string& url, std::function<std::in
     if (!client_->is_valid()) {
         throw std::invalid_argument("the server's address is not a valid URL: " + url);
     }
-    client_->set_connection_timeout(5, 0);
+    // The exit cancels a request in flight; a connection being made it cannot, so that wait
+    // stays short.
+    client_->set_connection_timeout(1, 0);
     client_->set_read_timeout(20, 0);
     client_->set_write_timeout(10, 0);
 }
@@ -53,20 +56,56 @@ ServerConnection::~ServerConnection() = default;
 std::optional<std::string> ServerConnection::post(const protocol::KeyPair& keys,
                                                   std::int64_t playerId, const std::string& path,
                                                   const std::string& body, std::string& error) {
-    const protocol::Signature s =
-        protocol::signRequest(keys.secretKey, "POST", path, body, nowSeconds_());
-    httplib::Headers headers = {{std::string(protocol::timestampHeader), s.timestamp},
-                                {std::string(protocol::nonceHeader), s.nonce},
-                                {std::string(protocol::signatureHeader), s.signature}};
-    if (playerId != 0) {
-        headers.emplace(std::string(protocol::playerHeader), std::to_string(playerId));
-    }
-    const auto result = client_->Post(path, headers, body, "application/json");
-    if (!result || result->status / 100 != 2) {
+    for (int attempt = 0;; ++attempt) {
+        {
+            std::lock_guard lock(cancelMutex_);
+            if (cancel_) {
+                error = "the game is closing";
+                lastRefusal_ = {};
+                return std::nullopt;
+            }
+        }
+        // Signed anew each time: a nonce is used once.
+        const protocol::Signature s =
+            protocol::signRequest(keys.secretKey, "POST", path, body, nowSeconds_());
+        httplib::Headers headers = {{std::string(protocol::timestampHeader), s.timestamp},
+                                    {std::string(protocol::nonceHeader), s.nonce},
+                                    {std::string(protocol::signatureHeader), s.signature}};
+        if (playerId != 0) {
+            headers.emplace(std::string(protocol::playerHeader), std::to_string(playerId));
+        }
+        const auto result = client_->Post(path, headers, body, "application/json");
+        if (result && result->status / 100 == 2) {
+            lastRefusal_ = {result->status, {}};
+            return result->body;
+        }
         error = refusal(result);
-        return std::nullopt;
+        lastRefusal_ = {result ? result->status : 0, {}};
+        if (result) {
+            const json answer = json::parse(result->body, nullptr, false);
+            if (answer.is_object() && answer.contains("error") && answer["error"].is_string()) {
+                lastRefusal_.code = answer["error"].get<std::string>();
+            }
+        }
+        if (lastRefusal_.status != 503 || attempt == 2 || !pause(0.3 * (attempt + 1))) {
+            return std::nullopt;
+        }
     }
-    return result->body;
+}
+
+bool ServerConnection::pause(double seconds) {
+    std::unique_lock lock(cancelMutex_);
+    return !cancelled_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                [&] { return cancel_; });
+}
+
+void ServerConnection::cancel() {
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancel_ = true;
+    }
+    cancelled_.notify_all();
+    client_->stop();
 }
 
 std::optional<std::int64_t> ServerConnection::registerPlayer(const protocol::KeyPair& keys,

@@ -4,9 +4,11 @@
 
 #include "protocol/SignedRequest.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +35,20 @@ struct BoardView {
     std::optional<BoardRow> mine; // the player's own entry, with its rank
 };
 
+// Why the last request failed: the HTTP status (0: no answer) and the server's error code.
+struct Refusal {
+    int status = 0;
+    std::string code;
+};
+
 class ServerConnection {
 public:
     // `url`: "http://host:port" or "https://host:port". Throws std::invalid_argument.
     ServerConnection(const std::string& url, std::function<std::int64_t()> nowSeconds);
     ~ServerConnection();
 
-    // Each returns false (with `error` set) when the server cannot be reached or refuses.
+    // Each returns false (with `error` set, and lastRefusal()) when the server cannot be reached
+    // or refuses. A "busy" answer (503) is tried again twice, after 0.3 and 0.6 s.
     std::optional<std::int64_t> registerPlayer(const protocol::KeyPair& keys,
                                                const std::string& displayName, std::string& error);
     bool submitScore(const protocol::KeyPair& keys, std::int64_t playerId,
@@ -55,14 +64,26 @@ public:
     std::optional<std::vector<std::string>> fetchAchievements(std::int64_t playerId,
                                                               std::string& error);
 
+    const Refusal& lastRefusal() const { return lastRefusal_; }
+
+    // From any thread: ends the request in flight and any wait to retry one; every later call
+    // fails at once. For the game's exit, which must not wait for the server.
+    void cancel();
+
 private:
     std::optional<BoardView> readBoard(std::optional<std::uint64_t> seed, int count,
                                        std::int64_t playerId, std::string& error);
     std::optional<std::string> post(const protocol::KeyPair& keys, std::int64_t playerId,
                                     const std::string& path, const std::string& body,
                                     std::string& error);
+    // Waits `seconds` unless cancelled; false when cancelled.
+    bool pause(double seconds);
     std::unique_ptr<httplib::Client> client_;
     std::function<std::int64_t()> nowSeconds_;
+    Refusal lastRefusal_;
+    std::mutex cancelMutex_;
+    std::condition_variable cancelled_;
+    bool cancel_ = false;
 };
 
 } // namespace zelk::online

@@ -5,6 +5,12 @@
 #include "game/daily/DailyRun.h"
 #include "server/ServerFixture.h"
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zelk {
 namespace {
 
@@ -100,6 +106,66 @@ TEST_F(OnlineClient, NoServerMeansFailedReportsThatAreOnlyLogged) {
     EXPECT_EQ(lines[0]["online"]["playerId"], 0);
     EXPECT_FALSE(lines[0]["online"]["errors"].empty());
     EXPECT_TRUE(lines[1].empty()) << "a sign-in that fails reports nothing";
+}
+
+// The server is restored from a backup taken before this install registered: the install
+// registers again with its key at its next sign-in, and its best run is sent to the new
+// registration. Between the two, a launch does not send the acknowledged run again.
+TEST_F(OnlineClient, ARestoredServerIsJoinedAgainAndAnAcknowledgedRunIsNotSentAgain) {
+    auto settings = defaultSettings();
+    settings.limits.clockSkewSeconds = std::int64_t{1} << 40;
+    startServer(settings);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    testing::TempDir scratch;
+    const std::string launch = "frames 2\nonline wait\nframes 2\nonline wait\nframes 2\n";
+    const auto played = testing::runScriptIn(
+        scratch,
+        launch + testing::shortRun + "online wait\nframes 2\nclick RestartGame\nframes 3\n" +
+            "online wait\nframes 2\n",
+        9, {"--online", url});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const auto scores = [&] {
+        return database->borrow()->exec("SELECT count(*) FROM scores").integer(0, 0);
+    };
+    ASSERT_EQ(scores(), 1);
+
+    const auto quiet =
+        testing::runScriptIn(scratch, launch + "dump services\n", 9, {"--online", url});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(scores(), 1) << "a launch sent the acknowledged run again";
+    EXPECT_TRUE(quiet.jsonLines().at(0)["online"]["errors"].empty()) << quiet.out;
+
+    database->borrow()->exec("TRUNCATE players, scores, best_scores, board_counts, achievements, "
+                             "flagged_runs");
+    const auto restored =
+        testing::runScriptIn(scratch, launch + "dump services\n", 9, {"--online", url});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_TRUE(restored.jsonLines().at(0)["online"]["errors"].empty()) << restored.out;
+    const auto board = get("/v1/leaderboards/alltime");
+    ASSERT_EQ(board.body["entries"].size(), 1u) << board.body.dump() << restored.out << quiet.out;
+    EXPECT_EQ(board.body["entries"][0]["displayName"], "Drifter");
+}
+
+// A server that takes the connection and never answers: the game still exits at once.
+TEST_F(OnlineClient, TheGamesExitDoesNotWaitForAServerThatDoesNotAnswer) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 16), 0); // connections complete in the backlog, never accepted
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    testing::TempDir scratch;
+    const auto started = std::chrono::steady_clock::now();
+    const auto played = testing::runScriptIn(scratch, "frames 2\nframes 2\n", 9, {"--online", url});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    close(listener);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    // The sign-in is in flight at the exit; its read would wait 20 seconds.
+    EXPECT_LT(seconds, 5.0) << "the exit waited for the server";
 }
 
 } // namespace
