@@ -22,6 +22,8 @@
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "game/daily/DailyRun.h"
+#include "game/pieces/PlatformTags.h"
+#include "game/run/PlayerController.h"
 #include "game/services/LocalClock.h"
 #include "platform/scripted/ScriptedServices.h"
 #include "platform/services/DesktopServices.h"
@@ -164,8 +166,15 @@ int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo
         run.player.playFrame();
         return length;
     };
+    // The end: the run's score, and how to leave.
+    const auto endText = [&run]() -> std::string {
+        const engine::GameObject* cube = run.world.findWithTag(tags::Player);
+        const PlayerController* p = cube ? cube->behaviour<PlayerController>() : nullptr;
+        const std::string score = p ? std::to_string(engine::roundToInt(p->scoreVal)) : "?";
+        return "REPLAY OVER - SCORE " + score + " - TAP TO CLOSE";
+    };
     const int code =
-        window::runWindowedPlayback(run.world, windowOptions, io.err, frames, "REPLAY");
+        window::runWindowedPlayback(run.world, windowOptions, io.err, frames, "REPLAY", endText);
     if (!run.player.stopReason().empty()) {
         io.err << "zelk-drift: " << options.replay->string() << ": " << run.player.stopReason()
                << '\n';

@@ -121,7 +121,8 @@ int runWindowedGame(engine::World& world, const WindowOptions& options, std::ost
 }
 
 int runWindowedPlayback(engine::World& world, const WindowOptions& options, std::ostream& err,
-                        const FrameSource& source, const std::string& label) {
+                        const FrameSource& source, const std::string& label,
+                        const std::function<std::string()>& endText, double endPause) {
     std::string error;
     auto window = openGameWindow(world, options, error);
     if (!window) {
@@ -131,29 +132,38 @@ int runWindowedPlayback(engine::World& world, const WindowOptions& options, std:
     window->setOverlayText(label);
     window->window().setVsync(false);
     SdlPacerClock clock;
-    constexpr double lingerSeconds = 2; // the last picture stays this long
+    constexpr double afterwardsFrame = 1.0 / 60;
     double due = clock.now();
     double endedAt = -1;
-    while (!window->quitRequested() && window->pressesSeen() == 0) {
+    int pressesAtEnd = -1; // presses seen when the end text came up; later ones close
+    while (!window->quitRequested()) {
         window->pollEvents(true);
+        if (pressesAtEnd >= 0 && window->pressesSeen() > pressesAtEnd) {
+            break;
+        }
         if (endedAt < 0) {
             if (const std::optional<double> length = source()) {
                 due += *length;
             } else {
                 endedAt = clock.now();
+                due = endedAt;
             }
         }
-        if (endedAt >= 0 && clock.now() - endedAt > lingerSeconds) {
-            break;
+        if (endedAt >= 0) {
+            // The world goes on by itself: the game over's panel comes in with its figures.
+            world.runFrame(static_cast<float>(afterwardsFrame));
+            due += afterwardsFrame;
+            if (pressesAtEnd < 0 && clock.now() - endedAt >= endPause) {
+                window->setOverlayText(endText ? endText() : std::string());
+                pressesAtEnd = window->pressesSeen();
+            }
         }
         window->updateAudio();
         window->draw();
         window->present();
         // At the speed of play: each frame is shown for as long as it lasted when played.
         const double now = clock.now();
-        if (endedAt >= 0) {
-            clock.sleep(0.02);
-        } else if (due > now) {
+        if (due > now) {
             clock.sleep(due - now);
         } else if (now - due > 0.25) {
             due = now; // far behind (a stall): go on from here rather than race to catch up

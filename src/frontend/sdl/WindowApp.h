@@ -84,11 +84,14 @@ int runWindowedGame(engine::World& world, const WindowOptions& options, std::ost
 // the world and gives its real length in seconds, or nothing when there are no more.
 using FrameSource = std::function<std::optional<double>()>;
 
-// Shows the frames of `source` at the speed they were played, with `label` over the screen,
-// until they end (the last picture stays a moment), a press (mouse, touch, key, pad button) or
-// the window is closed. Returns like runWindowedGame.
+// Shows the frames of `source` at the speed they were played, with `label` over the screen.
+// Presses do nothing while it plays. When the frames end the world goes on by itself at 60
+// frames a second (a game-over panel slides in and shows its figures) and, after `endPause`
+// seconds, `endText()` replaces the label; then a press (mouse, touch, key, pad button) ends
+// the playback. Closing the window ends it at any time. Returns like runWindowedGame.
 int runWindowedPlayback(engine::World& world, const WindowOptions& options, std::ostream& err,
-                        const FrameSource& source, const std::string& label);
+                        const FrameSource& source, const std::string& label,
+                        const std::function<std::string()>& endText, double endPause = 0.6);
 
 class WindowFrameDriver : public FrameDriver {
 public:
