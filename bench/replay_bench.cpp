@@ -4,13 +4,15 @@
 // lengths) and once with frame lengths that wobble as a window's measured ones do. Counters:
 // the CPU time of one verification (re-simulating the whole replay), the replay's size, and
 // its size per minute of play. The window's lengths are what its pacer hands the game: whole
-// steps of 0.1 ms, here 16.4 to 16.9 ms at random.
+// steps of FramePacer::lengthStep (the remainder carried), here of lengths drawn at random from
+// 16.4 to 16.9 ms, a harsher spread than a real window shows.
 
 #include "CpuClock.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayRun.h"
 #include "config/Settings.h"
 #include "engine/World.h"
+#include "frontend/sdl/FramePacer.h"
 #include "game/run/FindPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/scene/GameContext.h"
@@ -21,6 +23,7 @@
 #include "sim/VerifyReplay.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -54,14 +57,20 @@ std::vector<std::uint8_t> recordFiveMinutes(bool wobble, double& played) {
     autoplay::Autoplay autoplay(world);
     autoplay.setEnabled(true);
     std::uint32_t lcg = 12345;
+    double carry = 0;
     const PlayerController* player = findPlayer(world);
     played = 0;
     while (played < runSeconds && player && player->alive) {
         autoplay::goThroughMenus(world.ui(), player, false);
         autoplay.beforeFrame();
         lcg = lcg * 1664525u + 1013904223u;
-        const float length =
-            wobble ? (16400.0f + static_cast<float>(lcg >> 23)) / 1e6f : 1.0f / 60.0f;
+        float length = 1.0f / 60.0f;
+        if (wobble) {
+            const double drawn = (16400.0 + static_cast<double>(lcg >> 23)) / 1e6 + carry;
+            const double steps = std::round(drawn / window::FramePacer::lengthStep);
+            carry = drawn - steps * window::FramePacer::lengthStep;
+            length = static_cast<float>(steps * window::FramePacer::lengthStep);
+        }
         world.runFrame(length);
         player = findPlayer(world);
         if (player && player->beginGameTime >= 0) {

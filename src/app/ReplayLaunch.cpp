@@ -52,6 +52,8 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
                                  {"coins", found.coins},
                                  {"gameSeconds", static_cast<double>(found.gameMillis) / 1000.0},
                                  {"seed", outcome.seed},
+                                 {"recordedSeconds",
+                                  static_cast<double>(outcome.recordedMicros) / 1e6},
                                  {"finished", found.finished}}
                       .dump()
                << '\n';

@@ -44,6 +44,9 @@ Verification verifyReplay(std::span<const std::uint8_t> bytes, const Settings& s
         return outcome;
     }
     outcome.seed = recorded.seed;
+    for (const std::uint32_t micros : recorded.frameMicros) {
+        outcome.recordedMicros += micros;
+    }
     ReplayWorld run(settings, std::move(recorded));
     run.playToTheEnd();
     outcome.found = replay::runResultOf(run.world);

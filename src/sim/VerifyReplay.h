@@ -20,6 +20,7 @@ struct Verification {
     bool verified = false;
     std::string reason;
     std::uint64_t seed = 0;
+    std::uint64_t recordedMicros = 0; // real time its frames cover, from the scene's load
     replay::RunResult found;
 };
 

@@ -75,6 +75,18 @@ TEST(FramePacer, SleepsOnlyWhatIsLeftOfTheFrameAndNotAtAllWhenVsyncPaces) {
         given += pacer.beginFrame();
     }
     EXPECT_NEAR(given, 10.0, FramePacer::lengthStep) << "ten seconds of frames add up to ten";
+    // What the game is handed, in whole microseconds: exactly whole steps, however uneven the
+    // frames, adding up to the real time.
+    const auto stepMicros = std::llround(FramePacer::lengthStep * 1e6);
+    std::int64_t micros = 0;
+    const double before = clock.t;
+    for (int frame = 0; frame < 600; ++frame) {
+        clock.t += 0.0161 + 0.0013 * (frame % 7) / 6.0;
+        pacer.beginFrame();
+        EXPECT_EQ(pacer.frameMicros() % stepMicros, 0) << "frame " << frame;
+        micros += pacer.frameMicros();
+    }
+    EXPECT_NEAR(static_cast<double>(micros) / 1e6, clock.t - before, FramePacer::lengthStep);
     // A stall counts as the longest frame, so the game does not leap.
     clock.t += 5;
     EXPECT_EQ(pacer.beginFrame(), FramePacer::longestFrame);

@@ -32,11 +32,11 @@ BrowserLoop* pageLoop = nullptr;
 
 void runBrowserFrame(void* arg) {
     BrowserLoop& loop = *static_cast<BrowserLoop*>(arg);
-    const float dt = loop.pacer.beginFrame();
+    loop.pacer.beginFrame();
     GameWindow& window = loop.driver->window();
     window.placeEventsIn(loop.pacer.stretchStart(), loop.pacer.frameStart(), loop.clock.now());
     window.pollEvents(false);
-    loop.world.runFrame(dt);
+    loop.world.runFrameMicros(loop.pacer.frameMicros());
     window.updateAudio();
     window.draw();
     window.present();

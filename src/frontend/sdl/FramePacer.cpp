@@ -46,6 +46,7 @@ float FramePacer::beginFrame() {
     stretchStart_ = frameStart_ < 0 ? t : frameStart_;
     if (frameStart_ < 0) {
         frameStart_ = t;
+        frameMicros_ = 0;
         return 0.0f;
     }
     const double length = std::clamp(t - frameStart_, 0.0, static_cast<double>(longestFrame));
@@ -55,6 +56,7 @@ float FramePacer::beginFrame() {
     // game, and the frame lengths of a recorded run repeat enough to keep its replay small.
     const double steps = std::round((length + lengthCarry_) / lengthStep);
     lengthCarry_ += length - steps * lengthStep;
+    frameMicros_ = std::llround(steps * lengthStep * 1e6);
     return static_cast<float>(steps * lengthStep);
 }
 

@@ -5,6 +5,8 @@
 // pacer sleeps until the next frame is due on a steady schedule (no drift from rounding).
 // Scripted runs do not use it: they give exact frame lengths and run as fast as they can.
 
+#include <cstdint>
+
 namespace zelk::window {
 
 class PacerClock {
@@ -39,6 +41,9 @@ public:
     // Call at the top of each frame, before reading its events: the real length of the frame
     // before, in seconds (in steps of lengthStep).
     float beginFrame();
+    // The same length in whole microseconds, exactly a whole number of steps: what the game is
+    // handed (a float's rounding would now and then give a microsecond more or less).
+    std::int64_t frameMicros() const { return frameMicros_; }
     // The stretch of real time that length measured, on the clock: from the start of the frame
     // before to this one's (empty at the first frame). The frame's events were made in it.
     double stretchStart() const { return stretchStart_; }
@@ -53,6 +58,7 @@ private:
     double stretchStart_ = -1;
     double nextDue_ = -1;
     double lengthCarry_ = 0;
+    std::int64_t frameMicros_ = 0;
 };
 
 } // namespace zelk::window

@@ -95,13 +95,13 @@ int runWindowedGame(engine::World& world, const WindowOptions& options, std::ost
     VsyncPacing vsync;
     while (!window->quitRequested()) {
         // The events are read after the wait, just before the frame that takes them runs.
-        const float dt = pacer.beginFrame();
+        pacer.beginFrame();
         window->placeEventsIn(pacer.stretchStart(), pacer.frameStart(), clock.now());
         window->pollEvents(false);
         if (window->quitRequested()) {
             break;
         }
-        world.runFrame(dt);
+        world.runFrameMicros(pacer.frameMicros());
         window->updateAudio();
         const int rate = FramePacer::effectiveRate(world.time().targetFrameRate);
         const bool minimised =
