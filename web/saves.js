@@ -15,13 +15,57 @@
 //   error          why the saves could not be read or copied, if they could not
 // When the saves cannot be read at start, nothing is ever copied back: copying the empty
 // folder would delete what IndexedDB holds.
+//
+// Only what changed since the last copy is copied (the files the game wrote, renamed or
+// removed); the rest already is in IndexedDB as it is here.
+//
+// One tab owns the saves (a Web Lock): a second tab says the game is open in another tab and
+// offers to play there instead, and reads or writes nothing until the player takes over; the
+// tab that loses the lock stops copying and says so. Without IndexedDB (storage turned off, some
+// private modes) the game plays with its saves in memory and the page says they will not be
+// kept. A copy that fails (a lost quota) is told on the page, and so is the next that works.
 
 Module['zelkSaves'] = (function () {
   var folder = '/saves';
-  var saves = {written: 0, acknowledged: 0, error: null, ready: false};
-  var syncing = false;
-  var blocked = true; // until the saves have been read
+  var lockName = 'zelk-drift-saves';
+  var saves = {written: 0, acknowledged: 0, error: null, ready: false, owner: null};
+  var syncing = 0; // copies under way
+  var blocked = true; // until the saves have been read, and for good once the lock is lost
   var waiters = [];
+  var changed = {}; // paths written, renamed or removed since the last copy began
+  var copyFailed = false;
+
+  // A line over the page, in its colours, with an optional button: what the player is told.
+  var noticeBox = null;
+  function notice(text, button, onClick) {
+    if (typeof document === 'undefined') return;
+    if (!noticeBox) {
+      noticeBox = document.createElement('div');
+      noticeBox.id = 'saves-notice';
+      noticeBox.setAttribute('role', 'status');
+      noticeBox.style.cssText = 'position:fixed;left:50%;top:12px;transform:translateX(-50%);' +
+        'z-index:4;max-width:90vw;padding:12px 18px;border-radius:12px;background:#2a2f55;' +
+        'color:#fff;font:16px/1.4 sans-serif;text-align:center;box-shadow:0 2px 8px #0008';
+      (document.body || document.documentElement).appendChild(noticeBox);
+    }
+    noticeBox.textContent = text;
+    noticeBox.hidden = !text;
+    if (button) {
+      var b = document.createElement('button');
+      b.id = 'saves-take-over';
+      b.textContent = button;
+      b.style.cssText = 'display:block;margin:10px auto 0;min-height:44px;padding:8px 18px;' +
+        'border:0;border-radius:22px;background:#3b6fd6;color:#fff;font:inherit;cursor:pointer';
+      b.addEventListener('click', function () { b.disabled = true; onClick(); });
+      noticeBox.appendChild(b);
+    }
+  }
+  var noticeTimer = null;
+  function briefNotice(text) {
+    notice(text);
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { notice(''); }, 3000);
+  }
 
   function inFolder(path) {
     return typeof path === 'string' && (path === folder || path.indexOf(folder + '/') === 0);
@@ -43,13 +87,17 @@ Module['zelkSaves'] = (function () {
     saves.error = message;
   }
 
-  // Every file and folder below the folder as it is now, contents copied: the game may write
-  // into the same buffers before IndexedDB is reached.
-  function snapshot() {
+  // Every file and folder below the folder that changed, as it is now, contents copied: the
+  // game may write into the same buffers before IndexedDB is reached. `all` lists every path
+  // there is, so that what is gone is removed from IndexedDB.
+  function snapshot(paths) {
     var entries = {};
+    var all = {};
     IDBFS.getLocalSet({mountpoint: folder}, function (e, local) {
       if (e) throw e;
       Object.keys(local.entries).forEach(function (path) {
+        all[path] = true;
+        if (!(path in paths) && path !== folder) return;
         IDBFS.loadLocalEntry(path, function (e2, entry) {
           if (e2) throw e2;
           if (entry.contents) entry.contents = entry.contents.slice();
@@ -57,11 +105,13 @@ Module['zelkSaves'] = (function () {
         });
       });
     });
-    return entries;
+    return {entries: entries, all: all};
   }
 
-  // Stores `entries` as all there is: one transaction, which IndexedDB applies whole or not at all.
-  function store(entries, done) {
+  // Stores the changed `entries` and removes what `all` no longer holds: one transaction, which
+  // IndexedDB applies whole or not at all.
+  function store(copy, done) {
+    var entries = copy.entries;
     IDBFS.getDB(folder, function (e, db) {
       if (e) return done(e);
       var transaction;
@@ -74,7 +124,7 @@ Module['zelkSaves'] = (function () {
       Object.keys(entries).forEach(function (path) { files.put(entries[path], path); });
       files.getAllKeys().onsuccess = function (event) {
         event.target.result.forEach(function (path) {
-          if (!(path in entries)) files.delete(path);
+          if (!(path in copy.all)) files.delete(path);
         });
       };
       transaction.oncomplete = function () { done(null); };
@@ -82,25 +132,41 @@ Module['zelkSaves'] = (function () {
     });
   }
 
-  function sync() {
-    if (syncing || blocked || saves.acknowledged === saves.written) return;
+  // `atOnce`: also while a copy is under way (the page is going away and there is no later
+  // frame to wait for). IndexedDB applies its transactions in the order they were made.
+  function sync(atOnce) {
+    if ((syncing > 0 && atOnce !== true) || blocked || saves.acknowledged === saves.written) return;
     var upTo = saves.written;
-    var entries;
+    var paths = changed;
+    changed = {};
+    var copy;
     try {
-      entries = snapshot();
+      copy = snapshot(paths);
     } catch (e) {
+      Object.assign(changed, paths);
       fault('the saves could not be read for copying: ' + e);
       settle();
       return;
     }
-    syncing = true;
-    store(entries, function (e) {
-      syncing = false;
+    syncing++;
+    store(copy, function (e) {
+      syncing--;
       if (e) {
+        Object.assign(paths, changed); // tried again with what changed since
+        changed = paths;
         fault('the saves could not be copied to IndexedDB: ' + e);
+        if (!copyFailed) {
+          copyFailed = true;
+          notice('Progress is not being saved: the browser refused to store it (' +
+                 ((e && e.name) || e) + ').');
+        }
       } else {
         saves.error = null;
-        saves.acknowledged = upTo;
+        saves.acknowledged = Math.max(saves.acknowledged, upTo);
+        if (copyFailed) {
+          copyFailed = false;
+          briefNotice('Progress is being saved again.');
+        }
       }
       settle();
       if (!e) sync(); // what was written meanwhile
@@ -121,7 +187,12 @@ Module['zelkSaves'] = (function () {
     var inner = FS[name];
     FS[name] = function () {
       var result = inner.apply(this, arguments);
-      if (inFolder(pathOf.apply(null, arguments))) saves.written++;
+      var paths = pathOf.apply(null, arguments);
+      paths = Array.isArray(paths) ? paths : [paths];
+      if (paths.some(inFolder)) {
+        saves.written++;
+        paths.forEach(function (path) { if (inFolder(path)) changed[path] = true; });
+      }
       return result;
     };
   }
@@ -132,21 +203,78 @@ Module['zelkSaves'] = (function () {
     watch('truncate', function (path) { return path; });
     watch('ftruncate', function (fd) { var s = FS.getStream(fd); return s && s.path; });
     watch('unlink', function (path) { return path; });
-    watch('rename', function (from) { return from; });
+    watch('rename', function (from, to) { return [from, to]; });
     FS.mkdir(folder);
-    FS.mount(IDBFS, {}, folder);
     addRunDependency('zelk-saves');
-    FS.syncfs(true, function (e) {
-      if (e) {
-        saves.error = 'the saves could not be read from IndexedDB (playing without them): ' + e;
-        err('zelk-drift: ' + saves.error);
-      } else {
-        blocked = false;
-      }
+    function started() {
       saves.ready = true;
       removeRunDependency('zelk-saves');
+    }
+    function withoutStorage(why) {
+      saves.error = 'the saves cannot be kept (' + why + '): playing with them in memory only';
+      err('zelk-drift: ' + saves.error);
+      notice('Progress will not be kept: this browser does not let the page store data.');
+      started();
+    }
+    var storage = null;
+    try {
+      storage = typeof indexedDB === 'undefined' ? null : indexedDB;
+    } catch (e) { // some browsers throw when storage is turned off
+      storage = null;
+    }
+    if (!storage) return withoutStorage('no IndexedDB');
+    ownTheSaves(function () {
+      try {
+        FS.mount(IDBFS, {}, folder);
+        FS.syncfs(true, function (e) {
+          if (e) {
+            saves.error = 'the saves could not be read from IndexedDB (playing without them): ' + e;
+            err('zelk-drift: ' + saves.error);
+            notice('Progress will not be kept: the saves could not be read (' +
+                   ((e && e.name) || e) + ').');
+          } else {
+            blocked = false;
+          }
+          started();
+        });
+      } catch (e) {
+        withoutStorage(String(e));
+      }
     });
   });
+
+  // Runs `start` once this tab holds the saves' lock, which it keeps until it closes or
+  // another tab takes it. Browsers without Web Locks start at once.
+  function ownTheSaves(start) {
+    var locks = typeof navigator !== 'undefined' && navigator.locks;
+    if (!locks) {
+      saves.owner = 'no locks';
+      start();
+      return;
+    }
+    function hold(lock) {
+      saves.owner = 'this tab';
+      start();
+      return new Promise(function () {}); // held for the life of the page
+    }
+    function lost(error) {
+      if (!error || error.name !== 'AbortError') return;
+      blocked = true; // another tab took the saves: nothing more is copied from here
+      saves.owner = 'another tab';
+      saves.error = 'the saves are now kept by another tab';
+      notice('Zelk Drift was opened in another tab: progress here is no longer saved.');
+    }
+    locks.request(lockName, {ifAvailable: true}, function (lock) {
+      if (lock) return hold(lock);
+      saves.owner = 'another tab';
+      notice('Zelk Drift is open in another tab. Play it there, or here instead.', 'Play here',
+             function () {
+               notice('');
+               locks.request(lockName, {steal: true}, hold).catch(lost);
+             });
+      return null;
+    }).catch(lost);
+  }
 
   // Between frames the game's writes are whole: copy them then.
   var pageHook = Module['postMainLoop'];
@@ -156,8 +284,8 @@ Module['zelkSaves'] = (function () {
   };
   // A tab going away gets one more try (the frames stop while it is hidden).
   if (typeof document !== 'undefined') {
-    document.addEventListener('visibilitychange', sync);
-    window.addEventListener('pagehide', sync);
+    document.addEventListener('visibilitychange', function () { sync(true); });
+    window.addEventListener('pagehide', function () { sync(true); });
   }
   return saves;
 })();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's tests, for `make test`: builds it (make web), installs the test's npm
 # packages from the lock file, then compares the headless game under Node with the native one
-# and plays the page in headless Chromium, on a desktop and as a phone. Needs the native dev
+# and plays the page in headless Chromium, on a desktop and as a phone, and puts its saves
+# through two tabs, a browser without IndexedDB and a reload at the game over. Needs the native dev
 # build (build/dev). Each step says how long it took, as the library build from source
 # dominates a run without its cache.
 set -euo pipefail
@@ -19,3 +20,4 @@ step "Node against native" "$here/node-hash-test.sh" "$root/build/dev/zelk-drift
   "$root/build/web/zelk-drift-headless.js"
 step "the page in Chromium" node "$here/browser-test.mjs" "$root/build/web" "$root/build/web-test"
 step "the page as a phone meets it" node "$here/phone-test.mjs" "$root/build/web" "$root/build/web-test"
+step "the page's saves: two tabs, no IndexedDB, a reload at the game over" node "$here/saves-test.mjs" "$root/build/web"
