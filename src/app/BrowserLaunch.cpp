@@ -4,8 +4,8 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/LaunchParts.h"
 #include "app/Launches.h"
-#include "checks/RunChecks.h"
 #include "config/ExitCodes.h"
 #include "config/Settings.h"
 #include "console/dumps/RunDumps.h"
@@ -16,9 +16,6 @@
 #include "frontend/sdl/system/PageServices.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "platform/services/DesktopServices.h"
-#include "platform/stores/ReplayFiles.h"
-#include "platform/stores/SaveStores.h"
-#include "sim/LaunchScene.h"
 
 #include <emscripten/emscripten.h>
 #include <memory>
@@ -38,40 +35,37 @@ engine::World* pageWorld = nullptr;
 // The same wiring as a window launch on the desktop, owned by one object that the page keeps.
 class BrowserGame {
 public:
-    BrowserGame(const LaunchBasics& launch, std::unique_ptr<window::MixerAudioDevice> audio)
+    BrowserGame(const LaunchBasics& launch, std::unique_ptr<window::MixerAudioDevice> audio,
+                std::ostream& err)
         : settings_(launch.settings), audio_(std::move(audio)),
-          world_(engine::WorldOptions{.seed = launch.seed, .audio = audio_.get()}),
-          stores_(launch.dataFolder, settings_, world_.log()),
-          replays_(launch.dataFolder, world_.log()),
-          services_(world_, stores_.database(), settings_, clipboard_, launcher_,
+          parts_(settings_, launch.dataFolder, launch.seed, launch.options.checksInvariants(),
+                 audio_.get(), err),
+          services_(parts_.world, parts_.stores.database(), settings_, clipboard_, launcher_,
                     launch.options.offline),
-          checks_(world_, launch.options.checksInvariants()), page_(services_.share),
-          scene_(world_, settings_, stores_, services_, &replays_, checks_, page_) {}
+          page_(services_.share) {
+        parts_.startScene(services_, page_);
+    }
 
     bool start(std::string& error) {
         window::WindowOptions options;
         options.fontPath = settings_.fontPath;
         options.audio = audio_.get();
-        if (!window::startBrowserFrameLoop(world_, options, error)) {
+        if (!window::startBrowserFrameLoop(parts_.world, options, error)) {
             return false;
         }
-        pageWorld = &world_;
+        pageWorld = &parts_.world;
         return true;
     }
 
 private:
     Settings settings_; // a copy: the launch's own is gone once main returns
     std::unique_ptr<window::MixerAudioDevice> audio_;
-    engine::World world_;
-    SaveStores stores_;
-    // The runs' replays, in the saves' folder: the page keeps them in IndexedDB with the rest.
-    platform::ReplayFiles replays_;
+    // The runs' replays are in the saves' folder: the page keeps them in IndexedDB with the rest.
+    LaunchParts parts_;
     window::SdlClipboard clipboard_;
     window::SdlUrlLauncher launcher_;
     platform::DesktopServices services_;
-    RunChecks checks_;
     window::PageServices page_; // the page's share and haptics, over the desktop's
-    LaunchScene scene_;
 };
 
 } // namespace
@@ -83,7 +77,7 @@ int runInBrowser(const LaunchBasics& launch, AppIo io) {
         io.err << "zelk-drift: " << warning << '\n';
     }
     // Never destroyed: the page's frames run on it until the tab closes.
-    auto* game = new BrowserGame(launch, std::move(audio));
+    auto* game = new BrowserGame(launch, std::move(audio), io.err);
     std::string error;
     if (!game->start(error)) {
         io.err << "zelk-drift: " << error << '\n';

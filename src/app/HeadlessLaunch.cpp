@@ -2,8 +2,8 @@
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
 #include "app/GhostRun.h"
+#include "app/LaunchParts.h"
 #include "app/Launches.h"
-#include "checks/RunChecks.h"
 #include "sim/LaunchScene.h"
 #if ZELK_HAS_ONLINE
 #include "app/OnlineLaunch.h"
@@ -20,32 +20,27 @@
 #include "game/daily/DailyRun.h"
 #include "game/services/LocalClock.h"
 #include "platform/scripted/ScriptedServices.h"
-#include "platform/stores/ReplayFiles.h"
-#include "platform/stores/SaveStores.h"
 
 namespace zelk {
 
 int runHeadless(const LaunchBasics& launch, AppIo io) {
     const AppOptions& options = launch.options;
-    // Declared in the order they depend on each other; the world's objects never call the
-    // stores while being destroyed, so the stores may go first.
-    engine::World world(engine::WorldOptions{.seed = launch.seed});
-    SaveStores stores(launch.dataFolder, launch.settings, world.log());
-    stores.printOpeningNotes(io.err);
-    platform::ReplayFiles replays(launch.dataFolder, world.log());
+    LaunchParts parts(launch.settings, launch.dataFolder, launch.seed, options.checksInvariants(),
+                      nullptr, io.err);
+    engine::World& world = parts.world;
+    RunChecks& checks = parts.checks;
     services::ScriptedServices scripted(world);
 #if ZELK_HAS_ONLINE
     // Headless runs go online only when asked (--online): the settings' server is the window's.
     std::unique_ptr<online::OnlineGameServices> online;
     if (options.online) {
-        online = makeOnlineServices(world, stores, launch, *options.online);
+        online = makeOnlineServices(world, parts.stores, launch, *options.online);
     }
     WithOnline<services::ScriptedServices> services{scripted, online.get()};
 #else
     services::ScriptedServices& services = scripted; // a build without the online client
 #endif
-    RunChecks checks(world, options.checksInvariants());
-    LaunchScene scene(world, launch.settings, stores, services, &replays, checks);
+    LaunchScene& scene = parts.startScene(services);
 
     console::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, checks.checker);
@@ -68,7 +63,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     autoplay::addAutoplayCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);
     // Headless the ghost is not drawn, but it runs as in the window (`dump ghost`).
-    GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),
+    GhostRun ghost(launch.settings, &scene.daily, parts.replays.dailyPath(),
                    launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
     addGhostCommands(console, ghost);
 

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/LaunchParts.h"
 #include "app/Launches.h"
 #include "config/ExitCodes.h"
 
@@ -13,7 +14,6 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayCommands.h"
 #include "checks/InvariantFrameDriver.h"
-#include "checks/RunChecks.h"
 #include "config/Settings.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
@@ -28,7 +28,6 @@
 #include "platform/scripted/ScriptedServices.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/stores/ReplayFiles.h"
-#include "platform/stores/SaveStores.h"
 #include "replay/ReplayFormat.h"
 #include "replay/ReplayPlayer.h"
 #include "sim/LaunchScene.h"
@@ -80,31 +79,30 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     if (!warning.empty()) {
         io.err << "zelk-drift: " << warning << '\n';
     }
-    engine::World world(engine::WorldOptions{.seed = launch.seed, .audio = audio.get()});
-    SaveStores stores(launch.dataFolder, launch.settings, world.log());
-    stores.printOpeningNotes(io.err);
-    platform::ReplayFiles replays(launch.dataFolder, world.log());
+    LaunchParts parts(launch.settings, launch.dataFolder, launch.seed, options.checksInvariants(),
+                      audio.get(), io.err);
+    engine::World& world = parts.world;
+    RunChecks& checks = parts.checks;
     window::SdlClipboard clipboard;
     window::SdlUrlLauncher launcher;
-    platform::DesktopServices desktop(world, stores.database(), launch.settings, clipboard,
+    platform::DesktopServices desktop(world, parts.stores.database(), launch.settings, clipboard,
                                       launcher, options.offline);
     // With a leaderboard server set, its boards are shown in the local profile's panel.
     std::unique_ptr<online::OnlineGameServices> online;
     if (const auto server = onlineServerOf(launch)) {
-        online = makeOnlineServices(world, stores, launch, *server,
+        online = makeOnlineServices(world, parts.stores, launch, *server,
                                     [&desktop](std::string title, std::vector<std::string> lines) {
                                         desktop.gameServices.showScreen(std::move(title),
                                                                         std::move(lines));
                                     });
     }
     WithOnline<platform::DesktopServices> services{desktop, online.get()};
-    RunChecks checks(world, options.checksInvariants());
-    LaunchScene scene(world, launch.settings, stores, services, &replays, checks);
+    LaunchScene& scene = parts.startScene(services);
     if (online && scene.context.clock) {
         online->setDailySeedSource(
             [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
     }
-    GhostRun ghost(launch.settings, &scene.daily, replays.dailyPath(),
+    GhostRun ghost(launch.settings, &scene.daily, parts.replays.dailyPath(),
                    launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
 
     window::WindowOptions windowOptions;
