@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 AppOptions parse(std::vector<std::string_view> args) {
@@ -67,4 +67,4 @@ TEST(CommandLine, RejectsBadInputNamingTheOption) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

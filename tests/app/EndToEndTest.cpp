@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdlib.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -199,6 +199,7 @@ TEST_F(EndToEnd, BadSettingsStopWithExitCode2NamingFileAndKey) {
         {"[ads\n", "not valid TOML"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         const std::string config = scratch.write("settings.toml", c.text).string();
         const auto result = runScript("pref set plain FPS30 1\n", {"--config", config});
         EXPECT_EQ(result.exitCode, 2) << c.problem;
@@ -392,4 +393,4 @@ TEST_F(EndToEnd, HelpAndVersion) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 // Through the tutorial a fresh install shows to the start press, with the built-in player on.
@@ -20,7 +20,7 @@ constexpr const char* startWithAutoplay = "frames 1\nclick CloseTut\nframes 1\nc
 // held after a click: its own release then found nothing to end, and the cube held on until
 // the bar ran empty and it fell.
 TEST(Autoplay, AClickDuringItsHoldDoesNotLeaveTheControlHeld) {
-    test::ConsoleGame game(7);
+    ConsoleGame game(7);
     ASSERT_EQ(game.run(startWithAutoplay), 0) << game.err.str();
     PlayerController& p = game.player();
     int held = 0; // a tap is let go in the next frame; a stop before spikes lasts
@@ -47,7 +47,7 @@ TEST(Autoplay, AClickDuringItsHoldDoesNotLeaveTheControlHeld) {
 
 // Runs frames until the cube moves (a second after the start press), through the menus as
 // the built-in run goes.
-void begin(test::ConsoleGame& game) {
+void begin(ConsoleGame& game) {
     for (int n = 0; n < 10 * 60 && !game.player().beginGame; ++n) {
         autoplay::goThroughMenus(game.world.ui(), &game.player(), false);
         game.console.runFrames(1);
@@ -58,7 +58,7 @@ void begin(test::ConsoleGame& game) {
 // The player remembers the jump it pressed for, so as to press once per jump window. A
 // window of the next scene's run with the same target was taken for that one and not jumped.
 TEST(Autoplay, AfterASceneLoadItJumpsAgainForTheSameTarget) {
-    test::ConsoleGame game(7);
+    ConsoleGame game(7);
     ASSERT_EQ(game.run("autoplay on\n"), 0);
     const auto openJumpWindow = [&game] {
         PlayerController& p = game.player();
@@ -83,7 +83,7 @@ TEST(Autoplay, AfterASceneLoadItJumpsAgainForTheSameTarget) {
 // The built-in run goes through the menus by clicking CloseTut and BeginGame; with a window
 // left open over them it used to click nothing for ever.
 TEST(AutoplayRun, StopsNamingWhatBlocksItWhenTheRunCannotBegin) {
-    test::ConsoleGame game(7);
+    ConsoleGame game(7);
     ASSERT_EQ(game.run("frames 1\nclick CloseTut\nframes 1\nclick OpenTotalThemeMastah\n"
                        "frames 1\n"),
               0)
@@ -114,4 +114,4 @@ TEST(AutoplayRun, StopsNamingWhatBlocksItWhenTheRunCannotBegin) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace zelk::test {
+namespace zelk::testing {
 
 // Counts the reads of the encrypted store it passes through to (the real one decrypts each).
 struct CountingEncryptedStore : EncryptedPreferenceStore {
@@ -86,4 +86,4 @@ struct ConsoleGame : GameHarness {
     autoplay::Autoplay autoplay{world};
 };
 
-} // namespace zelk::test
+} // namespace zelk::testing

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -110,6 +110,7 @@ TEST(FramesFor, CountsWholeFramesDespiteFloatRounding) {
         {0.01, 1.0f / 60, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         EXPECT_EQ(console::framesFor(c.seconds, c.frameLength), c.frames)
             << c.seconds << " s at " << c.frameLength;
     }
@@ -369,4 +370,4 @@ TEST_F(ConsoleTest, HelpListsEveryCommandWithItsUsage) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

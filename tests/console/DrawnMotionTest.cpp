@@ -9,13 +9,13 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
 
 TEST(DrawnMotion, EveryFrameOfASlideAt60HzMovesTheDrawnCubeForwardAndTheViewWithIt) {
-    test::ConsoleGame game(1);
+    ConsoleGame game(1);
     // The run begins 1 s after the start button; the start row is straight along +X.
     ASSERT_EQ(game.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 3\n"), 0)
         << game.err.str();
@@ -71,7 +71,7 @@ TEST(DrawnMotion, EveryFrameOfASlideAt60HzMovesTheDrawnCubeForwardAndTheViewWith
 TEST(DrawnMotion, AfterATurnTheDrawnCubeDriftsOntoItsLaneWithoutAHitch) {
     // Pressed as soon as the turn window opens, so the cube drifts across onto the turn
     // platform's lane over several frames (the drift moves it outside the fixed steps).
-    test::ConsoleGame game(4);
+    ConsoleGame game(4);
     ASSERT_EQ(game.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 1\n"), 0)
         << game.err.str();
     for (int n = 0; n < 300 && !game.player().canTurnLeft; ++n) {
@@ -97,4 +97,4 @@ TEST(DrawnMotion, AfterATurnTheDrawnCubeDriftsOntoItsLaneWithoutAHitch) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

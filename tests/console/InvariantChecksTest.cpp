@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 // Before a run begins the checker compares the game's balance with the stored one after every
 // fixed step. The real store decrypts on every read: the stored balance is read once, and
 // again only after a write of it.
 TEST(InvariantChecks, TheStoredBalanceIsReadOnceAndAgainOnlyAfterItIsWritten) {
-    test::ConsoleGame game(7);
+    ConsoleGame game(7);
     ASSERT_EQ(game.run("frames 10\n"), 0) << game.err.str();
     const int reads = game.counted.reads;
     const std::int64_t checks = game.checker.checks();
@@ -33,7 +33,7 @@ TEST(InvariantChecks, TheStoredBalanceIsReadOnceAndAgainOnlyAfterItIsWritten) {
 // from then on is no longer "picked up and unsaved": the check once reported "coin balance is
 // 534 (1 picked up in this run) but the stored balance is 534".
 TEST(InvariantChecks, ARewardedPayoutAfterACoinBeforeTheStartIsNoFalseAlarm) {
-    test::ConsoleGame game(7);
+    ConsoleGame game(7);
     game.services.ads.setReady(true);
     ASSERT_EQ(game.run("frames 60\nclick CloseTut\nframes 2\n"), 0) << game.err.str();
     engine::GameObject& coin = game.world.createObject("Coin");
@@ -61,4 +61,4 @@ TEST(InvariantChecks, ARewardedPayoutAfterACoinBeforeTheStartIsNoFalseAlarm) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

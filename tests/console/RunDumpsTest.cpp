@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -22,7 +22,7 @@ double shortest(float value) {
 }
 
 TEST(RunDumps, FloatsPrintAsTheShortestDecimalOfTheFloat) {
-    test::ConsoleGame game(3);
+    ConsoleGame game(3);
     ASSERT_EQ(game.run("frames 1\nclick CloseTut\nframes 1\nclick BeginGame\nseconds 2\n"
                        "dump player\ndump generator\ndump camera\n"),
               0)
@@ -40,6 +40,7 @@ TEST(RunDumps, FloatsPrintAsTheShortestDecimalOfTheFloat) {
         {1, "FourthHigh", 0.9},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         EXPECT_EQ(dumps[c.dump][c.field], c.printed) << c.field;
     }
     // Every real of the dumps is the float's own shortest decimal, vectors included.
@@ -49,7 +50,7 @@ TEST(RunDumps, FloatsPrintAsTheShortestDecimalOfTheFloat) {
 }
 
 TEST(RunDumps, PlatformsAndRunNameEveryPoolByItsObject) {
-    test::ConsoleGame game(3);
+    ConsoleGame game(3);
     ASSERT_EQ(game.run("frames 1\nclick CloseTut\nframes 1\nclick BeginGame\nseconds 2\n"
                        "dump platforms\ndump run\n"),
               0)
@@ -85,23 +86,23 @@ TEST(RunDumps, PlatformsAndRunNameEveryPoolByItsObject) {
 TEST(RunDumps, TheHashSeesAFloatOfThePlayerOrTheGeneratorChangeByOneBit) {
     struct Case {
         const char* part;
-        void (*apply)(test::ConsoleGame&);
+        void (*apply)(ConsoleGame&);
     };
     const Case cases[] = {
         {"player",
-         [](test::ConsoleGame& g) {
+         [](ConsoleGame& g) {
              float& speed = g.player().speed;
              speed = std::nextafter(speed, std::numeric_limits<float>::infinity());
          }},
         {"generator",
-         [](test::ConsoleGame& g) {
+         [](ConsoleGame& g) {
              float& bound = g.player().thePlatformManager->ThirdLow;
              bound = std::nextafter(bound, 0.0f);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
-        test::ConsoleGame game(3);
+        ConsoleGame game(3);
         ASSERT_EQ(game.run("frames 1\nclick CloseTut\nframes 1\nclick BeginGame\nseconds 2\n"
                            "dump hash\n"),
                   0);
@@ -117,4 +118,4 @@ TEST(RunDumps, TheHashSeesAFloatOfThePlayerOrTheGeneratorChangeByOneBit) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace zelk::console {
+namespace zelk::testing {
+using namespace zelk::console;
 namespace {
 
 // A small table with every argument kind, a two-word family and a repeated argument.
@@ -157,4 +158,4 @@ TEST(ScriptReader, UsageShowsChoicesAndRepeats) {
 }
 
 } // namespace
-} // namespace zelk::console
+} // namespace zelk::testing

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -131,4 +131,4 @@ TEST(DumpHash, RegisteredPartsAreFoldedIn) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -73,4 +73,4 @@ TEST(Determinism, FixedStepResultsDoNotDependOnTheFrameLength) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace enginetest {
+namespace zelk::testing {
 
 using Journal = std::vector<std::string>;
 
@@ -40,4 +40,4 @@ private:
     std::string label_;
 };
 
-} // namespace enginetest
+} // namespace zelk::testing

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-using enginetest::Journal;
-using enginetest::Recorder;
+using zelk::testing::Journal;
+using zelk::testing::Recorder;
 
 TEST(Lifecycle, ObjectLifeRunsCreatedEnabledStartBeforeUpdateThenDisabled) {
     engine::World world;

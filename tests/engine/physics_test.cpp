@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using enginetest::Journal;
-using enginetest::Recorder;
+using zelk::testing::Journal;
+using zelk::testing::Recorder;
 
 namespace {
 
@@ -254,6 +254,7 @@ TEST(Physics, AWorldBoxFollowsEveryChangeOfItsPlacement) {
          {1.5f, 7.5f, 0.5f}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         c.apply(grand, parent, child, other, box);
         expectBox(c.min, c.max, c.change);
     }

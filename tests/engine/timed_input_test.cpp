@@ -78,6 +78,7 @@ TEST(TimedInput, APressActsInTheFixedStepItsMomentFallsIn) {
         {"menus open: no step runs", 50'000, 0.0001f, 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TimedScreen s;
         s.world.time().timeScale = c.timeScale;
         ASSERT_TRUE(s.world.ui().pressHoldControl(1, engine::EventTime::at(c.pressMicros)));

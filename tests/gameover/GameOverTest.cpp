@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 // The menus and the player, loaded, with a death zone and a platform to touch.
@@ -54,6 +54,7 @@ TEST(GameOverTest, CoinBonusOfTheEquippedSkinRoundsToEven) {
         {"BasicZelkEQ4", 40, 0}, {nullptr, 40, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         GameOverFixture f;
         if (c.equipKey) {
             f.plain.values[c.equipKey] = 1;
@@ -84,6 +85,7 @@ TEST(GameOverTest, BestScoreIsSavedOnlyWhenBeaten) {
     const Case cases[] = {
         {10, 10, -999}, {10, 10.4f, 10}, {10, 9, -999}, {0, 12.5f, 12}, {0, 13.5f, 14}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         GameOverFixture f;
         f.player().highScore = c.best;
         f.run(c.score, 0, 0);
@@ -112,6 +114,7 @@ TEST(GameOverTest, AchievementsFromTheScoreAndTheWholeBalance) {
         {100, 100, 0, nullptr, {s50, s100, c50, c100}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         GameOverFixture f;
         if (c.equipKey) {
             f.plain.values[c.equipKey] = 1;
@@ -172,4 +175,4 @@ TEST(GameOverTest, WithoutAGameServicesManagerTheRestStillHappens) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

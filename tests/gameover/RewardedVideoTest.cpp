@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 struct RewardFixture : testing::MenuFixture {
@@ -85,6 +85,7 @@ TEST(RewardedVideoTest, EditedAmountsOutsideTheSequence) {
     const Case cases[] = {
         {24, true, 24, 24}, {1, true, 1, 1}, {-5, false, 0, -5}, {0, false, 0, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         RewardFixture f;
         f.plain.values["RewardingCoin"] = c.stored;
         f.load();
@@ -113,4 +114,4 @@ TEST(RewardedVideoTest, AnOutcomeArrivingAfterARestartIsDropped) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -145,4 +145,4 @@ TEST_F(WholeLaunch, DumpUiListsTheReadoutsThePlayerReads) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

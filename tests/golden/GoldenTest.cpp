@@ -28,7 +28,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -191,4 +191,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, Golden, ::testing::ValuesIn(goldenNames()), [](co
 });
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::MenuFixture;
@@ -266,4 +266,4 @@ TEST(MenuWindowTest, RestartTakesAPressOnlyOnceTheFiguresAreShown) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

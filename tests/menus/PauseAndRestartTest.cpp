@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::MenuFixture;
@@ -208,4 +208,4 @@ TEST(RestartTest, ReloadsBeforeAFrameLeaveOneOfEachLaunchLongManager) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

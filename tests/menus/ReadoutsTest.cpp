@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 struct FpsFixture {
@@ -56,6 +56,7 @@ TEST(FPSCountahTest, ReadingsAndColoursAtTheirBounds) {
         {"30", 0.28f, mix30, "30.00 FPS", fpsGreen},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FpsFixture f(c.interval);
         f.world.runFrame(0); // the first frame only sets up the interval
         std::vector<float> allButLast(c.lengths.begin(), c.lengths.end() - 1);
@@ -167,4 +168,4 @@ TEST(PinchZoomTest, ZoomStopsAtItsLimits) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

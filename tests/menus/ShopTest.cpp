@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::MenuFixture;
@@ -165,6 +165,7 @@ TEST(ShopTest, StartUpTakesTheFirstEquipKeyHoldingExactlyOne) {
         {{{"BasicZelkEQ1", 1}, {"BasicZelkEQ4", 1}}, 4},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         MenuFixture f;
         f.plain.values["TutieDone"] = 1;
         for (auto [k, v] : c.keys) {
@@ -268,6 +269,7 @@ TEST(ShopTest, ARestartWritesNoEquipKeyAndTheFirstLoadOnlyWhatItMends) {
          3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         MenuFixture f;
         EquipWriteCounter counter(f.plain);
         f.context.plainStore = &counter;
@@ -322,4 +324,4 @@ TEST(ShopTest, TabsTintAndSwapThePanels) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::MenuFixture;
@@ -56,6 +56,7 @@ TEST(StartupTest, StoredValuesDecideTheScreens) {
         {"FPS30", 0, true, true, false, false, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         MenuFixture f;
         f.plain.values[c.key] = c.value;
         f.load();
@@ -183,4 +184,4 @@ TEST(GameServicesButtonsTest, LeaderboardSignsInFirstAndAchievementsNeedASignIn)
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

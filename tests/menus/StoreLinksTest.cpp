@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 TEST(StoreLinksTest, LinksAreBuiltOnlyFromValidSettings) {
@@ -26,4 +26,4 @@ TEST(StoreLinksTest, LinksAreBuiltOnlyFromValidSettings) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

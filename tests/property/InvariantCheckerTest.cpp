@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::PropertyGame;
@@ -93,4 +93,4 @@ TEST(InvariantChecker, EachFaultIsReportedByName) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::PropertyGame;
@@ -93,4 +93,4 @@ TEST(RandomInput, EveryInvariantHoldsForManySeedsOfRandomInput) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

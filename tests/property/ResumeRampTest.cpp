@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 TEST(ResumeRamp, TheTimeScaleNeverGoesAboveOneOnTheWayBack) {
@@ -36,4 +36,4 @@ TEST(ResumeRamp, TheTimeScaleNeverGoesAboveOneOnTheWayBack) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

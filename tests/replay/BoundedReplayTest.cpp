@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::runZelk;
@@ -60,6 +60,7 @@ TEST(BoundedReplays, ACraftedReplayIsRefusedOnEveryPathWithItsReason) {
          written(scratch, "raised.replay", raisedClaim), "claims score 999999", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<std::vector<std::string>> paths = {
             {"--verify", c.file},
             {"--headless", "--ghost", c.file, "--data-dir", (scratch / "data").string()},
@@ -153,4 +154,4 @@ TEST(OlderReplays, AreKeptAndToldAsSuch) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -76,4 +76,4 @@ TEST(Ghost, AGhostIsShownBesideTheCubeAndChangesNothing) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -84,4 +84,4 @@ TEST(LongScenes, TheRecordersMemoryStaysBounded) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

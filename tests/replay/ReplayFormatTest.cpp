@@ -7,7 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace zelk::replay {
+namespace zelk::testing {
+using namespace zelk::replay;
 namespace {
 
 Replay sample() {
@@ -191,6 +192,7 @@ TEST(ReplayFormat, ImpossibleContentIsRefusedWithItsReason) {
          [](Replay& r) { r.events[2].step = maxStepsPerFrame + 1; }, "before fixed step 65536"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Replay r = sample();
         c.spoil(r);
         try {
@@ -210,4 +212,4 @@ TEST(ReplayFormat, TheChecksumIsCrc32) {
 }
 
 } // namespace
-} // namespace zelk::replay
+} // namespace zelk::testing

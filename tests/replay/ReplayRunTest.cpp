@@ -7,7 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -82,6 +82,7 @@ TEST(Replays, AFinishedRunIsKeptAndABadReplayIsRefused) {
         {"not a replay", "hello, world\n", "not a replay"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto file = scratch.write("bad.replay", c.content);
         const auto refused = runZelk({"--verify", file.string()});
         EXPECT_EQ(refused.exitCode, 3) << c.name;
@@ -113,4 +114,4 @@ TEST(Replays, ARunAfterARestartVerifies) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -12,7 +12,7 @@
 #include <map>
 #include <set>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -55,7 +55,7 @@ const char* playedRun = "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\ns
                         "dump audio\ndump run\n";
 
 TEST(FeedbackTest, AScriptedRunIsHeardActionByAction) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     ASSERT_EQ(g.run(playedRun), 0) << g.err.str();
     const auto lines = g.printed();
     ASSERT_EQ(lines.size(), 2u);
@@ -83,7 +83,7 @@ TEST(FeedbackTest, TheDeviceBuzzesAtEachTurnAndJumpAndOnceAtTheDeath) {
         std::map<HapticCue, int> pulses;
         void pulse(HapticCue cue) override { ++pulses[cue]; }
     } haptics;
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     g.context.haptics = &haptics;
     ASSERT_EQ(g.run(std::string("reload\n") + playedRun), 0) << g.err.str();
     const auto lines = g.printed();
@@ -101,7 +101,7 @@ TEST(FeedbackTest, TheDeviceBuzzesAtEachTurnAndJumpAndOnceAtTheDeath) {
 
 // A refused press is silent: the energy bar flashes red instead, and comes back.
 TEST(FeedbackTest, APressOnAnEmptyBarIsRefusedSilentlyAndTheBarFlashes) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 2\n"), 0);
     ASSERT_EQ(g.run("dump audio\n"), 0);
     const auto before = soundNames(g.printed()[0]);
@@ -116,7 +116,7 @@ TEST(FeedbackTest, APressOnAnEmptyBarIsRefusedSilentlyAndTheBarFlashes) {
 }
 
 TEST(FeedbackTest, SoundOffSilencesEverySound) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     // Turned off on the start screen, through its button: the setting hides the sound root.
     ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 5\ndump audio\nclick SoundToggle\n"
                     "frames 2\n"),
@@ -143,7 +143,8 @@ TEST(FeedbackTest, TheGameOverPanelShowsTheRunAgainstTheSavedBest) {
         bool newBest;
     } cases[] = {{"first run", -1, true}, {"a best far out of reach", 100000, false}};
     for (const Case& c : cases) {
-        test::ConsoleGame g(12);
+        SCOPED_TRACE(c.name);
+        ConsoleGame g(12);
         if (c.savedBest >= 0) {
             g.encrypted.SetInt(keys::HighScore, c.savedBest);
             g.world.loadScene(gameSceneName);
@@ -166,7 +167,7 @@ TEST(FeedbackTest, TheGameOverPanelShowsTheRunAgainstTheSavedBest) {
 }
 
 TEST(FeedbackTest, TheSkinBonusIsShownWithTheRunsCoins) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     g.plain.SetInt(keys::BasicZelk3, 1); // owned and equipped: +10% coins
     g.plain.SetInt(keys::BasicZelkEQ3, 1);
     g.world.loadScene(gameSceneName);
@@ -179,7 +180,7 @@ TEST(FeedbackTest, TheSkinBonusIsShownWithTheRunsCoins) {
 }
 
 TEST(FeedbackTest, TwoPressesOnOneSpotRestartAndStartANewRun) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     ASSERT_EQ(g.run(playedRun), 0) << g.err.str();
     ASSERT_FALSE(g.player().alive);
     const engine::UiRect restart = element(g.world, "RepeatGO").absoluteRect();
@@ -197,7 +198,7 @@ TEST(FeedbackTest, TwoPressesOnOneSpotRestartAndStartANewRun) {
 }
 
 TEST(FeedbackTest, APayoutAndAPurchaseAreHeardAndThePayoutRises) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     g.services.ads.setReady(true);
     g.services.ads.setNextResult(ShowResult::Finished);
     ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 2\nclick ShowRewardingAd\nframes 10\n"
@@ -238,10 +239,11 @@ TEST(FeedbackTest, EveryKindOfDeathIsToldInWords) {
         {"", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         EXPECT_EQ(deathCauseInWords(c.cause), c.words) << c.cause;
     }
     // The names the words rely on are the scene's: the death zone below and the spike beds.
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     ASSERT_EQ(g.run("frames 120\n"), 0);
     std::set<std::string> deathZones;
     for (const auto& o : g.world.objects()) {
@@ -254,7 +256,7 @@ TEST(FeedbackTest, EveryKindOfDeathIsToldInWords) {
 }
 
 TEST(FeedbackTest, TheStartScreenShowsTheBestAndTheBalance) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     g.encrypted.SetInt(keys::HighScore, 42);
     g.encrypted.SetInt(keys::CoinCountPP, 310);
     g.world.loadScene(gameSceneName);
@@ -264,13 +266,13 @@ TEST(FeedbackTest, TheStartScreenShowsTheBestAndTheBalance) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 TEST(FeedbackTest, AMarkLightsWhileItsWindowIsOpenAtItsPlatformOnly) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nautoplay on\n"
                     "seconds 20\nautoplay off\n"),
               0)
@@ -307,4 +309,4 @@ TEST(FeedbackTest, AMarkLightsWhileItsWindowIsOpenAtItsPlatformOnly) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

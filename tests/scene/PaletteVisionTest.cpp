@@ -13,7 +13,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using Rgb = std::array<double, 3>;
@@ -100,4 +100,4 @@ TEST(PaletteVisionTest, TheMeasureTellsAConfusedPairFromADistinctOne) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

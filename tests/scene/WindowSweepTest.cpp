@@ -126,6 +126,7 @@ constexpr SweepCase sweepCases[] = {
 
 TEST(WindowSweep, APressOnEveryFrameOfATurnWindowLeavesTheCubeOnTheNewRun) {
     for (const SweepCase& c : sweepCases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(sweepCases)));
         const std::optional<int> before = framesBeforeWindow(c, Window::Turn);
         ASSERT_TRUE(before) << where(c, 0);
         int turned = 0;
@@ -180,6 +181,7 @@ TEST(WindowSweep, APressOnEveryFrameOfATurnWindowLeavesTheCubeOnTheNewRun) {
 
 TEST(WindowSweep, APressOnEveryFrameOfAJumpWindowLandsOnTheNextPlatform) {
     for (const SweepCase& c : sweepCases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(sweepCases)));
         const std::optional<int> before = framesBeforeWindow(c, Window::Jump);
         ASSERT_TRUE(before) << where(c, 0);
         int jumped = 0;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class BoardRanks : public testing::ServerFixture {};
@@ -140,4 +140,4 @@ TEST_F(BoardRanks, MigrationsRunOnceAndRefuseANewerSchema) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

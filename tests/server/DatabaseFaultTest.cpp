@@ -4,7 +4,7 @@
 
 #include "server/ServerFixture.h"
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class DatabaseFaults : public testing::ServerFixture {};
@@ -56,4 +56,4 @@ TEST_F(DatabaseFaults, AfterARestartEveryRequestIsServed) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

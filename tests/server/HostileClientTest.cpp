@@ -7,7 +7,7 @@
 #include <dirent.h>
 #include <thread>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::RawConnection;
@@ -140,4 +140,4 @@ TEST_F(HostileClients, KeptAliveAnswersGoOutAtOnceAndExtraConnectionsAreRefusedA
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

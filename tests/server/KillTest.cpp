@@ -10,7 +10,7 @@
 #include <csignal>
 #include <fstream>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class ServerKill : public testing::ServerFixture {};
@@ -94,4 +94,4 @@ TEST_F(ServerKill, AcknowledgedScoresSurviveAKilledServerAndACrashedDatabase) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class OnlineClient : public testing::ServerFixture {};
@@ -169,4 +169,4 @@ TEST_F(OnlineClient, TheGamesExitDoesNotWaitForAServerThatDoesNotAnswer) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

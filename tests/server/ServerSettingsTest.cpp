@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using server::ServerSettingsError;
@@ -62,6 +62,7 @@ TEST(ServerSettings, BadOptionsAndSettingsNameTheProblem) {
         {{"--config", file("[server\n")}, ".toml:1:"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         std::vector<std::string_view> args(c.args.begin(), c.args.end());
         try {
             server::parseServerCommandLine(args);
@@ -83,4 +84,4 @@ TEST(ServerSettings, TheBinaryExitsWithTwoOnABadOption) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

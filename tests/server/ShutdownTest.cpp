@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class Shutdown : public testing::ServerFixture {};
@@ -64,4 +64,4 @@ TEST_F(Shutdown, SigtermFinishesTheRequestInFlightThenExitsZero) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -3,7 +3,7 @@
 
 #include "server/ServerFixture.h"
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class SignedRequests : public testing::ServerFixture {};
@@ -129,4 +129,4 @@ TEST_F(SignedRequests, HealthFollowsTheDatabase) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

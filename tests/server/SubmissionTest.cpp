@@ -4,7 +4,7 @@
 #include "replay/ReplayFormat.h"
 #include "server/ServerFixture.h"
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::recordRun;
@@ -107,6 +107,7 @@ TEST_F(Submissions, ReplaysThatDoNotVerifyAreRefusedWithAReason) {
         {"longer than the cap", bytes(tooLong), "too-long"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto refused = submit(player, c.replay);
         EXPECT_EQ(refused.status, 422) << c.name << ": " << refused.body.dump();
         EXPECT_EQ(refused.body["error"], c.code) << c.name << ": " << refused.body.dump();
@@ -120,4 +121,4 @@ TEST_F(Submissions, ReplaysThatDoNotVerifyAreRefusedWithAReason) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

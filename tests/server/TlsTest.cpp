@@ -2,7 +2,7 @@
 
 #include "server/ServerFixture.h"
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class Tls : public testing::ServerFixture {};
@@ -36,4 +36,4 @@ TEST_F(Tls, ACertificateAndKeyMakeTheServerHttps) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 struct ConsoleFixture : testing::MenuFixture {
@@ -109,10 +109,11 @@ TEST(AroundConsoleTest, TouchesLastOneFrameAndBadLinesSayWhatIsWrong) {
         {"ads result maybe", "finished"},
     };
     for (const auto& b : bad) {
+        SCOPED_TRACE("case " + std::to_string(&b - &*std::begin(bad)));
         EXPECT_EQ(f.run(std::string(b.line) + "\n"), 2) << b.line;
         EXPECT_NE(f.err.str().find(b.says), std::string::npos) << b.line << ": " << f.err.str();
     }
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

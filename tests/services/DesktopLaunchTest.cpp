@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk::platform {
+namespace zelk::testing {
+using namespace zelk::platform;
 namespace {
 
 struct DesktopLaunch : zelk::testing::MenuFixture {
@@ -121,4 +122,4 @@ TEST(DesktopLaunchTest, OfflineNeverSignsIn) {
 }
 
 } // namespace
-} // namespace zelk::platform
+} // namespace zelk::testing

@@ -13,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk::platform {
+namespace zelk::testing {
+using namespace zelk::platform;
 namespace {
 
 struct Outcomes {
@@ -206,4 +207,4 @@ TEST(ClipboardShareTest, TheToastCoversNoControlAndTakesNoPress) {
 }
 
 } // namespace
-} // namespace zelk::platform
+} // namespace zelk::testing

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class GooglePlayManagerTest : public ::testing::Test {
@@ -135,4 +135,4 @@ TEST_F(GooglePlayManagerTest, AchievementsAreReportedSignedOutAndOnlyLogged) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

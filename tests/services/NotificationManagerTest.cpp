@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 class NotificationManagerTest : public ::testing::Test {
@@ -100,6 +100,7 @@ TEST(LocalDateTimeTest, AddingHoursRollsTheCalendar) {
         {{2027, 2, 28, 23, 0, 0}, "2027-03-01T02:00:00"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         EXPECT_EQ(c.from.plusHours(3).iso(), c.expected);
     }
 }
@@ -117,4 +118,4 @@ TEST(LocalDateTimeTest, ParsingRejectsWhatIsNotADateAndTime) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

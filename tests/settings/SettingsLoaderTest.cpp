@@ -141,6 +141,7 @@ TEST(SettingsLoader, EachBadValueNamesTheFileTheKeyAndWhatWasExpected) {
     };
     TempDir dir;
     for (const BadCase& bad : cases) {
+        SCOPED_TRACE(bad.name);
         const auto file = dir / "bad.toml";
         writeText(file, replaced(GoodFile, bad.from, bad.to));
         try {

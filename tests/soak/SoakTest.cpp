@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using nlohmann::json;
@@ -56,4 +56,4 @@ TEST(Soak, TheFirstViolationStopsTheRunNamingTheFrame) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

@@ -63,6 +63,7 @@ TEST(PlatformGenerator, SelectionByBandAndCondition) {
         {5, true, Spike, 0, 0, JumpDown},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         TrackWorld t;
         PlatformManager& g = *t.generator;
         onlyRow(g, c.row);

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-namespace zelk {
+namespace zelk::testing {
 namespace {
 
 using testing::TrackWorld;
@@ -59,7 +59,7 @@ TEST(TrackPerSeed, OtherDrawsAndTimingDoNotChangeTheLays) {
 // mix of frame lengths with a stop before it takes over: each lay's main draw depends only on
 // its number.
 std::map<std::int64_t, float> mainDrawsByLay(std::uint64_t seed, bool uneven) {
-    test::ConsoleGame game(seed);
+    ConsoleGame game(seed);
     EXPECT_EQ(game.run("frame-length 1/120\nframes 60\nclick CloseTut\nframes 5\n"
                        "click BeginGame\nseconds 1.5\n"),
               0)
@@ -102,4 +102,4 @@ TEST(TrackPerSeed, EachLayOfARunDrawsTheSameWhateverThePlayerDid) {
 }
 
 } // namespace
-} // namespace zelk
+} // namespace zelk::testing

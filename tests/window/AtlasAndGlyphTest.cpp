@@ -125,6 +125,7 @@ TEST(Utf8, DecodesCodePointsAndReplacesMalformedBytes) {
          "a"}, // a lead byte without its continuation
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         std::u32string decoded;
         for (std::size_t i = 0; i < c.text.size();) {
             decoded += nextCodePoint(c.text.data(), c.text.size(), i);

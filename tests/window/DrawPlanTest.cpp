@@ -177,6 +177,7 @@ TEST(DrawPlan, WhatLiesOutsideTheViewIsLeftOutAndAMirroredInstanceTurnsCullingOf
         {{0, 40, 0}, {100, 100, 1}, true}, // off-centre but big enough to reach in
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         addBox(world, solid, c.at, c.size);
     }
     SceneBatch batch;

@@ -208,6 +208,7 @@ TEST(EventMoments, AStampIsPlacedInTheStretchOfTheFrameAboutToRun) {
         {"across the counter's wrap", 20, 0xFFFF'FFFFu - 9, engine::EventTime::at(22'000)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EventMoments moments;
         EXPECT_EQ(moments.momentOf(c.stamp).kind, engine::EventTime::InputPhase)
             << "no stretch before the first frame";

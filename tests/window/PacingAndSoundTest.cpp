@@ -145,6 +145,7 @@ TEST(Synth, ASingleNoteFollowsItsClosedFormSampleBySample) {
         {Sound::Click, 84, 0.05f, 0.2f, effectPeak * 0.8f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         const auto samples = synthesise(c.sound);
         const std::size_t count = samples.size() / 2;
         const double hz = 440.0 * std::pow(2.0, (c.midi - 69) / 12.0);
@@ -184,6 +185,7 @@ TEST(Synth, ClipNamesFindTheirSounds) {
         {"whatever", Sound::Count},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         EXPECT_EQ(soundForClip(c.clip), c.sound) << c.clip;
     }
 }

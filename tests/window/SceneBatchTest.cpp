@@ -152,6 +152,7 @@ TEST(SceneBatch, ParticlesAreBoundedFollowTheirAgeAndStopWhenNotPlaying) {
         {engine::ParticleStyle::Burst, 1.5f, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         ps.style = c.style;
         ps.age = c.age;
         batch.build(world, 1);

@@ -72,6 +72,7 @@ TEST(ScreenFit, TheWindowAndItsFrameLandOnTheUsableArea) {
          {70, 20, 180, 320}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(fitOnScreen(c.wanted, c.usable, c.borders, c.centre, 180, 320), c.expected)
             << c.what;
     }

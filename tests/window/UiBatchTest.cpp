@@ -66,6 +66,7 @@ TEST_F(UiBatchTest, AnImageIsPlacedThroughTheLetterboxAtEveryAspectRatio) {
         {1080, 2400, 100, 240 + 200, 400, 240 + 600},  // tall phone: bands above/below
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         const auto& v = draw(c.w, c.h);
         ASSERT_EQ(v.size(), 6u);
         const Bounds b = bounds(v);
@@ -110,6 +111,7 @@ TEST_F(UiBatchTest, TextIsAlignedInItsRectangleAndShrunkWhenItWouldNotFit) {
         {engine::TextAlign::Centre, "ABCDEFGHIJ", 100, 0, 100}, // 200 wide: shrunk to 100
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));
         engine::World fresh;
         engine::GameObject& cv = fresh.createObject("Canvas");
         cv.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
@@ -199,6 +201,7 @@ TEST_F(UiBatchTest, RoundedCornersStayInsideRectanglesNarrowerThanTwoRadii) {
         {"fill one radius wide", UiKind::Slider, {0, 0, 1000, 40}, 0.03f, 4, 4, 4 + 29.76f, 36},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         engine::World fresh;
         engine::GameObject& cv = fresh.createObject("Canvas");
         cv.addUi(UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
@@ -287,6 +290,7 @@ TEST(SpriteArt, SpriteNamesFindTheirIconsByKeyword) {
         {"nothing-known", Icon::None, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const SpriteArt art = spriteArt(c.name);
         EXPECT_EQ(art.icon, c.icon) << c.name;
         EXPECT_EQ(art.label, c.label) << c.name;
