@@ -44,18 +44,9 @@ set_target_properties(zelk-drift PROPERTIES OUTPUT_NAME index SUFFIX ".html"
   LINK_DEPENDS "${zelk_web_dir}/saves.js;${zelk_web_dir}/shell.html;${zelk_web_dir}/sdl-library-functions.txt;${zelk_page_font}")
 add_dependencies(zelk-drift zelk_page_font)
 
-# The same app without the window front end, for the console under Node.
-add_library(zelk_app_console STATIC ${app_sources})
-target_include_directories(zelk_app_console PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(zelk_app_console PUBLIC zelk_sim zelk_console zelk_autoplay zelk_checks
-                                              zelk_headless tomlplusplus::tomlplusplus)
-target_compile_definitions(zelk_app_console PUBLIC ZELK_VERSION="${PROJECT_VERSION}"
-                                                   ZELK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-# The headless game for Node runs from the build tree with Node as its program: the settings
-# loader (in zelk_sim) falls back to the tree's config/ (SettingsLoader::searchPath).
-target_compile_definitions(zelk_sim PRIVATE ZELK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The same app under Node, for the console (always --headless there: no page, no window).
 add_executable(zelk-drift-headless src/app/main.cpp)
-target_link_libraries(zelk-drift-headless PRIVATE zelk_app_console)
+target_link_libraries(zelk-drift-headless PRIVATE zelk_app)
 set_target_properties(zelk-drift-headless PROPERTIES LINK_DEPENDS "${zelk_web_dir}/node-env.js")
 target_link_options(zelk-drift-headless PRIVATE
   -sENVIRONMENT=node

@@ -26,6 +26,9 @@ out="$root/build/web"
 rm -rf "$out"
 mkdir -p "$out"
 cp "$tree"/index.{html,js,wasm,data} "$tree/zelk-drift-headless.js" "$out/"
+# The headless game under Node finds its settings beside its script, as the native build's do.
+mkdir -p "$out/config"
+cp "$root/config/zelk-drift.toml" "$out/config/"
 # The icons for the manifest and the favicon, drawn by the game's own icon code under Node.
 node --no-experimental-fetch "$tree/make-icons.js" "$tree/icons" 32 180 192 512
 node "$here/finish-page.mjs" "$out" "$root/web" "$tree/icons"

@@ -35,6 +35,10 @@
 
 #include <ostream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace zelk {
 
 namespace {
@@ -62,7 +66,12 @@ private:
 } // namespace
 
 bool windowAvailable() {
+#ifdef __EMSCRIPTEN__
+    // The browser build is one program for the page and for Node: only a page has a window.
+    return emscripten_run_script_int("typeof window === 'object' ? 1 : 0") != 0;
+#else
     return true;
+#endif
 }
 
 int runWindowed(const LaunchBasics& launch, AppIo io) {

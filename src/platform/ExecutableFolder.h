@@ -8,7 +8,8 @@
 
 namespace zelk::platform {
 
-// Empty when the system does not say (no /proc, or a platform without a program file).
+// Empty when the system does not say (no /proc, or a platform without a program file). The
+// browser build's program under Node is its script; a page has none.
 std::optional<std::filesystem::path> executableFolder();
 
 } // namespace zelk::platform

@@ -249,11 +249,6 @@ SettingsLoader::searchPath(const std::optional<std::filesystem::path>& programFo
         candidates.push_back(
             (*programFolder / ".." / "share" / "zelk-drift" / fileName).lexically_normal());
     }
-#if defined(__EMSCRIPTEN__) && defined(ZELK_SOURCE_DIR)
-    // The headless game for Node, a build-tree program: its own folder is Node's, so it reads
-    // the tree's settings. (The page has its settings packaged and names them.)
-    candidates.push_back(std::filesystem::path(ZELK_SOURCE_DIR) / "config" / fileName);
-#endif
     return candidates;
 }
 

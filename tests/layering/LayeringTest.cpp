@@ -46,7 +46,7 @@ const std::vector<LayerRule> layers = {
 const std::vector<HeaderRule> outsideHeaders = {
     {"SDL", {"frontend/sdl"}},
     {"GLES", {"frontend/sdl"}},
-    {"emscripten", {"frontend/sdl", "app"}},
+    {"emscripten", {"platform", "frontend/sdl", "app"}},
     {"sqlite3", {"platform/stores"}},
     {"sodium", {"platform/stores", "protocol", "online"}},
     {"libpq", {"server"}},
