@@ -115,6 +115,54 @@ TEST(FeedbackTest, APressOnAnEmptyBarIsRefusedSilentlyAndTheBarFlashes) {
     EXPECT_EQ(bar.colour, colour);
 }
 
+const engine::UiElement* shownNamed(engine::World& world, std::string_view name) {
+    for (const engine::UiElement* e : world.ui().drawList()) {
+        if (e->gameObject().name() == name) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+// Progress a player sees: NEW BEST flashes once as the run passes the best of the runs before,
+// and the game-over panel says how far the balance is from the cheapest skin not bought yet.
+TEST(FeedbackTest, NewBestFlashesOnceAndTheGameOverPanelTellsTheWayToTheNextSkin) {
+    test::ConsoleGame g(11);
+    ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 5\n"), 0);
+    // A best of 3 from earlier runs, read at the scene's start as a launch does.
+    ASSERT_EQ(g.run(std::string("pref set secure ") + std::string(keys::HighScore) +
+                    " 3\nreload\nframes 5\n"),
+              0)
+        << g.err.str();
+    ASSERT_FLOAT_EQ(g.player().highScore, 3);
+    ASSERT_EQ(g.run("click BeginGame\nautoplay on\n"), 0) << g.err.str();
+    int shownFrames = 0, flashes = 0;
+    bool was = false;
+    for (int n = 0; n < 60 * 20; ++n) {
+        ASSERT_EQ(g.run("frames 1\n"), 0);
+        const bool on = shownNamed(g.world, "NewBestFlash") != nullptr;
+        shownFrames += on ? 1 : 0;
+        flashes += on && !was ? 1 : 0;
+        was = on;
+        if (on) {
+            EXPECT_GT(g.player().scoreVal, 3.0f);
+        }
+    }
+    EXPECT_EQ(flashes, 1);
+    EXPECT_GT(shownFrames, 30);
+
+    ASSERT_EQ(g.run("autoplay off\n"), 0);
+    for (int n = 0; n < 60 * 30 && g.player().alive; ++n) {
+        ASSERT_EQ(g.run("frames 1\n"), 0);
+    }
+    ASSERT_FALSE(g.player().alive);
+    ASSERT_EQ(g.run("frames 60\n"), 0);
+    const engine::UiElement* next = shownNamed(g.world, "NextSkinText");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text,
+              "Next skin: " + std::to_string(500 - g.player().CoinCount) + " more coins");
+}
+
 TEST(FeedbackTest, SoundOffSilencesEverySound) {
     ConsoleGame g(11);
     // Turned off on the start screen, through its button: the setting hides the sound root.

@@ -59,6 +59,7 @@ void RunFeedback::lateUpdate() {
         coins_ = player->CoinCount;
         rewardOffer_ = player->rewardingAmount();
         alive_ = player->alive;
+        bestAtStart_ = player->highScore;
         if (energyBar) {
             barColour_ = energyBar->colour;
         }
@@ -104,6 +105,11 @@ void RunFeedback::watchRun() {
         }
     }
     level_ = generator->currentLevel;
+    // Passing the best of the runs before: once a run, and not in a first run (no best yet).
+    if (!newBestShown_ && bestAtStart_ > 0 && p.alive && p.scoreVal > bestAtStart_) {
+        newBestShown_ = true;
+        newBestAge_ = 0;
+    }
     if (alive_ && !p.alive) {
         play(sounds.gameOver);
         buzz(HapticCue::Death);

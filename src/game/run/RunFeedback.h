@@ -52,6 +52,7 @@ struct GameOverLabels {
     engine::UiElement* best = nullptr;
     engine::UiElement* newBest = nullptr;
     engine::UiElement* coins = nullptr;
+    engine::UiElement* nextSkin = nullptr; // how far the balance is from the next skin
     engine::UiElement* cause = nullptr;
     engine::UiElement* paused = nullptr; // "PAUSED", on the same window while a run is paused
     // The window's RESTART button: after a game over it takes no press until the figures show,
@@ -73,9 +74,10 @@ struct RunFeedbackRefs {
     engine::UiElement* startBest = nullptr;
     engine::UiElement* startCoins = nullptr;
     engine::UiElement* levelBanner = nullptr;
-    engine::UiElement* coinRise = nullptr;   // "+1" rising from where the coin was
-    engine::UiElement* rewardRise = nullptr; // "+200" over the reward button
-    engine::UiElement* energyBar = nullptr;  // flashes red at a press the empty bar refused
+    engine::UiElement* newBestFlash = nullptr; // "NEW BEST" as the run passes the best
+    engine::UiElement* coinRise = nullptr;     // "+1" rising from where the coin was
+    engine::UiElement* rewardRise = nullptr;   // "+200" over the reward button
+    engine::UiElement* energyBar = nullptr;    // flashes red at a press the empty bar refused
     GameOverLabels gameOver;
 };
 
@@ -110,6 +112,7 @@ private:
     void breakCube();
     void stepDeath(float dt);
     void fillGameOverPanel();
+    static std::string nextSkinInWords(const PlayerController& p);
     void showStartReadouts();
     void showPaused();
     void stepBanners(float dt);
@@ -134,6 +137,9 @@ private:
     std::array<engine::Vec3, shardCount> shardSpin_{};
 
     float bannerAge_ = -1, coinRiseAge_ = -1, rewardRiseAge_ = -1, refusedAge_ = -1;
+    float newBestAge_ = -1;
+    float bestAtStart_ = 0;     // the best before this run
+    bool newBestShown_ = false; // once a run
     engine::Colour barColour_{};
     float coinRiseY_ = 0, rewardRiseY_ = 0;
     std::int32_t shownBest_ = -1, shownCoins_ = -1;

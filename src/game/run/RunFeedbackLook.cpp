@@ -6,12 +6,14 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "game/camera/ViewReach.h"
+#include "game/menus/SkinTable.h"
 #include "game/run/DeathCause.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/run/RunFeedback.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -188,6 +190,26 @@ void RunFeedback::fillGameOverPanel() {
     if (gameOver.cause) {
         gameOver.cause->text = std::string(deathCauseInWords(p.deathCause));
     }
+    if (gameOver.nextSkin) {
+        gameOver.nextSkin->text = nextSkinInWords(p);
+    }
+}
+
+std::string RunFeedback::nextSkinInWords(const PlayerController& p) {
+    // The cheapest skin not bought yet, against the balance as saved with this run's coins.
+    std::int32_t price = -1;
+    for (const SkinEntry& skin : skinTable) {
+        if (!skin.unlockKey.empty() && !(p.plainStore && flagOn(*p.plainStore, skin.unlockKey))) {
+            price = price < 0 ? skin.price : std::min(price, skin.price);
+        }
+    }
+    if (price < 0) {
+        return "Every skin is yours";
+    }
+    if (p.CoinCount >= price) {
+        return "Enough for a new skin: open SKINS";
+    }
+    return "Next skin: " + std::to_string(price - p.CoinCount) + " more coins";
 }
 
 void RunFeedback::showPaused() {
@@ -250,6 +272,17 @@ void RunFeedback::stepBanners(float dt) {
             levelBanner->textColour.a = p < 0.7f ? 1.0f : 1.0f - (p - 0.7f) / 0.3f;
         }
     }
+    if (newBestFlash) {
+        const bool on = newBestAge_ >= 0 && newBestAge_ < bannerSeconds;
+        if (newBestFlash->gameObject().activeSelf() != on) {
+            newBestFlash->gameObject().setActive(on);
+        }
+        if (on) {
+            const float p = newBestAge_ / bannerSeconds;
+            newBestFlash->textColour.a = p < 0.7f ? 1.0f : 1.0f - (p - 0.7f) / 0.3f;
+        }
+    }
+    advance(newBestAge_, bannerSeconds);
     rise(coinRise, coinRiseY_, coinRiseAge_, riseSeconds);
     rise(rewardRise, rewardRiseY_, rewardRiseAge_, riseSeconds);
     advance(bannerAge_, bannerSeconds);

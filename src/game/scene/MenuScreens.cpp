@@ -295,6 +295,8 @@ GameOverLabels buildGameOverLabels(Builder& b, GameObject& window) {
         &b.readout(group, "BestScoreText", {0, 480, 800, 80}, "", style::bodySize, style::textDim);
     labels.coins =
         &b.readout(group, "RunCoinsText", {0, 580, 800, 80}, "", style::bodySize, style::gold);
+    labels.nextSkin =
+        &b.readout(group, "NextSkinText", {40, 670, 720, 70}, "", style::smallSize, style::textDim);
     group.setActive(false);
     labels.paused = &b.readout(window, "PausedText", {0, 400, 800, 120}, "PAUSED", style::titleSize,
                                style::textDim);

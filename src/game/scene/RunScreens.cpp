@@ -65,6 +65,9 @@ RunScreens buildRunScreens(engine::World& world, PlayerController& player,
     s.levelBanner =
         &b.readout(playing, "LevelBanner", {0, 420, 1080, 150}, "LEVEL 1", 120, style::gold);
     s.levelBanner->gameObject().setActive(false);
+    s.newBestFlash =
+        &b.readout(playing, "NewBestFlash", {0, 580, 1080, 120}, "NEW BEST", 96, style::gold);
+    s.newBestFlash->gameObject().setActive(false);
     s.coinRise = &b.readout(playing, "CoinRise", {800, 270, 220, 80}, "+1", 60, style::gold);
     s.coinRise->gameObject().setActive(false);
     playing.setActive(false);

@@ -22,6 +22,7 @@ struct RunScreens {
     engine::UiElement* hold = nullptr;
     // Drawn only: "LEVEL n" and the "+1" that rises over the coin counter.
     engine::UiElement* levelBanner = nullptr;
+    engine::UiElement* newBestFlash = nullptr;
     engine::UiElement* coinRise = nullptr;
 };
 
