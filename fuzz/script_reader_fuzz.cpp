@@ -21,7 +21,7 @@ namespace {
 const zelk::console::CommandTable& consoleTable() {
     static engine::World world;
     static zelk::GameContext context;
-    static zelk::console::HeadlessFrameDriver driver(world);
+    static zelk::headless::HeadlessFrameDriver driver(world);
     static std::ostringstream out;
     static zelk::console::Console console(world, context, driver, out);
     return console.commands();

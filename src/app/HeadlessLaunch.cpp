@@ -42,7 +42,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
 #endif
     LaunchScene& scene = parts.startScene(services);
 
-    console::HeadlessFrameDriver headlessDriver(world);
+    headless::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, checks.checker);
     console::Console console(world, scene.context, driver, io.out);
 #if ZELK_HAS_ONLINE

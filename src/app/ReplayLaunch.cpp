@@ -71,7 +71,7 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
     if (!run.player.stopReason().empty()) {
         return reject(run.player.stopReason());
     }
-    console::HeadlessFrameDriver driver(run.world);
+    headless::HeadlessFrameDriver driver(run.world);
     console::Console console(run.world, run.scene.context, driver, io.out);
     dumps::addAroundCommands(console, run.services);
     autoplay::Autoplay autoplay(run.world);

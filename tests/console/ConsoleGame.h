@@ -79,7 +79,7 @@ struct ConsoleGame : GameHarness {
     RunChecks checks{world, true};
     checks::InvariantChecker& checker = checks.checker;
     checks::CheckedEncryptedStore& checkedStore = checks.checkedStore;
-    console::HeadlessFrameDriver driver{world};
+    headless::HeadlessFrameDriver driver{world};
     std::stringstream out;
     std::ostringstream err;
     console::Console console{world, context, driver, out};

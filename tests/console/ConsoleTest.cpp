@@ -349,8 +349,8 @@ TEST_F(ConsoleTest, ScreenshotGoesThroughTheFrameDriver) {
     EXPECT_EQ(err.str(), "test.txt:2: screenshot: screenshot needs the window (run without "
                          "--headless)\n");
 
-    struct Camera : console::HeadlessFrameDriver {
-        using console::HeadlessFrameDriver::HeadlessFrameDriver;
+    struct Camera : headless::HeadlessFrameDriver {
+        using headless::HeadlessFrameDriver::HeadlessFrameDriver;
         bool screenshot(const std::string& path, std::string&) override {
             shots.push_back(path);
             return true;

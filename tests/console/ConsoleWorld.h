@@ -41,7 +41,7 @@ struct ConsoleWorld {
     platform::MemoryEncryptedStore secure;
     GameContext context;
     engine::World world;
-    console::HeadlessFrameDriver driver{world};
+    headless::HeadlessFrameDriver driver{world};
     std::stringstream out; // what the console prints
     console::Console console{world, context, driver, out};
 };

@@ -80,7 +80,7 @@ struct Resimulation {
     json hashNow() { return console::stateHash(console); }
 
     ReplayWorld run;
-    console::HeadlessFrameDriver driver;
+    headless::HeadlessFrameDriver driver;
     std::ostringstream sink;
     console::Console console;
 };

@@ -53,7 +53,7 @@ public:
     RunChecks checks{world, true};
     checks::InvariantChecker& checker = checks.checker;
     checks::CheckedEncryptedStore& checked = checks.checkedStore;
-    console::HeadlessFrameDriver driver{world};
+    headless::HeadlessFrameDriver driver{world};
     std::ostringstream out;
     console::Console console{world, context, driver, out};
     std::string script;

@@ -26,7 +26,7 @@ struct ConsoleFixture : testing::MenuFixture {
     // The JSON lines printed by the last run.
     std::vector<nlohmann::json> printed() const { return testing::jsonLines(out.str()); }
 
-    console::HeadlessFrameDriver driver;
+    headless::HeadlessFrameDriver driver;
     std::ostringstream out, err;
     console::Console console;
 };

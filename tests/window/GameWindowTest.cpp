@@ -110,7 +110,7 @@ TEST_F(WindowInProcessGame, ThePauseMenuIsDrawnWhereTheUiModelPutsIt) {
 TEST_F(WindowInProcessGame, AScriptedRunInTheWindowEndsWhereTheSameRunEndsHeadless) {
     zelk::testing::MenuFixture headless;
     headless.load();
-    zelk::console::HeadlessFrameDriver headlessDriver(headless.world);
+    zelk::headless::HeadlessFrameDriver headlessDriver(headless.world);
     zelk::autoplay::Autoplay headlessAutoplay(headless.world);
     const auto play = [](engine::World& world, zelk::FrameDriver& driver,
                          zelk::autoplay::Autoplay& bot) {

@@ -2,10 +2,10 @@
 
 #include "engine/World.h"
 
-namespace zelk::console {
+namespace zelk::headless {
 
 void HeadlessFrameDriver::runFrame(float realDeltaTime) {
     world_.runFrame(realDeltaTime);
 }
 
-} // namespace zelk::console
+} // namespace zelk::headless

@@ -7,7 +7,7 @@ namespace engine {
 class World;
 }
 
-namespace zelk::console {
+namespace zelk::headless {
 
 class HeadlessFrameDriver : public FrameDriver {
 public:
@@ -18,4 +18,4 @@ private:
     engine::World& world_;
 };
 
-} // namespace zelk::console
+} // namespace zelk::headless
