@@ -127,7 +127,7 @@ const engine::UiElement* shownNamed(engine::World& world, std::string_view name)
 // Progress a player sees: NEW BEST flashes once as the run passes the best of the runs before,
 // and the game-over panel says how far the balance is from the cheapest skin not bought yet.
 TEST(FeedbackTest, NewBestFlashesOnceAndTheGameOverPanelTellsTheWayToTheNextSkin) {
-    test::ConsoleGame g(11);
+    ConsoleGame g(11);
     ASSERT_EQ(g.run("frames 60\nclick CloseTut\nframes 5\n"), 0);
     // A best of 3 from earlier runs, read at the scene's start as a launch does.
     ASSERT_EQ(g.run(std::string("pref set secure ") + std::string(keys::HighScore) +
