@@ -115,6 +115,18 @@ TEST(SaveFaults, APowerLossDuringTheFirstLaunchKeepsWhatItAcknowledged) {
     EXPECT_EQ(readPurchase(game).coins, 42);
 }
 
+// A write the console acknowledged is durable by then, even in the launch's first moments,
+// while the start-up's own writes are still grouped: killed right after, it is kept.
+TEST(SaveFaults, AWriteAcknowledgedBeforeTheFirstFrameSurvivesAKill) {
+    TracedGame game;
+    game.clear();
+    // The dump is the launch's first write to a file descriptor: it comes after the pref set.
+    const auto killed = game.traced("pref set secure CoinCountPP 5\ndump time\nframes 5\n", "",
+                                    "write", "write:signal=KILL:when=1");
+    ASSERT_EQ(killed.result.exitCode, 128 + SIGKILL);
+    EXPECT_EQ(readPurchase(game).coins, 5);
+}
+
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

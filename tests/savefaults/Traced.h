@@ -41,12 +41,15 @@ public:
         ProcessResult result;
         std::vector<std::string> lines; // strace's, one call a line
     };
-    // The calls of `syscalls` (strace's comma-separated list) on `path`, with an injection.
+    // The calls of `syscalls` (strace's comma-separated list) on `path` (any, if empty), with an
+    // injection.
     Trace traced(const std::string& script, const std::filesystem::path& path,
                  const std::string& syscalls, const std::string& inject = "") const {
         const std::filesystem::path file = scratch_.path() / "trace.txt";
-        std::vector<std::string> args = {"-f",          "-o", file.string(),      "-P",
-                                         path.string(), "-e", "trace=" + syscalls};
+        std::vector<std::string> args = {"-f", "-o", file.string(), "-e", "trace=" + syscalls};
+        if (!path.empty()) {
+            args.insert(args.end(), {"-P", path.string()});
+        }
         if (!inject.empty()) {
             args.insert(args.end(), {"-e", "inject=" + inject});
         }

@@ -107,6 +107,19 @@ try {
   const best = JSON.parse(await dump(second, 'player')).highScore;
   if (!(score > 0) || best !== score) fail(`reloaded at the game over, the best is ${best}, not the run's ${score}`);
   console.log(`ok   reloaded the moment the run ended, the best score ${best} is kept`);
+  // For the record (bench/README.md): the journal's size and what one copy of a change costs.
+  const figures = await second.evaluate(async () => {
+    const size = (path) => { try { return FS.stat(path).size; } catch (e) { return 0; } };
+    const start = performance.now();
+    FS.writeFile('/saves/copy-probe', 'x');
+    await Module.zelkSaves.whenSaved();
+    const copy = performance.now() - start;
+    FS.unlink('/saves/copy-probe');
+    await Module.zelkSaves.whenSaved();
+    return {wal: size('/saves/saves.db-wal'), db: size('/saves/saves.db'), copy};
+  });
+  console.log(`info journal ${(figures.wal / 1024).toFixed(1)} KB beside a ${(figures.db / 1024).toFixed(0)} KB ` +
+              `database; one change copied to IndexedDB in ${figures.copy.toFixed(1)} ms`);
   await second.close();
 
   // ---- No IndexedDB ------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 // Tells the player, once, when the game's progress stops being saved ("Progress is not being
-// saved: the disk is full") and once when it is saved again, on a strip near the top of the
+// saved: the disk is full") and once when it is saved again, on a strip along the top of the
 // screen over every other layer, for a few seconds of real time. It lives for the whole launch
 // (the copy a reloaded scene brings removes itself), so a restart does not tell it again.
 

@@ -296,16 +296,18 @@ void buildBackdrop(World& world, const Palette& palette) {
 
 } // namespace
 
-// The strip that tells when saving stops and starts again: drawn only, over every layer.
+// The strip that tells when saving stops and starts again: along the top edge, above the
+// readouts and the panels, drawn only, over every layer.
 void addSaveNotice(World& world, const GameContext& context) {
     Builder b{world};
     GameObject& canvas = b.canvas("SaveNoticeCanvas", style::noticeSortOrder);
     canvas.presentationOnly = true;
     engine::UiElement& strip = b.element(canvas, "SaveNoticeStrip", engine::UiKind::Image,
-                                         {40, 250, 1000, 140}, style::windowFace);
+                                         {0, 0, engine::referenceWidth, 88}, style::windowFace);
     strip.raycastTarget = false;
-    engine::UiElement& text = b.readout(strip.gameObject(), "SaveNotice", {24, 0, 952, 140}, "",
-                                        style::smallSize, style::gold);
+    engine::UiElement& text =
+        b.readout(strip.gameObject(), "SaveNotice", {24, 0, engine::referenceWidth - 48, 88}, "",
+                  style::smallSize, style::gold);
     auto& notice = canvas.addBehaviour<SaveNotice>();
     notice.status = context.saveStatus;
     notice.strip = &strip.gameObject();
