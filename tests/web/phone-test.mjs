@@ -3,7 +3,8 @@
 // - sound starts on the first tap under the browsers' rule (emulated: AudioContext.resume
 //   works only inside a touchend, click or keydown handler);
 // - the keyboard alone starts a run; a hidden tab pauses it at once and silences the sound;
-// - after one visit the game starts offline and plays;
+// - after one visit the game starts offline and plays; a new build at the same address
+//   replaces the kept files whole;
 // - the 30 FPS setting draws about 30 frames a second;
 // - Share copies to the clipboard where there is no share sheet, and says so; Rate opens the
 //   store's page;
@@ -12,7 +13,9 @@
 //   the rotate hint.
 // Screenshots (phone emulation: 390 x 844 CSS px at 3x, touch) go to SCREENSHOT_FOLDER.
 // usage: node phone-test.mjs BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
-import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {launchChromium} from './browser.mjs';
 import {serveFolder} from './serve.mjs';
@@ -31,8 +34,29 @@ for (const file of ['index.html', 'sw.js', 'manifest.webmanifest', 'index.wasm.b
 }
 mkdirSync(shots, {recursive: true});
 
-const server = await serveFolder(folder);
-const origin = `http://127.0.0.1:${server.address().port}`;
+let server = await serveFolder(folder);
+const port = server.address().port;
+const origin = `http://127.0.0.1:${port}`;
+// The same address serving another folder.
+async function switchTo(other) {
+  await new Promise((r) => server.close(r));
+  server = await serveFolder(other, port);
+}
+// A copy of the build with a changed index.html, its hash in the service worker's list changed
+// with it, as the next make web would write them.
+function newBuild() {
+  const next = mkdtempSync(join(tmpdir(), 'zelk-next-build-'));
+  cpSync(folder, next, {recursive: true});
+  const html = readFileSync(join(next, 'index.html'), 'utf8').replace('</body>', '<!-- a later build --></body>');
+  writeFileSync(join(next, 'index.html'), html);
+  rmSync(join(next, 'index.html.br'));
+  rmSync(join(next, 'index.html.gz'));
+  for (const copy of ['sw.js.br', 'sw.js.gz']) rmSync(join(next, copy));
+  const hash = createHash('sha256').update(html).digest('hex');
+  const worker = readFileSync(join(next, 'sw.js'), 'utf8').replace(/"index\.html": *"[0-9a-f]+"/, `"index.html": "${hash}"`);
+  writeFileSync(join(next, 'sw.js'), worker);
+  return next;
+}
 let browser;
 try {
   browser = await launchChromium();
@@ -247,6 +271,26 @@ try {
     await p.until('an offline run starting', async () => (await p.player()).ContinueMovement);
     await p.shot('offline-run');
     console.log(`ok   offline after one visit the game started (served by the service worker: ${controlled}) and a run began`);
+
+    // A new build on the same address: the next visits get it whole, and the old cache goes.
+    await p.page.setOfflineMode(false);
+    const [kept] = await p.page.evaluate(() => caches.keys());
+    const next = newBuild();
+    await switchTo(next);
+    await p.open(); // the browser finds the new service worker and installs it
+    await p.page.waitForFunction(async (old) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] !== old;
+    }, {timeout: 30000}, kept);
+    await p.open();
+    const updated = await p.page.evaluate(async () => ({
+      marked: document.documentElement.outerHTML.includes('a later build'),
+      caches: (await caches.keys()).length,
+    }));
+    if (!updated.marked || updated.caches !== 1) fail(`after a new build the page is ${updated.marked ? 'new' : 'still the old one'} with ${updated.caches} caches`);
+    await switchTo(folder);
+    rmSync(next, {recursive: true, force: true});
+    console.log('ok   a new build served at the same address replaced the kept one whole');
     await p.close();
   }
 
