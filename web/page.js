@@ -227,6 +227,14 @@
   hint.innerHTML = svg.rotate + '<p>Turn your phone upright to play Zelk Drift.</p>';
   document.body.appendChild(hint);
 
+  // Turned sideways during a run, the hint covers the game: the run pauses.
+  var sideways = window.matchMedia && window.matchMedia('(orientation: landscape) and (max-height: 500px)');
+  if (sideways && sideways.addEventListener) {
+    sideways.addEventListener('change', function (event) {
+      if (event.matches && gameRuns()) Module._zelk_page_pause();
+    });
+  }
+
   // Right-aligned under the start screen's top row of buttons, in the game's 1080 x 1920 layout.
   function placeTools() {
     var r = canvas.getBoundingClientRect();

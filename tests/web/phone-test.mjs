@@ -9,8 +9,9 @@
 // - Share copies to the clipboard where there is no share sheet, and says so; Rate opens the
 //   store's page;
 // - a browser without WebGL 2 gets a message in plain words and no download;
-// - a phone held upright fills its width, keeps its tools at least 44 px; held sideways it gets
-//   the rotate hint.
+// - a phone held upright fills its width, keeps its tools at least 44 px, and its vibration
+//   switch stays off once turned off; a run's death buzzes it; turned sideways it pauses the
+//   run and shows the rotate hint.
 // Screenshots (phone emulation: 390 x 844 CSS px at 3x, touch) go to SCREENSHOT_FOLDER.
 // usage: node phone-test.mjs BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
 import {createHash} from 'node:crypto';
@@ -177,8 +178,16 @@ try {
       if (b.width < 44 || b.height < 44) fail(`a page button is ${b.width}x${b.height} px, under 44`);
       if (b.left < layout.canvas.left || b.right > layout.canvas.right) fail('a page button is off the canvas');
     }
+    // The vibration switch: off, and still off after a reload (the page's own key).
+    await p.page.click('#vibration');
+    await p.page.reload({waitUntil: 'load'});
+    await p.page.waitForFunction(() => window.Module && Module.zelkFrames > 30, {timeout: 60000});
+    await p.page.waitForFunction(() => !document.getElementById('page-tools').hidden, {timeout: 10000});
+    const switched = await p.page.evaluate(() => [Module._zelk_page_haptics(-1),
+      document.getElementById('vibration').getAttribute('aria-pressed')]);
+    if (switched[0] !== 0 || switched[1] !== 'false') fail(`the vibration switch did not stay off (${switched})`);
     await p.shot('phone-start-screen-tools');
-    console.log(`ok   upright phone: canvas ${layout.canvas.width}x${layout.canvas.height}, ${layout.tools.length} page buttons of ${layout.tools[0].width} px`);
+    console.log(`ok   upright phone: canvas ${layout.canvas.width}x${layout.canvas.height}, ${layout.tools.length} page buttons of ${layout.tools[0].width} px; vibration switched off stays off`);
     await p.close();
   }
 
@@ -255,8 +264,11 @@ try {
   }
 
   {
-    // Offline after one visit.
-    const p = await openPhone(phone);
+    // Offline after one visit; the run's death buzzes the phone.
+    const p = await openPhone(phone, () => {
+      window.zelkBuzzes = [];
+      navigator.vibrate = (pattern) => { window.zelkBuzzes.push(pattern); return true; };
+    });
     await p.open();
     await p.page.waitForFunction(async () => {
       const registration = await navigator.serviceWorker.ready;
@@ -270,7 +282,10 @@ try {
     await p.page.touchscreen.tap(play.x, play.y);
     await p.until('an offline run starting', async () => (await p.player()).ContinueMovement);
     await p.shot('offline-run');
-    console.log(`ok   offline after one visit the game started (served by the service worker: ${controlled}) and a run began`);
+    await p.until('the offline run ending', async () => !(await p.player()).alive, 90);
+    const buzzes = await p.page.evaluate(() => window.zelkBuzzes);
+    if (!buzzes.includes(120)) fail(`the death did not buzz the phone (buzzes: ${buzzes})`);
+    console.log(`ok   offline after one visit the game started (served by the service worker: ${controlled}), a run began, its death buzzed (${buzzes.join(', ')} ms)`);
 
     // A new build on the same address: the next visits get it whole, and the old cache goes.
     await p.page.setOfflineMode(false);
@@ -314,9 +329,15 @@ try {
   }
 
   {
-    // A phone held sideways.
-    const p = await openPhone({...phone, width: 844, height: 390, isLandscape: true});
+    // A phone turned sideways during a run: the rotate hint, and the run paused.
+    const p = await openPhone(phone);
     await p.open();
+    await closeTutorial(p);
+    await p.page.keyboard.press('Enter');
+    await p.until('the run starting', async () => (await p.player()).ContinueMovement);
+    await p.page.setViewport({...phone, width: 844, height: 390, isLandscape: true});
+    await p.until('the run pausing when turned', async () => JSON.parse(await p.dump('texts')).includes('PAUSED'), 5);
+    if (!(await p.player()).alive) fail('the run ended when the phone was turned');
     const hint = await p.page.evaluate(() => {
       const h = document.getElementById('rotate-hint');
       return {display: getComputedStyle(h).display, box: h.getBoundingClientRect().toJSON(), text: h.textContent};
@@ -325,7 +346,7 @@ try {
       fail(`a landscape phone gets no rotate hint (${JSON.stringify(hint)})`);
     }
     await p.shot('phone-landscape');
-    console.log(`ok   a landscape phone is asked to turn upright: "${hint.text}"`);
+    console.log(`ok   a phone turned sideways pauses its run and is asked to turn upright: "${hint.text}"`);
     await p.close();
   }
   console.log(`phone test passed (screenshots in ${shots})`);

@@ -64,6 +64,13 @@ bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options, s
     return true;
 }
 
+void pagePause() {
+    if (BrowserLoop* loop = pageLoop) {
+        loop->driver->window().input().pauseRun();
+        runBrowserFrame(loop);
+    }
+}
+
 void pageVisibilityChanged(bool hidden) {
     BrowserLoop* loop = pageLoop;
     if (!loop || hidden == loop->hidden) {
@@ -84,6 +91,12 @@ void pageVisibilityChanged(bool hidden) {
 }
 
 } // namespace zelk::window
+
+// The page asks for the run to pause (the phone was turned sideways and the rotate hint covers
+// the game), at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void zelk_page_pause() {
+    zelk::window::pagePause();
+}
 
 // The page reports its visibility (document.visibilitychange): 1 hidden, 0 shown.
 extern "C" EMSCRIPTEN_KEEPALIVE void zelk_page_visibility(int hidden) {

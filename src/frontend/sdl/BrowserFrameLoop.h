@@ -23,5 +23,7 @@ bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options, s
 // The tab was hidden or shown again. Hidden: the run pauses and the app goes to the background
 // at once, in one more frame. Shown: it comes back, and the time away counts as no frame.
 void pageVisibilityChanged(bool hidden);
+// Pauses a run now (in one more frame), as losing focus does.
+void pagePause();
 
 } // namespace zelk::window

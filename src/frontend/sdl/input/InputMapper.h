@@ -75,6 +75,9 @@ public:
     EventMoments& moments() { return moments_; }
 
     void setBackground(bool background);
+    // Lets go of everything held and presses the pause button when a run shows it (the page
+    // does when a phone is turned sideways).
+    void pauseRun();
     bool inBackground() const { return background_; }
 
     // Starts SDL's game controllers (the window does; tests may start SDL themselves).
@@ -93,7 +96,6 @@ private:
     void handleGamepadPlug(const SDL_Event& event);
     WindowRequest back();
     void moveFocus(FocusMove direction);
-    void pauseRun();
     // A run is being played: no menu covers it.
     bool runOnScreen() const;
     void handleMouseButton(const SDL_Event& event, const SurfaceSize& size);
