@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace engine {
@@ -202,23 +203,32 @@ void RoutineScheduler::waitSeconds(std::uint32_t index, float seconds) {
     Slot& slot = slots_[index];
     slot.waitsForFrame = false;
     slot.dueTime = clock_.now() + static_cast<double>(seconds);
+    earliestDue_ = std::min(earliestDue_, slot.dueTime);
 }
 
 void RoutineScheduler::waitFrame(std::uint32_t index) {
     Slot& slot = slots_[index];
     slot.waitsForFrame = true;
     slot.dueFrame = clock_.frame() + 1;
+    frameWaiter_ = true;
 }
 
 void RoutineScheduler::resumeDue() {
     const double now = clock_.now();
     const std::int64_t frame = clock_.frame();
+    if (!frameWaiter_ && now < earliestDue_) {
+        return; // the walk below would find nothing due
+    }
     // Room for every slot before the walk: a resumed routine may start others, and the list
     // must not move while it is walked. Grows only with the slot array.
     if (due_.capacity() < slots_.capacity()) {
         due_.reserve(slots_.capacity());
     }
     due_.clear();
+    // The bound again, from the routines left waiting; those resumed below set theirs as they
+    // wait again (and one running now, when it waits).
+    earliestDue_ = std::numeric_limits<double>::infinity();
+    frameWaiter_ = false;
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         const Slot& slot = slots_[i];
         if (!slot.live || slot.running || slot.cancelled) {
@@ -227,6 +237,10 @@ void RoutineScheduler::resumeDue() {
         if (slot.waitsForFrame ? frame >= slot.dueFrame : now >= slot.dueTime) {
             due_.push_back(
                 {slot.waitsForFrame ? now : slot.dueTime, slot.order, i, slot.generation});
+        } else if (slot.waitsForFrame) {
+            frameWaiter_ = true;
+        } else {
+            earliestDue_ = std::min(earliestDue_, slot.dueTime);
         }
     }
     std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {

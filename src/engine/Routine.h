@@ -203,6 +203,10 @@ private:
     std::vector<Due> due_;
     std::uint64_t nextOrder_ = 0;
     std::size_t live_ = 0;
+    // No waiting routine is due before this (a bound: a routine that ended may have set it),
+    // and none waits for a frame unless this is set: a frame before the bound walks nothing.
+    double earliestDue_ = 0;
+    bool frameWaiter_ = true;
 };
 
 } // namespace engine

@@ -191,3 +191,41 @@ TEST(Routines, AWorldHoldsTheFramesOfTwoHundredWaitingRoutinesWithoutAllocating)
     EXPECT_EQ(world.routines().running(), 200u);
     EXPECT_EQ(world.routines().framePool().systemAllocations(), 0u);
 }
+
+// Frames in which no wait is due skip the due pass: whatever starts, waits or ends between
+// them, every routine still wakes in the first frame at or after its moment.
+TEST(Routines, EachWakesInTheFirstFrameAtItsMomentWhateverStartsOrEndsBetween) {
+    engine::World world;
+    auto& slow = world.createObject("slow").addBehaviour<Waiter>(1.0f);
+    auto& late = world.createObject("late").addBehaviour<Waiter>(0.3f);
+    auto& frames = world.createObject("frames").addBehaviour<Waiter>(0.0f);
+    auto& gone = world.createObject("gone").addBehaviour<Waiter>(0.05f);
+    slow.startRoutine(slow.LoopCO());
+    gone.startRoutine(gone.WaitCO());
+    const float frame = 0.01f;
+    struct Expect {
+        int frame;
+        int slow, late, frames;
+    };
+    const Expect checks[] = {
+        {10, 0, 0, 0}, {45, 0, 0, 2}, {55, 0, 1, 2}, {110, 1, 1, 2}, {210, 2, 1, 2}};
+    int done = 0;
+    for (const Expect& check : checks) {
+        for (; done < check.frame; ++done) {
+            if (done == 2) {
+                gone.gameObject().setActive(
+                    false); // ends before its moment: the bound it set stays
+            }
+            if (done == 20) {
+                late.startRoutine(late.WaitCO()); // due at 0.5 s, before the loop's first wake
+                frames.startRoutine(frames.FramesCO());
+            }
+            world.runFrame(frame);
+        }
+        EXPECT_EQ(slow.resumed, check.slow) << "frame " << check.frame;
+        EXPECT_EQ(late.resumed, check.late) << "frame " << check.frame;
+        EXPECT_EQ(frames.resumed, check.frames) << "frame " << check.frame;
+    }
+    EXPECT_EQ(gone.resumed, 0);
+    EXPECT_NEAR(late.resumedAtRealTime, 0.5, frame + 1e-6);
+}
