@@ -71,6 +71,7 @@ struct Options {
     int submissions = 10;
     unsigned workers = 2;
     int rows = 0;
+    int reads = 2000; // of each kind on the generated board
     int longSeconds = 300;
 };
 
@@ -87,6 +88,8 @@ Options parse(int argc, char** argv) {
             o.workers = static_cast<unsigned>(value);
         } else if (name == "--rows") {
             o.rows = value;
+        } else if (name == "--reads") {
+            o.reads = value;
         } else if (name == "--long-seconds") {
             o.longSeconds = value;
         } else {
@@ -103,7 +106,11 @@ void generateBoard(server::Database& database, int rows) {
             "decode(lpad(to_hex(g), 64, '0'), 'hex') FROM generate_series(1, $1) g",
             {server::Param(rows)});
     c->exec("INSERT INTO scores (player_id, seed, simulation_version, score, level, coins, "
-            "game_millis, replay) SELECT id, 1, 1, (random() * random() * 3000)::int, 0, 0, "
+            "game_millis, replay) SELECT id, 1, 1, "
+            // Most players die early: nine in ten score about 45 on average (some 22,000 share
+            // each of the lowest scores at a million players), the rest about 2,000.
+            "CASE WHEN random() < 0.9 THEN floor(-ln(1 - random()) * 45) "
+            "ELSE floor(-ln(1 - random()) * 2000) END::int, 0, 0, "
             "60000, '\\x00' FROM players WHERE display_name LIKE 'gen%'");
     c->exec("INSERT INTO best_scores (kind, seed, player_id, score, level, game_millis, score_id) "
             "SELECT 0, 0, player_id, score, level, game_millis, id FROM scores "
@@ -111,6 +118,13 @@ void generateBoard(server::Database& database, int rows) {
     c->exec("INSERT INTO board_counts (kind, seed, score, players) SELECT 0, 0, score, count(*) "
             "FROM best_scores WHERE kind = 0 GROUP BY score ON CONFLICT (kind, seed, score) DO "
             "UPDATE SET players = board_counts.players + EXCLUDED.players");
+    c->exec("INSERT INTO tie_counts (kind, seed, score, block, players) SELECT 0, 0, score, "
+            "score_id / 1024, count(*) FROM best_scores WHERE kind = 0 GROUP BY score, "
+            "score_id / 1024 ON CONFLICT (kind, seed, score, block) DO UPDATE SET players = "
+            "tie_counts.players + EXCLUDED.players");
+    c->exec("INSERT INTO score_block_counts (kind, seed, block, players) SELECT 0, 0, score / 64, "
+            "count(*) FROM best_scores WHERE kind = 0 GROUP BY score / 64 ON CONFLICT (kind, seed, "
+            "block) DO UPDATE SET players = score_block_counts.players + EXCLUDED.players");
     c->exec("ANALYZE");
 }
 
@@ -245,10 +259,16 @@ int main(int argc, char** argv) {
     };
 
     if (options.rows > 0) {
-        generateBoard(database, options.rows);
+        {
+            // Statements of minutes: a connection of its own with a deadline to match.
+            server::Database generator(settings.database, 1,
+                                       {std::chrono::milliseconds(2000), std::chrono::minutes(30),
+                                        std::chrono::minutes(30)});
+            generateBoard(generator, options.rows);
+        }
         httplib::Client http("127.0.0.1", port);
         std::vector<double> top, rank;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < options.reads; ++i) {
             const auto t0 = Clock::now();
             const auto a = http.Get("/v1/leaderboards/alltime?top=10");
             top.push_back(millisSince(t0));
@@ -265,6 +285,9 @@ int main(int argc, char** argv) {
         report["failures"] = failed;
         report["millionBoard"] = {
             {"players", store.playersOn(server::Board::allTime())},
+            {"largestTie", database.borrow()
+                               ->exec("SELECT max(players) FROM board_counts WHERE kind = 0")
+                               .integer(0, 0)},
             {"topMillis", {{"p50", percentile(top, 0.5)}, {"p99", percentile(top, 0.99)}}},
             {"rankMillis", {{"p50", percentile(rank, 0.5)}, {"p99", percentile(rank, 0.99)}}}};
     }

@@ -1,5 +1,6 @@
-// Ranks come from the per-score counts and the ties before a player; checked against a plain
-// sort of the same players, with ties, improvements and worse runs mixed in.
+// Ranks come from the per-score counts and the ties before a player (counted per block of run
+// ids); checked against a plain sort of the same players, with ties across blocks,
+// improvements, worse runs and a hidden and shown player mixed in.
 
 #include "server/ServerFixture.h"
 
@@ -30,18 +31,27 @@ TEST_F(BoardRanks, RanksAndNeighboursMatchASortedBoard) {
         key[0] = static_cast<char>(i);
         players.push_back(store->registerPlayer(key, "P" + std::to_string(i)));
     }
+    auto c = database->borrow();
     for (int i = 0; i < 200; ++i) {
+        if (i % 15 == 0) {
+            // Run ids jump ahead now and then, so that equal scores fall in several blocks of
+            // the tie counts.
+            c->exec("SELECT setval('scores_id_seq', nextval('scores_id_seq') + 700)");
+        }
         const std::int64_t player = players[next(40)];
         server::VerifiedRun run;
         run.seed = 7;
         run.simulationVersion = 1;
-        run.score = static_cast<int>(next(12)); // few distinct scores: many ties
+        run.score = static_cast<int>(next(12) * 37); // few distinct scores, many ties, in blocks
         const auto recorded = store->recordScore(player, "r", run, std::nullopt);
         auto it = best.find(player);
         if (it == best.end() || it->second.score < run.score) {
             best[player] = {run.score, recorded.scoreId, player};
         }
     }
+    // A player hidden and shown again counts as before.
+    ASSERT_TRUE(store->hidePlayer(players[3], "test"));
+    ASSERT_TRUE(store->unhidePlayer(players[3]));
     std::vector<Best> sorted;
     for (const auto& [player, b] : best) {
         sorted.push_back(b);

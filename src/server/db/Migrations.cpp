@@ -17,7 +17,7 @@ constexpr std::int64_t migrationLock = 0x5a656c6b4d696772;
 // higher first, then by the earlier run (lower score_id). board_counts holds how many players
 // have each score on each board, so a rank is a sum over the distinct scores above a player's
 // plus the ties before it: a few hundred rows at most, whatever the number of players.
-constexpr std::array<std::string_view, 2> migrations = {
+constexpr std::array<std::string_view, 3> migrations = {
     R"sql(
 CREATE TABLE players (
     id BIGSERIAL PRIMARY KEY,
@@ -104,6 +104,32 @@ CREATE TABLE flagged_runs (
     flagged_at TIMESTAMPTZ NOT NULL DEFAULT now()
 );
 CREATE INDEX flagged_runs_by_player ON flagged_runs (player_id, id);
+)sql",
+    // 3: the ties of one score counted per block of 1024 run ids, so that a player's place among
+    // thousands of equal scores is a sum over blocks plus a count within one block;
+    R"sql(
+CREATE TABLE tie_counts (
+    kind SMALLINT NOT NULL,
+    seed BIGINT NOT NULL,
+    score INTEGER NOT NULL,
+    block BIGINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (kind, seed, score, block)
+);
+INSERT INTO tie_counts (kind, seed, score, block, players)
+SELECT kind, seed, score, score_id / 1024, count(*) FROM best_scores WHERE NOT hidden
+GROUP BY kind, seed, score, score_id / 1024;
+-- and the players of each block of 64 scores, so that the players above one are a sum over
+-- a few hundred blocks plus the scores of its own block.
+CREATE TABLE score_block_counts (
+    kind SMALLINT NOT NULL,
+    seed BIGINT NOT NULL,
+    block INTEGER NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (kind, seed, block)
+);
+INSERT INTO score_block_counts (kind, seed, block, players)
+SELECT kind, seed, score / 64, sum(players) FROM board_counts GROUP BY kind, seed, score / 64;
 )sql",
 };
 

@@ -42,6 +42,11 @@ BoardEntry entryOf(const Rows& rows, int row) {
     return e;
 }
 
+// The block of run ids whose ties tie_counts counts together, and the block of scores that
+// score_block_counts counts together (migration 3).
+constexpr std::int64_t tieBlock = 1024;
+constexpr int scoreBlock = 64;
+
 std::vector<Param> boardParams(const Board& board) {
     return {Param(static_cast<int>(board.kind)), Param(seedColumn(board.seed))};
 }
@@ -54,7 +59,7 @@ bool improveBest(Connection& c, const Board& board, std::int64_t playerId, std::
                  const VerifiedRun& run, bool hidden) {
     const int kind = static_cast<int>(board.kind);
     const std::int64_t seed = seedColumn(board.seed);
-    const auto countScore = [&](int score, int change) {
+    const auto countScore = [&](int score, std::int64_t runId, int change) {
         if (hidden) {
             return; // a hidden player's bests are off the boards and out of their counts
         }
@@ -62,6 +67,15 @@ bool improveBest(Connection& c, const Board& board, std::int64_t playerId, std::
                "ON CONFLICT (kind, seed, score) DO UPDATE SET players = board_counts.players + "
                "EXCLUDED.players",
                {Param(kind), Param(seed), Param(score), Param(change)});
+        c.exec(
+            "INSERT INTO tie_counts (kind, seed, score, block, players) VALUES ($1, $2, $3, "
+            "$4::bigint / $6, $5) ON CONFLICT (kind, seed, score, block) DO UPDATE SET players "
+            "= tie_counts.players + EXCLUDED.players",
+            {Param(kind), Param(seed), Param(score), Param(runId), Param(change), Param(tieBlock)});
+        c.exec("INSERT INTO score_block_counts (kind, seed, block, players) VALUES ($1, $2, "
+               "$3::integer / $5, $4) ON CONFLICT (kind, seed, block) DO UPDATE SET players = "
+               "score_block_counts.players + EXCLUDED.players",
+               {Param(kind), Param(seed), Param(score), Param(change), Param(scoreBlock)});
     };
     Rows inserted =
         c.exec("INSERT INTO best_scores (kind, seed, player_id, score, level, "
@@ -70,13 +84,14 @@ bool improveBest(Connection& c, const Board& board, std::int64_t playerId, std::
                {Param(kind), Param(seed), Param(playerId), Param(run.score), Param(run.level),
                 Param(run.gameMillis), Param(scoreId), Param(hidden ? "true" : "false")});
     if (inserted.affected() == 1) {
-        countScore(run.score, 1);
+        countScore(run.score, scoreId, 1);
         return true;
     }
-    Rows old = c.exec("SELECT score FROM best_scores WHERE kind = $1 AND seed = $2 AND "
+    Rows old = c.exec("SELECT score, score_id FROM best_scores WHERE kind = $1 AND seed = $2 AND "
                       "player_id = $3 FOR UPDATE",
                       {Param(kind), Param(seed), Param(playerId)});
     const auto oldScore = static_cast<int>(old.integer(0, 0));
+    const std::int64_t oldScoreId = old.integer(0, 1);
     if (oldScore >= run.score) {
         return false;
     }
@@ -84,8 +99,8 @@ bool improveBest(Connection& c, const Board& board, std::int64_t playerId, std::
            "WHERE kind = $1 AND seed = $2 AND player_id = $3",
            {Param(kind), Param(seed), Param(playerId), Param(run.score), Param(run.level),
             Param(run.gameMillis), Param(scoreId)});
-    countScore(oldScore, -1);
-    countScore(run.score, 1);
+    countScore(oldScore, oldScoreId, -1);
+    countScore(run.score, scoreId, 1);
     return true;
 }
 
@@ -324,6 +339,16 @@ void countPlayersBests(Connection& c, std::int64_t playerId, int change) {
            "ON CONFLICT (kind, seed, score) DO UPDATE SET players = board_counts.players + "
            "EXCLUDED.players",
            {Param(playerId), Param(change)});
+    c.exec("INSERT INTO tie_counts (kind, seed, score, block, players) SELECT kind, seed, score, "
+           "score_id / $3, count(*) * $2 FROM best_scores WHERE player_id = $1 GROUP BY kind, "
+           "seed, score, score_id / $3 ON CONFLICT (kind, seed, score, block) DO UPDATE SET "
+           "players = tie_counts.players + EXCLUDED.players",
+           {Param(playerId), Param(change), Param(tieBlock)});
+    c.exec("INSERT INTO score_block_counts (kind, seed, block, players) SELECT kind, seed, "
+           "score / $3, count(*) * $2 FROM best_scores WHERE player_id = $1 GROUP BY kind, seed, "
+           "score / $3 ON CONFLICT (kind, seed, block) DO UPDATE SET players = "
+           "score_block_counts.players + EXCLUDED.players",
+           {Param(playerId), Param(change), Param(scoreBlock)});
 }
 
 } // namespace
@@ -440,15 +465,25 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
             Connection* c = &connection;
             auto params = boardParams(board);
             params.emplace_back(playerId);
+            params.emplace_back(tieBlock);
+            params.emplace_back(scoreBlock);
             // The player's entry and rank in one statement: the players of higher scores from the
-            // counts, and the ties made earlier from the board's index.
+            // counts of the higher blocks of scores and of the higher scores of its own, the ties
+            // made earlier from the tie counts of the earlier blocks of run ids, and those of the
+            // player's own block from the board's index.
             Rows mine =
                 c->exec(std::string("SELECT ") + entryColumns +
-                            ", 1 + (SELECT coalesce(sum(players), 0) FROM board_counts "
-                            "WHERE kind = $1 AND seed = $2 AND score > b.score)"
+                            ", 1 + (SELECT coalesce(sum(players), 0) FROM score_block_counts "
+                            "WHERE kind = $1 AND seed = $2 AND block > b.score / $5)"
+                            " + (SELECT coalesce(sum(players), 0) FROM board_counts WHERE "
+                            "kind = $1 AND seed = $2 AND score > b.score AND score < "
+                            "(b.score / $5 + 1) * $5)"
+                            " + (SELECT coalesce(sum(players), 0) FROM tie_counts WHERE "
+                            "kind = $1 AND seed = $2 AND score = b.score AND "
+                            "block < b.score_id / $4)"
                             " + (SELECT count(*) FROM best_scores t WHERE t.kind = $1 AND "
-                            "t.seed = $2 AND -t.score = -b.score AND t.score_id < b.score_id "
-                            "AND NOT t.hidden)" +
+                            "t.seed = $2 AND -t.score = -b.score AND t.score_id >= "
+                            "b.score_id / $4 * $4 AND t.score_id < b.score_id AND NOT t.hidden)" +
                             entryTables +
                             "WHERE b.kind = $1 AND b.seed = $2 AND b.player_id = $3 AND "
                             "NOT b.hidden",
