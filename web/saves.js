@@ -121,7 +121,12 @@ Module['zelkSaves'] = (function () {
         return done(e2);
       }
       var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
-      Object.keys(entries).forEach(function (path) { files.put(entries[path], path); });
+      try {
+        Object.keys(entries).forEach(function (path) { files.put(entries[path], path); });
+      } catch (e3) { // a put IndexedDB refuses at once (a quota): nothing of this copy is kept
+        try { transaction.abort(); } catch (e4) {}
+        return done(e3);
+      }
       files.getAllKeys().onsuccess = function (event) {
         event.target.result.forEach(function (path) {
           if (!(path in copy.all)) files.delete(path);

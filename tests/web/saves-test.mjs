@@ -1,7 +1,8 @@
 // The page's saves in a real browser, where they can go wrong: two tabs of the game at once
 // (one owns the saves; the other says so, offers to take over and writes nothing until then;
 // the tab that lost them stops copying), a page without IndexedDB (it plays and says progress
-// will not be kept), and a reload at once after a game over (the save is there).
+// will not be kept), IndexedDB refusing the copies (told, and told again once they go through)
+// and a reload at once after a game over (the save is there).
 // usage: node saves-test.mjs BUILD_WEB_FOLDER
 // Exits 1 with the reason on any failure.
 import {existsSync} from 'node:fs';
@@ -120,6 +121,28 @@ try {
   });
   console.log(`info journal ${(figures.wal / 1024).toFixed(1)} KB beside a ${(figures.db / 1024).toFixed(0)} KB ` +
               `database; one change copied to IndexedDB in ${figures.copy.toFixed(1)} ms`);
+  // ---- IndexedDB refusing the copies -------------------------------------------------------
+  await second.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.zelkRefuse = true;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.zelkRefuse) throw new DOMException('the quota is used up', 'QuotaExceededError');
+      return put.apply(this, args);
+    };
+    FS.writeFile('/saves/refused', 'x');
+  });
+  await second.waitForFunction(() => (document.getElementById('saves-notice')?.textContent ?? '').includes('not being saved'),
+                               {timeout: 10000}).catch(() => {});
+  const refusedTold = await notice(second);
+  if (!refusedTold.includes('Progress is not being saved')) fail(`with IndexedDB refusing the copies the page says "${refusedTold}"`);
+  await second.evaluate(() => { window.zelkRefuse = false; FS.writeFile('/saves/refused', 'y'); });
+  await second.waitForFunction(() => (document.getElementById('saves-notice')?.textContent ?? '').includes('again'),
+                               {timeout: 10000}).catch(() => {});
+  const againTold = await notice(second);
+  if (!againTold.includes('being saved again')) fail(`once IndexedDB takes the copies again the page says "${againTold}"`);
+  if (!(await storedKeys(second)).includes('/saves/refused')) fail('the refused file did not reach IndexedDB once it could');
+  console.log(`ok   IndexedDB refusing: "${refusedTold}", then "${againTold}"`);
+  await second.evaluate(async () => { FS.unlink('/saves/refused'); await Module.zelkSaves.whenSaved(); });
   await second.close();
 
   // ---- No IndexedDB ------------------------------------------------------------------------
