@@ -71,6 +71,11 @@ void ReplayPlayer::playFrame() {
     }
     world_.runFrameMicros(replay_.frameMicros[frame_]);
     ++frame_;
+    if (frame_ == replay_.frameMicros.size() && !world_.fixedStepBudgetSpent()) {
+        // The budget holds the replay's own frames; a world that goes on after them (the
+        // window's replay shows the game-over panel coming in) steps as any world does.
+        world_.setFixedStepBudget(-1);
+    }
     if (world_.fixedStepBudgetSpent()) {
         stopped_ = true;
         stopReason_ = "the re-simulation stopped at frame " + std::to_string(frame_) + " of " +

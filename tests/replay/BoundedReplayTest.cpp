@@ -111,6 +111,20 @@ TEST(BoundedReplays, AReSimulationStopsWhenItsStepBudgetIsSpent) {
     EXPECT_NE(run.player.stopReason().find("fixed step"), std::string::npos)
         << run.player.stopReason();
 
+    // A replay that keeps within its budget plays every frame; the world steps freely after it
+    // (the window's replay goes on to show the game-over panel).
+    replay::Replay steady = r;
+    steady.clocks = {};
+    ReplayWorld calm(settings, steady);
+    calm.playToTheEnd();
+    EXPECT_EQ(calm.player.frame(), steady.frameMicros.size());
+    EXPECT_TRUE(calm.player.stopReason().empty()) << calm.player.stopReason();
+    const std::int64_t steps = calm.world.time().fixedStepCount;
+    for (int frame = 0; frame < 1200; ++frame) { // four times the replay's own frames
+        calm.world.runFrameMicros(16'667);
+    }
+    EXPECT_GE(calm.world.time().fixedStepCount - steps, 999);
+
     // The budget is the frames' own share of steps: a steady minute at 1/60 s takes 3000 steps
     // of 0.02 s, and the budget allows that plus one a frame.
     replay::Replay minute;
