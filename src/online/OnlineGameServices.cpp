@@ -1,6 +1,7 @@
 #include "online/OnlineGameServices.h"
 
 #include "engine/MainThreadQueue.h"
+#include "game/services/AchievementLine.h"
 #include "replay/ReplayFormat.h"
 
 #include <algorithm>
@@ -347,7 +348,7 @@ void OnlineGameServices::showAchievementsUi() {
             } else {
                 for (const auto& [id, title] : options_.achievementTitles) {
                     const bool unlocked = std::find(ids->begin(), ids->end(), id) != ids->end();
-                    lines.push_back((unlocked ? "[x] " : "[ ] ") + title);
+                    lines.push_back(achievementLine(unlocked, title));
                 }
             }
             if (presenter_) {

@@ -62,7 +62,8 @@ TEST(LocalGameServicesTest, SignsInUnlessOfflineAndKeepsBestScoresAndUnlocks) {
     LocalGameServices client(world, reopened.tables, false,
                              {{"ach50", "Score 50"}, {"ach100", "Score 100"}});
     client.showAchievementsUi();
-    EXPECT_EQ(client.screenLines(), (std::vector<std::string>{"[x] Score 50", "[ ] Score 100"}));
+    EXPECT_EQ(client.screenLines(),
+              (std::vector<std::string>{"\u2713  Score 50", "\u25cb  Score 100  (locked)"}));
     client.showLeaderboardUi("board");
     EXPECT_EQ(client.screenLines(), std::vector<std::string>{"You: 30"});
     ASSERT_TRUE(world.ui().clickAction("CloseGameServicesScreen"));

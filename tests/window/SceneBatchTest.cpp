@@ -242,3 +242,21 @@ TEST(SceneBatch, AMovingBodyAndTheCameraAreDrawnWhereTheirDrawnPosesAre) {
     }
     EXPECT_LT(engine::drawnPosition(cube).x, cube.position().x) << "drawn a step behind";
 }
+
+// A ghost over the cube draws around it, never on its faces (that showed as a crosshatch).
+TEST(SceneBatch, TheGhostIsDrawnJustOutsideTheCubeItOverlaps) {
+    engine::World world;
+    engine::GameObject& cube = world.createObject("cube");
+    cube.setTag("Player");
+    cube.addRenderer().size = {0.5f, 0.5f, 0.5f};
+    cube.renderer()->material = &world.createMaterial("m", {1, 1, 1, 1});
+    SceneBatch batch;
+    batch.build(world, 1);
+    const std::size_t cubes = batch.shape(MeshShape::Cube).size();
+    batch.addGhost(cube.position());
+    ASSERT_EQ(batch.shape(MeshShape::Cube).size(), cubes + 1);
+    const MeshInstance& ghost = batch.shape(MeshShape::Cube).back();
+    for (const float side : ghost.scale) {
+        EXPECT_GT(side, 0.5f * 1.02f);
+    }
+}

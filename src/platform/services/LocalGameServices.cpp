@@ -1,6 +1,7 @@
 #include "platform/services/LocalGameServices.h"
 
 #include "engine/World.h"
+#include "game/services/AchievementLine.h"
 #include "platform/services/Overlay.h"
 #include "platform/services/ServiceTables.h"
 
@@ -68,7 +69,7 @@ void LocalGameServices::showAchievementsUi() {
         for (const auto& u : unlocked) {
             done = done || u == id;
         }
-        lines.push_back((done ? "[x] " : "[ ] ") + title);
+        lines.push_back(zelk::achievementLine(done, title));
     }
     showScreen("Achievements", std::move(lines));
 }

@@ -105,8 +105,11 @@ void SceneBatch::build(engine::World& world, float aspect) {
 
 void SceneBatch::addGhost(engine::Vec3 position) {
     constexpr engine::Colour ghostColour{0.75f, 0.9f, 1.0f, 0.35f};
+    // A little larger than the cube: where the two overlap, the ghost's faces lie in front of
+    // the cube's instead of on them, which drew a crosshatch of the two.
     const glm::vec3 size =
-        player_ && player_->renderer() ? toGlm(player_->renderer()->size) : glm::vec3(0.5f);
+        (player_ && player_->renderer() ? toGlm(player_->renderer()->size) : glm::vec3(0.5f)) *
+        1.06f;
     shapes_[static_cast<std::size_t>(engine::MeshShape::Cube)].push_back(
         makeInstance(toGlm(position), size, glm::mat3(1), ghostColour, ghostColour, 0.3f));
 }
