@@ -8,9 +8,9 @@
 //                              under xvfb-run on a machine without one). A second thread
 //                              delivers Space presses (the hold control's key) into the window's
 //                              event queue at random moments, so they arrive at every phase of
-//                              the frame; each is timed from its arrival. A frame's stretch is
-//                              taken to end when the frame starts running, a few microseconds
-//                              after the pacer measured it: the figure errs long by that much.
+//                              the frame; each is timed from its arrival. A frame's stretch ends
+//                              where the pacer measured it: the first frame's start plus the
+//                              lengths the world was given.
 //   HeadlessInputLatency/RATE  the same scene stepped with exact frame lengths, with presses made
 //                              at random moments as the console's `press @MS` makes them.
 // Both go through the menus as the built-in player does (start, restart after a game over).
@@ -58,8 +58,8 @@ void pushSpace(bool down) {
     SDL_PushEvent(&event);
 }
 
-// Presses Space at random moments (a gap of 90 to 260 ms, so that the arrivals fall evenly
-// over the phases of a 16.7 or 33.3 ms frame) and lets go 40 ms later. The arrival time is
+// Presses Space at random moments (a gap of 60 to 160 ms, so that the arrivals fall evenly
+// over the phases of a 16.7 or 33.3 ms frame) and lets go 30 ms later. The arrival time is
 // stored before the event is queued: the window cannot take it earlier.
 class PressDeliverer {
 public:
@@ -82,7 +82,7 @@ public:
 private:
     void run() {
         std::mt19937 random(2026);
-        std::uniform_int_distribution<int> gapUs(90'000, 260'000);
+        std::uniform_int_distribution<int> gapUs(60'000, 160'000);
         while (!stopping_) {
             std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
             if (stopping_) {
@@ -91,7 +91,7 @@ private:
             arrival_ = secondsSince(origin_, Clock::now());
             ++presses_;
             pushSpace(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
             pushSpace(false);
         }
     }
@@ -150,10 +150,19 @@ public:
     int outOfPlay = 0;
 
     void frameStarting(std::int64_t micros, const engine::Input&) override {
-        // Headless, the timeline is the frames' exact lengths added up.
-        stretchEnd_ = headless ? stretchEnd_ + static_cast<double>(micros) / 1e6
-                               : secondsSince(origin, Clock::now());
-        stretchLength_ = static_cast<double>(micros) / 1e6;
+        const double length = static_cast<double>(micros) / 1e6;
+        stretchLength_ = length;
+        framesSum_ += length;
+        if (headless) {
+            // The timeline is the frames' exact lengths added up.
+            stretchEnd_ = framesSum_;
+            return;
+        }
+        // The pacer's frame starts are the first one's plus the lengths it measured; this runs
+        // a little after each (the events are read first), never before, so the least gap
+        // seen places the first start.
+        firstStart_ = std::min(firstStart_, secondsSince(origin, Clock::now()) - framesSum_);
+        stretchEnd_ = firstStart_ + framesSum_;
     }
     void sceneLoading() override {}
     void uiOperation(const engine::UiOperation&) override {}
@@ -213,7 +222,8 @@ private:
 
     bool quitSent_ = false, handled_ = false, delivering_ = false;
     std::int64_t wrappedScene_ = -1;
-    double stretchEnd_ = 0, stretchLength_ = 0;
+    double stretchEnd_ = 0, stretchLength_ = 0, framesSum_ = 0;
+    double firstStart_ = 1e30;
     std::int64_t handledFrame_ = 0;
     double handledPress_ = 0, handledPhase_ = 0;
 };
@@ -291,7 +301,7 @@ void WindowInputLatency(benchmark::State& state) {
         return;
     }
     const int rate = static_cast<int>(state.range(0));
-    const std::size_t wanted = 300;
+    const std::size_t wanted = 1000;
     std::vector<Sample> samples;
     samples.reserve(wanted + 8);
     int presses = 0, outOfPlay = 0;
@@ -318,7 +328,7 @@ BENCHMARK(WindowInputLatency)->Arg(60)->Arg(30)->Iterations(1)->Unit(benchmark::
 
 void HeadlessInputLatency(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
-    const std::size_t wanted = 2000;
+    const std::size_t wanted = 20000;
     std::vector<Sample> samples;
     samples.reserve(wanted + 8);
     int presses = 0, outOfPlay = 0;
