@@ -122,6 +122,10 @@ void generateBoard(server::Database& database, int rows) {
             "score_id / 1024, count(*) FROM best_scores WHERE kind = 0 GROUP BY score, "
             "score_id / 1024 ON CONFLICT (kind, seed, score, block) DO UPDATE SET players = "
             "tie_counts.players + EXCLUDED.players");
+    c->exec("INSERT INTO wide_tie_counts (kind, seed, score, block, players) SELECT 0, 0, score, "
+            "score_id / 1048576, count(*) FROM best_scores WHERE kind = 0 GROUP BY score, "
+            "score_id / 1048576 ON CONFLICT (kind, seed, score, block) DO UPDATE SET players = "
+            "wide_tie_counts.players + EXCLUDED.players");
     c->exec("INSERT INTO score_block_counts (kind, seed, block, players) SELECT 0, 0, score / 64, "
             "count(*) FROM best_scores WHERE kind = 0 GROUP BY score / 64 ON CONFLICT (kind, seed, "
             "block) DO UPDATE SET players = score_block_counts.players + EXCLUDED.players");

@@ -33,10 +33,11 @@ TEST_F(BoardRanks, RanksAndNeighboursMatchASortedBoard) {
     }
     auto c = database->borrow();
     for (int i = 0; i < 200; ++i) {
-        if (i % 15 == 0) {
-            // Run ids jump ahead now and then, so that equal scores fall in several blocks of
-            // the tie counts.
-            c->exec("SELECT setval('scores_id_seq', nextval('scores_id_seq') + 700)");
+        if (i % 5 == 0) {
+            // Run ids jump ahead now and then, so that equal scores fall in several blocks and
+            // wide blocks of the tie counts.
+            c->exec("SELECT setval('scores_id_seq', nextval('scores_id_seq') + $1)",
+                    {server::Param(i % 25 == 0 ? 300'000 : 700)});
         }
         const std::int64_t player = players[next(40)];
         server::VerifiedRun run;

@@ -17,7 +17,7 @@ constexpr std::int64_t migrationLock = 0x5a656c6b4d696772;
 // higher first, then by the earlier run (lower score_id). board_counts holds how many players
 // have each score on each board, so a rank is a sum over the distinct scores above a player's
 // plus the ties before it: a few hundred rows at most, whatever the number of players.
-constexpr std::array<std::string_view, 3> migrations = {
+constexpr std::array<std::string_view, 4> migrations = {
     R"sql(
 CREATE TABLE players (
     id BIGSERIAL PRIMARY KEY,
@@ -130,6 +130,22 @@ CREATE TABLE score_block_counts (
 );
 INSERT INTO score_block_counts (kind, seed, block, players)
 SELECT kind, seed, score / 64, sum(players) FROM board_counts GROUP BY kind, seed, score / 64;
+)sql",
+    // 4: the ties counted per block of 2^20 run ids as well, so that at millions of runs the
+    // ties before a player are a sum over a few wide blocks, at most 1024 blocks of 1024, and
+    // a count within one block.
+    R"sql(
+CREATE TABLE wide_tie_counts (
+    kind SMALLINT NOT NULL,
+    seed BIGINT NOT NULL,
+    score INTEGER NOT NULL,
+    block BIGINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (kind, seed, score, block)
+);
+INSERT INTO wide_tie_counts (kind, seed, score, block, players)
+SELECT kind, seed, score, block / 1024, sum(players) FROM tie_counts
+GROUP BY kind, seed, score, block / 1024;
 )sql",
 };
 

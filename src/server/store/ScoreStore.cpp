@@ -45,6 +45,7 @@ BoardEntry entryOf(const Rows& rows, int row) {
 // The block of run ids whose ties tie_counts counts together, and the block of scores that
 // score_block_counts counts together (migration 3).
 constexpr std::int64_t tieBlock = 1024;
+constexpr std::int64_t wideTieBlock = 1024 * tieBlock; // wide_tie_counts (migration 4)
 constexpr int scoreBlock = 64;
 
 std::vector<Param> boardParams(const Board& board) {
@@ -72,6 +73,11 @@ bool improveBest(Connection& c, const Board& board, std::int64_t playerId, std::
             "$4::bigint / $6, $5) ON CONFLICT (kind, seed, score, block) DO UPDATE SET players "
             "= tie_counts.players + EXCLUDED.players",
             {Param(kind), Param(seed), Param(score), Param(runId), Param(change), Param(tieBlock)});
+        c.exec("INSERT INTO wide_tie_counts (kind, seed, score, block, players) VALUES ($1, $2, "
+               "$3, $4::bigint / $6, $5) ON CONFLICT (kind, seed, score, block) DO UPDATE SET "
+               "players = wide_tie_counts.players + EXCLUDED.players",
+               {Param(kind), Param(seed), Param(score), Param(runId), Param(change),
+                Param(wideTieBlock)});
         c.exec("INSERT INTO score_block_counts (kind, seed, block, players) VALUES ($1, $2, "
                "$3::integer / $5, $4) ON CONFLICT (kind, seed, block) DO UPDATE SET players = "
                "score_block_counts.players + EXCLUDED.players",
@@ -344,6 +350,11 @@ void countPlayersBests(Connection& c, std::int64_t playerId, int change) {
            "seed, score, score_id / $3 ON CONFLICT (kind, seed, score, block) DO UPDATE SET "
            "players = tie_counts.players + EXCLUDED.players",
            {Param(playerId), Param(change), Param(tieBlock)});
+    c.exec("INSERT INTO wide_tie_counts (kind, seed, score, block, players) SELECT kind, seed, "
+           "score, score_id / $3, count(*) * $2 FROM best_scores WHERE player_id = $1 GROUP BY "
+           "kind, seed, score, score_id / $3 ON CONFLICT (kind, seed, score, block) DO UPDATE SET "
+           "players = wide_tie_counts.players + EXCLUDED.players",
+           {Param(playerId), Param(change), Param(wideTieBlock)});
     c.exec("INSERT INTO score_block_counts (kind, seed, block, players) SELECT kind, seed, "
            "score / $3, count(*) * $2 FROM best_scores WHERE player_id = $1 GROUP BY kind, seed, "
            "score / $3 ON CONFLICT (kind, seed, block) DO UPDATE SET players = "
@@ -467,6 +478,7 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
             params.emplace_back(playerId);
             params.emplace_back(tieBlock);
             params.emplace_back(scoreBlock);
+            params.emplace_back(wideTieBlock);
             // The player's entry and rank in one statement: the players of higher scores from the
             // counts of the higher blocks of scores and of the higher scores of its own, the ties
             // made earlier from the tie counts of the earlier blocks of run ids, and those of the
@@ -478,9 +490,12 @@ std::optional<PlayerStanding> ScoreStore::standing(const Board& board, std::int6
                             " + (SELECT coalesce(sum(players), 0) FROM board_counts WHERE "
                             "kind = $1 AND seed = $2 AND score > b.score AND score < "
                             "(b.score / $5 + 1) * $5)"
+                            " + (SELECT coalesce(sum(players), 0) FROM wide_tie_counts WHERE "
+                            "kind = $1 AND seed = $2 AND score = b.score AND "
+                            "block < b.score_id / $6)"
                             " + (SELECT coalesce(sum(players), 0) FROM tie_counts WHERE "
                             "kind = $1 AND seed = $2 AND score = b.score AND "
-                            "block < b.score_id / $4)"
+                            "block >= b.score_id / $6 * ($6 / $4) AND block < b.score_id / $4)"
                             " + (SELECT count(*) FROM best_scores t WHERE t.kind = $1 AND "
                             "t.seed = $2 AND -t.score = -b.score AND t.score_id >= "
                             "b.score_id / $4 * $4 AND t.score_id < b.score_id AND NOT t.hidden)" +
