@@ -140,7 +140,9 @@ int main(int argc, char** argv) {
     server::ServerSettings settings;
     settings.port = 0;
     settings.workers = options.workers;
-    settings.httpThreads = static_cast<unsigned>(options.clients) + 4;
+    // Handler threads (each with a database connection) up to PostgreSQL's 100 connections;
+    // more clients wait in the handlers' queue.
+    settings.httpThreads = static_cast<unsigned>(std::min(options.clients + 4, 80));
     settings.database = postgres.conninfo();
     settings.limits.writesPerMinutePerPlayer = 1'000'000;
     settings.limits.writesPerMinutePerAddress = 1'000'000;
@@ -245,7 +247,14 @@ int main(int argc, char** argv) {
     }
     const double perSecond = static_cast<double>(allWrites.size()) / seconds;
 
+    double recordedSeconds = 0;
+    for (const auto& replay : replays) {
+        for (std::uint32_t micros : zelk::replay::decodeReplay(replay).frameMicros) {
+            recordedSeconds += micros / 1e6;
+        }
+    }
     nlohmann::json report{
+        {"submittedReplaySeconds", recordedSeconds / static_cast<double>(replays.size())},
         {"clients", options.clients},
         {"submissions", allWrites.size()},
         {"failures", failed},
