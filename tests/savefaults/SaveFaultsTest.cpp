@@ -120,9 +120,11 @@ TEST(SaveFaults, APowerLossDuringTheFirstLaunchKeepsWhatItAcknowledged) {
 TEST(SaveFaults, AWriteAcknowledgedBeforeTheFirstFrameSurvivesAKill) {
     TracedGame game;
     game.clear();
-    // The dump is the launch's first write to a file descriptor: it comes after the pref set.
-    const auto killed = game.traced("pref set secure CoinCountPP 5\ndump time\nframes 5\n", "",
-                                    "write", "write:signal=KILL:when=1");
+    // Killed as the next command opens its file: after the pref set has returned.
+    const auto marker = game.file("marker.replay");
+    const auto killed = game.traced("pref set secure CoinCountPP 5\nreplay save " +
+                                        marker.string() + "\nframes 5\n",
+                                    marker, "openat", "openat:signal=KILL:when=1");
     ASSERT_EQ(killed.result.exitCode, 128 + SIGKILL);
     EXPECT_EQ(readPurchase(game).coins, 5);
 }

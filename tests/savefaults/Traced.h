@@ -53,7 +53,8 @@ public:
         if (!inject.empty()) {
             args.insert(args.end(), {"-e", "inject=" + inject});
         }
-        args.push_back(ZELK_BINARY);
+        // The leak checker of a sanitized build cannot run under a tracer.
+        args.insert(args.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0", ZELK_BINARY});
         const auto game = gameArgs(script);
         args.insert(args.end(), game.begin(), game.end());
         Trace trace{runProgram(StraceBinary, args), {}};
