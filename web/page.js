@@ -56,9 +56,8 @@
     Object.keys(arrived).forEach(function (name) { got += arrived[name]; });
     var share = Math.min(1, got / total);
     statusLine.hidden = false;
-    statusLine.textContent = share < 1
-      ? 'Loading\u2026 ' + Math.floor(share * 100) + ' % of ' + (total / 1e6).toFixed(1) + ' MB'
-      : 'Starting\u2026';
+    // A share only: what crosses the wire is compressed, the sizes are not.
+    statusLine.textContent = share < 1 ? 'Loading\u2026 ' + Math.floor(share * 100) + ' %' : 'Starting\u2026';
   }
 
   function fileName(url) {
@@ -105,7 +104,7 @@
     if (/^Downloading data/.test(text || '')) return;
     if (!text) loadingDone = true;
     statusLine.className = '';
-    gameStatus(text);
+    gameStatus(text === 'Running...' ? 'Starting\u2026' : text);
   };
 
   // ---- Sound ------------------------------------------------------------------------------
