@@ -44,6 +44,10 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing a package needs root (the package itself was checked)"
   exit 77
 fi
+# One install at a time on this machine: other build folders run this test too, and one's
+# dpkg -r would take away what another has just installed.
+exec 9>/var/lock/zelk-drift-package-test.lock
+flock -w 600 9 || fail "another run of this test held the machine's package for 10 minutes"
 if dpkg-query -W -f='${Status}' zelk-drift 2>/dev/null | grep -q "ok installed"; then
   echo "SKIP: zelk-drift is already installed on this machine; not replacing it"
   exit 77

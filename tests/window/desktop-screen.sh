@@ -11,16 +11,6 @@ for tool in Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 mkdir -p "$work/data"
-# A display number nobody uses: no lock file here and no abstract socket of that name either
-# (X clients try the abstract one first, and it may be another machine's of the same network).
-RANDOM=$$ # forked copies of one shell would pick the same numbers
-free_display() {
-  local n
-  for _ in $(seq 50); do
-    n=$((200 + RANDOM % 600))
-    [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null || { echo "$n"; return; }
-  done
-}
 game_pid=
 xvfb=
 cleanup() {
@@ -30,26 +20,25 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
-for _ in 1 2 3; do
-  display=$(free_display)
-  Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 200); do
-    xprop -display ":$display" -root >/dev/null 2>&1 && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$xvfb" 2>/dev/null && break
-  xvfb=
+# The X server picks a display number no other server uses (its lock files and its sockets,
+# the abstract ones that other machines of this network may hold too) and writes it out.
+exec 3>"$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 400); do
+  [ -s "$work/displayfd" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.05
 done
-[ -n "$xvfb" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
-export DISPLAY=":$display"
+[ -s "$work/displayfd" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
+export DISPLAY=":$(head -1 "$work/displayfd")"
 openbox >"$work/openbox.log" 2>&1 &
 openbox=$!
 # The game must open its window under the window manager, not before it is up.
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 for _ in $(seq 400); do wm_up && break; sleep 0.05; done
-wm_up || { echo "FAIL: openbox did not start on $DISPLAY (running: $(kill -0 "$openbox" 2>&1 && echo yes)): $(cat "$work/openbox.log")"; exit 1; }
+wm_up || { echo "FAIL: openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
 # The inside's place and size, and the frame around it (left right top bottom).
