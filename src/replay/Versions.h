@@ -47,7 +47,7 @@ inline constexpr std::array formatVersions{
                  "tokens, events, CRC-32"},
     NamedVersion{2, "coded-frame-lengths",
                  "the frame-length tokens range-coded, so a window's uneven frame lengths cost a "
-                 "few bits a frame; claim flags gain room for more bits"},
+                 "few bits a frame"},
     NamedVersion{3, "step-placed-presses",
                  "each press and release says where among its frame's fixed steps it was taken "
                  "(0: the input phase, as every one of a format 2 replay was)"},
