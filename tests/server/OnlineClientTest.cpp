@@ -52,7 +52,9 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
     ASSERT_TRUE(online["dailyBoard"].is_object()) << online.dump();
     EXPECT_EQ(online["dailyBoard"]["seed"], 9);
     EXPECT_TRUE(online["dailyBoard"]["entries"].empty()) << online.dump();
-    // The first report, before any run, had no replay to send and was only logged.
+    // The first report, before any run, had no replay to send: nothing was sent, and that is
+    // no error.
+    EXPECT_TRUE(online["errors"].empty()) << online.dump();
     EXPECT_EQ(lines[2], nlohmann::json::array({"Reported score to leaderboardFalse",
                                                "Reported score to leaderboardTrue"}));
 
