@@ -18,14 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-struct MemoryStores {
-    platform::MemoryPlainStore plain;
-    platform::MemoryEncryptedStore encrypted;
-    void attach(GameContext& context) {
-        context.plainStore = &plain;
-        context.encryptedStore = &encrypted;
-    }
-};
+using platform::MemoryStores;
 
 const Settings& settings() {
     static const Settings loaded = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");

@@ -3,6 +3,7 @@
 // must not touch the disk. Their values are public so a caller can set up or inspect a save.
 
 #include "game/run/PreferenceStores.h"
+#include "game/scene/GameContext.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,16 @@ public:
     void Initialise(std::string_view, std::string_view) override { ++initialisations; }
 
     int initialisations = 0;
+};
+
+// Both stores as one launch part (sim/LaunchScene.h): attach() puts them in a context.
+struct MemoryStores {
+    MemoryPlainStore plain;
+    MemoryEncryptedStore encrypted;
+    void attach(GameContext& context) {
+        context.plainStore = &plain;
+        context.encryptedStore = &encrypted;
+    }
 };
 
 } // namespace zelk::platform
