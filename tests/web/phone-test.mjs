@@ -238,7 +238,9 @@ try {
     await p.page.mouse.click(fps.x, fps.y);
     await p.until('the 30 FPS setting', async () => JSON.parse(await p.dump('texts')).includes('30FPS'));
     const at30 = await rate();
-    if (at30 < 24 || at30 > 36) fail(`at 30 FPS the page drew ${at30.toFixed(1)} frames a second (at 60: ${at60.toFixed(1)})`);
+    // Above 36 it is not pacing at 30; below 24 it skips more than every other refresh (judged
+    // only when the machine drew the full 60 before: a busy one draws fewer of either).
+    if (at30 > 36 || (at60 >= 50 && at30 < 24)) fail(`at 30 FPS the page drew ${at30.toFixed(1)} frames a second (at 60: ${at60.toFixed(1)})`);
     console.log(`ok   the 30 FPS setting draws ${at30.toFixed(1)} frames a second (60 FPS: ${at60.toFixed(1)})`);
 
     // Share: no share sheet in headless Chromium, so the clipboard, and the note says so.
