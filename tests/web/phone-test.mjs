@@ -180,6 +180,7 @@ try {
     }
     // The vibration switch: off, and still off after a reload (the page's own key).
     await p.page.click('#vibration');
+    await p.page.evaluate(() => Module.zelkSaves.whenSaved()); // the choice has reached IndexedDB
     await p.page.reload({waitUntil: 'load'});
     await p.page.waitForFunction(() => window.Module && Module.zelkFrames > 30, {timeout: 60000});
     await p.page.waitForFunction(() => !document.getElementById('page-tools').hidden, {timeout: 10000});
