@@ -35,9 +35,11 @@ public:
     float upSeconds = tunedUpSeconds;
     float holdBackDistance = 0.0f;
     float raisedHeight = 0.0f; // renderer offset when up
-    // Through the tell the offset rises from the first to the second fraction of raisedHeight.
-    float tellRiseFrom = 0.06f;
-    float tellRiseTo = 0.7f;
+    // Through the tell the offset rises from the first to the second fraction of raisedHeight:
+    // the tips stand a third of the way out from the tell's first step, so the warning is
+    // seen at once, and rise on to warn that the stand is coming.
+    float tellRiseFrom = 0.33f;
+    float tellRiseTo = 0.75f;
     const engine::GameObject* cube = nullptr; // found by its tag at the first lay when unset
     engine::BoxCollider* hazard = nullptr;
     engine::MeshRenderer* spikes = nullptr;
