@@ -60,6 +60,9 @@ TEST(ServerSettings, BadOptionsAndSettingsNameTheProblem) {
         {{"--config", file("[tls]\ncertificate = \"c.pem\"\n")}, "both a certificate"},
         {{"--config", file("[server]\nlisten = \"h:1\"\ncolour = 1\n")}, "server.colour"},
         {{"--config", file("[server\n")}, ".toml:1:"},
+        {{"--config", file("[server]\npage_origins = [\"https://a.example\\r\\nX: y\"]\n")},
+         "server.page_origins: 'https://a.example"},
+        {{"--config", file("[server]\npage_origins = \"*\"\n")}, "expected a list of origins"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("case " + std::to_string(&c - &*std::begin(cases)));

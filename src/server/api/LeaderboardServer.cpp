@@ -69,6 +69,7 @@ json entryJson(const BoardEntry& e) {
                 {"level", e.level},
                 {"gameSeconds", static_cast<double>(e.gameMillis) / 1000.0},
                 {"verified", true},
+                {"replayId", e.scoreId}, // GET /v1/replays/ID: the run behind the entry
                 {"simulationVersion", e.simulationVersion},
                 // verified by an older simulation: it stands, but is not comparable at a glance
                 {"olderVersion", e.simulationVersion != replay::simulationVersion}};
@@ -151,6 +152,7 @@ LeaderboardServer::LeaderboardServer(const ServerSettings& settings, const Setti
          &LeaderboardServer::readAllTimeStanding},
         {"GET", std::regex(R"(/v1/leaderboards/daily/(\d{1,20})/players/(\d{1,18}))"),
          &LeaderboardServer::readDailyStanding},
+        {"GET", std::regex(R"(/v1/replays/(\d{1,18}))"), &LeaderboardServer::readReplay},
     };
     const unsigned threads =
         settings_.httpThreads != 0 ? settings_.httpThreads : std::max(8u, 2 * verifiers_.workers());
@@ -188,6 +190,9 @@ void LeaderboardServer::handle(HttpRequest& request, HttpResponse& response) {
                     continue;
                 }
                 request.matches.assign(match.begin(), match.end());
+                if (request.method == "GET") {
+                    allowPage(request, response);
+                }
                 (this->*route.endpoint)(request, response);
                 return;
             }
@@ -499,6 +504,43 @@ void LeaderboardServer::readTop(const HttpRequest& request, HttpResponse& respon
     body["entries"] = std::move(entries);
     body["players"] = store_.playersOn(board);
     reply(response, 200, body);
+}
+
+void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& response) const {
+    const std::string origin = request.header("origin");
+    const auto& allowed = settings_.pageOrigins;
+    if (std::find(allowed.begin(), allowed.end(), "*") != allowed.end()) {
+        response.setHeader("Access-Control-Allow-Origin", "*");
+    } else if (!origin.empty() &&
+               std::find(allowed.begin(), allowed.end(), origin) != allowed.end()) {
+        response.setHeader("Access-Control-Allow-Origin", origin);
+        response.setHeader("Vary", "Origin");
+    }
+    if (!allowed.empty()) {
+        response.setHeader("Access-Control-Expose-Headers", "ETag");
+    }
+}
+
+void LeaderboardServer::readReplay(HttpRequest& request, HttpResponse& response) {
+    limitRate("replays:" + clientAddress(request), settings_.limits.replayReadsPerMinutePerAddress);
+    const std::int64_t id = wholeNumber(request.matches[1], "the replay");
+    const auto stored = store_.replayOf(id);
+    if (!stored) {
+        throw RequestError(404, "no-replay", "no shown run has that id");
+    }
+    // A stored run never changes: its bytes can be kept for ever, and checked by their digest.
+    const std::string etag = "\"" + stored->digest + "\"";
+    response.setHeader("ETag", etag);
+    response.setHeader("Cache-Control", "public, max-age=31536000, immutable");
+    const std::string asked = request.header("if-none-match");
+    if (asked == "*" || asked.find(etag) != std::string::npos) { // a list may name several
+        response.status = 304;
+        response.body.clear();
+        return;
+    }
+    response.status = 200;
+    response.contentType = "application/octet-stream";
+    response.body = stored->replay;
 }
 
 void LeaderboardServer::readStanding(const HttpRequest& request, HttpResponse& response,

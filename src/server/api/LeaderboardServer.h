@@ -65,6 +65,8 @@ private:
     void readDailyStanding(HttpRequest& request, HttpResponse& response);
     void readTop(const HttpRequest& request, HttpResponse& response, bool daily);
     void readStanding(const HttpRequest& request, HttpResponse& response, bool daily);
+    void readReplay(HttpRequest& request, HttpResponse& response);
+    void allowPage(const HttpRequest& request, HttpResponse& response) const;
 
     ServerSettings settings_;
     std::vector<std::string> achievementIds_;

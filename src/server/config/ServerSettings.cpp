@@ -1,6 +1,8 @@
 #include "server/config/ServerSettings.h"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -34,9 +36,10 @@ void checkSettings(const ServerSettings& settings) {
     }
     if (limits.maxReplayGameSeconds < 1 || limits.clockSkewSeconds < 1 ||
         limits.writesPerMinutePerPlayer < 1 || limits.writesPerMinutePerAddress < 1 ||
-        limits.maxTop < 1 || limits.maxNeighbours < 0 || limits.verifyQueuePerWorker < 1 ||
-        limits.headerSeconds < 1 || limits.bodySeconds < 1 || limits.idleSeconds < 1 ||
-        limits.databaseMilliseconds < 1 || limits.verifySeconds < 1) {
+        limits.replayReadsPerMinutePerAddress < 1 || limits.maxTop < 1 ||
+        limits.maxNeighbours < 0 || limits.verifyQueuePerWorker < 1 || limits.headerSeconds < 1 ||
+        limits.bodySeconds < 1 || limits.idleSeconds < 1 || limits.databaseMilliseconds < 1 ||
+        limits.verifySeconds < 1) {
         fail("limits: every limit must be at least 1 (max_neighbours at least 0)");
     }
     if (settings.workers > 1024 || settings.httpThreads > 4096) {
@@ -51,6 +54,40 @@ void checkSettings(const ServerSettings& settings) {
         if (ec) {
             fail("server.trusted_proxies: '" + proxy + "' is not an IP address");
         }
+    }
+    for (const std::string& origin : settings.pageOrigins) {
+        // Sent back in a header: a scheme and a host, nothing that could end a header line.
+        const bool plain = std::all_of(origin.begin(), origin.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '/' ||
+                   c == '.' || c == '-' || c == '[' || c == ']';
+        });
+        const bool scheme = origin.rfind("http://", 0) == 0 || origin.rfind("https://", 0) == 0;
+        if (origin != "*" && (!plain || !scheme || origin.back() == '/')) {
+            fail("server.page_origins: '" + origin +
+                 "' is not an origin like https://play.example.com (or *)");
+        }
+    }
+}
+
+void readStrings(const toml::table& table, std::string_view key, const std::string& name,
+                 const char* what, std::vector<std::string>& into,
+                 const std::filesystem::path& source) {
+    const toml::node* node = table.get(key);
+    if (!node) {
+        return;
+    }
+    const toml::array* list = node->as_array();
+    const auto wrong = [&] {
+        fail(source.string() + ": " + name + ": expected a list of " + what);
+    };
+    if (!list) {
+        wrong();
+    }
+    for (const toml::node& item : *list) {
+        if (!item.is_string()) {
+            wrong();
+        }
+        into.push_back(*item.value<std::string>());
     }
 }
 
@@ -153,7 +190,7 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
         rejectUnknownKeys(*server, "server",
                           {"listen", "database", "read_database", "workers", "http_threads",
                            "game_settings", "listen_backlog", "max_connections", "drain_seconds",
-                           "trusted_proxies"},
+                           "trusted_proxies", "page_origins"},
                           source);
         std::string listen;
         readString(*server, "listen", "server.listen", listen, source);
@@ -175,19 +212,10 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
                     source);
         readInteger(*server, "drain_seconds", "server.drain_seconds", settings.drainSeconds,
                     source);
-        if (const toml::node* proxies = server->get("trusted_proxies")) {
-            const toml::array* list = proxies->as_array();
-            if (!list) {
-                fail(source.string() + ": server.trusted_proxies: expected a list of addresses");
-            }
-            for (const toml::node& item : *list) {
-                if (!item.is_string()) {
-                    fail(source.string() +
-                         ": server.trusted_proxies: expected a list of addresses");
-                }
-                settings.trustedProxies.push_back(*item.value<std::string>());
-            }
-        }
+        readStrings(*server, "trusted_proxies", "server.trusted_proxies", "addresses",
+                    settings.trustedProxies, source);
+        readStrings(*server, "page_origins", "server.page_origins", "origins", settings.pageOrigins,
+                    source);
     }
     if (const toml::table* tls = section(root, "tls", source)) {
         rejectUnknownKeys(*tls, "tls", {"certificate", "private_key"}, source);
@@ -199,9 +227,9 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
         rejectUnknownKeys(*limits, "limits",
                           {"max_body_bytes", "max_replay_game_seconds", "clock_skew_seconds",
                            "writes_per_minute_per_player", "writes_per_minute_per_address",
-                           "max_top", "max_neighbours", "verify_queue_per_worker", "header_seconds",
-                           "body_seconds", "idle_seconds", "database_milliseconds",
-                           "verify_seconds"},
+                           "replay_reads_per_minute_per_address", "max_top", "max_neighbours",
+                           "verify_queue_per_worker", "header_seconds", "body_seconds",
+                           "idle_seconds", "database_milliseconds", "verify_seconds"},
                           source);
         readInteger(*limits, "max_body_bytes", "limits.max_body_bytes", l.maxBodyBytes, source);
         readInteger(*limits, "max_replay_game_seconds", "limits.max_replay_game_seconds",
@@ -212,6 +240,9 @@ ServerSettings parseServerSettings(std::string_view text, const std::filesystem:
                     l.writesPerMinutePerPlayer, source);
         readInteger(*limits, "writes_per_minute_per_address",
                     "limits.writes_per_minute_per_address", l.writesPerMinutePerAddress, source);
+        readInteger(*limits, "replay_reads_per_minute_per_address",
+                    "limits.replay_reads_per_minute_per_address", l.replayReadsPerMinutePerAddress,
+                    source);
         readInteger(*limits, "max_top", "limits.max_top", l.maxTop, source);
         readInteger(*limits, "max_neighbours", "limits.max_neighbours", l.maxNeighbours, source);
         readInteger(*limits, "verify_queue_per_worker", "limits.verify_queue_per_worker",

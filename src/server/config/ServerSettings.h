@@ -25,9 +25,10 @@ struct Limits {
     std::int64_t clockSkewSeconds = 300;      // a signed request older or newer than this is stale
     int writesPerMinutePerPlayer = 30;
     int writesPerMinutePerAddress = 120;
-    int maxTop = 100;             // the most entries one board read returns
-    int maxNeighbours = 10;       // above and below one player
-    int verifyQueuePerWorker = 4; // submissions waiting per verifier before 503
+    int replayReadsPerMinutePerAddress = 600; // replay downloads: a page of ghosts is ten
+    int maxTop = 100;                         // the most entries one board read returns
+    int maxNeighbours = 10;                   // above and below one player
+    int verifyQueuePerWorker = 4;             // submissions waiting per verifier before 503
     // Deadlines: a request's headers (from the connection's first wait), its whole body, a
     // kept-alive connection's wait for its next request, one database statement, one replay's
     // re-simulation.
@@ -51,6 +52,9 @@ struct ServerSettings {
     // Peers whose X-Forwarded-For names the client (a load balancer); from anyone else the
     // header is ignored.
     std::vector<std::string> trustedProxies;
+    // Origins of the pages (the browser build) allowed to read the boards and replays, as
+    // "https://host[:port]"; "*" allows any page. Empty: none.
+    std::vector<std::string> pageOrigins;
     std::filesystem::path gameSettings;   // the game's settings (its identifiers); empty: default
     std::filesystem::path tlsCertificate; // both set: HTTPS
     std::filesystem::path tlsPrivateKey;

@@ -439,6 +439,19 @@ std::vector<StoredRun> ScoreStore::storedRuns(std::int64_t playerId, std::int64_
     });
 }
 
+std::optional<ReplayBytes> ScoreStore::replayOf(std::int64_t scoreId) {
+    return reads_.run([&](Connection& c) -> std::optional<ReplayBytes> {
+        Rows rows = c.exec("SELECT s.replay, encode(sha256(s.replay), 'hex') FROM scores s JOIN "
+                           "players p ON p.id = s.player_id WHERE s.id = $1 AND "
+                           "p.hidden_reason IS NULL",
+                           {Param(scoreId)});
+        if (rows.count() == 0) {
+            return std::nullopt;
+        }
+        return ReplayBytes{unhex(rows.text(0, 0)), rows.text(0, 1)};
+    });
+}
+
 std::vector<BoardEntry> ScoreStore::top(const Board& board, int count) {
     return reads_.run([&](Connection& connection) -> std::vector<BoardEntry> {
         Connection* c = &connection;

@@ -87,6 +87,12 @@ struct StoredRun {
     std::string replay;
 };
 
+// A stored run's replay as it was verified, and a digest of its bytes (lowercase hex).
+struct ReplayBytes {
+    std::string replay;
+    std::string digest;
+};
+
 // What a player's verified runs have earned: their best score and the coins of all their runs.
 struct Progress {
     std::int32_t bestScore = 0;
@@ -153,6 +159,9 @@ public:
     std::vector<FlaggedRun> flaggedRuns(int limit);
     // Stored runs, of one player (0: every player), in the order they came.
     std::vector<StoredRun> storedRuns(std::int64_t playerId, std::int64_t afterScoreId, int limit);
+
+    // The bytes of stored run `scoreId`, unless there is none or its player is hidden.
+    std::optional<ReplayBytes> replayOf(std::int64_t scoreId);
 
     std::vector<BoardEntry> top(const Board& board, int count);
     std::int64_t playersOn(const Board& board);
