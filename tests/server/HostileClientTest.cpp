@@ -4,7 +4,9 @@
 #include "server/RawConnection.h"
 #include "server/ServerFixture.h"
 
+#include <algorithm>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace zelk::testing {
@@ -29,9 +31,16 @@ TEST_F(HostileClients, SlowAndIdleConnectionsBlockNobodyAndAreClosedAtTheDeadlin
     settings.limits.headerSeconds = 1;
     startServer(settings);
 
-    // Many more than the server has threads: idle ones, and ones stuck in their headers.
+    // Many more than the server has threads: idle ones, and ones stuck in their headers. The
+    // server runs in this process, so each costs two descriptors here.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+    const int idleCount = static_cast<int>(std::min<rlim_t>(1000, (files.rlim_cur - 300) / 2));
     std::vector<RawConnection> idle;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < idleCount; ++i) {
         idle.emplace_back(port);
         ASSERT_TRUE(idle.back().connected());
     }
