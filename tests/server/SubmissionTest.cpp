@@ -87,6 +87,8 @@ TEST_F(Submissions, ReplaysThatDoNotVerifyAreRefusedWithAReason) {
     replay::Replay cut = decoded;
     cut.frameMicros.resize(cut.frameMicros.size() / 2);
     cut.claimed = {};
+    replay::Replay stoppedClock = decoded; // a clock so far on that its steps add nothing
+    stoppedClock.clocks.time = stoppedClock.clocks.fixedTime = 1e15;
     replay::Replay tooLong = decoded;
     tooLong.frameMicros.insert(tooLong.frameMicros.end(), 60 * 30, 33'333);
 
@@ -103,6 +105,7 @@ TEST_F(Submissions, ReplaysThatDoNotVerifyAreRefusedWithAReason) {
         {"one byte changed", flipped, "bad-replay"},
         {"a claim it does not reproduce", bytes(inflated), "not-verified"},
         {"another simulation version", bytes(otherVersion), "simulation-version"},
+        {"start clocks no launch reaches", bytes(stoppedClock), "bad-replay"},
         {"a run that has not ended", bytes(cut), "unfinished"},
         {"longer than the cap", bytes(tooLong), "too-long"},
     };
