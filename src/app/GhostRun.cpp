@@ -61,6 +61,11 @@ void GhostRun::choose(engine::World& world) {
     }
 }
 
+void GhostRun::race(replay::Replay recorded) {
+    given_ = std::move(recorded);
+    sceneLoads_ = -1;
+}
+
 void GhostRun::follow(engine::World& world) {
     if (world.sceneLoads() != sceneLoads_) {
         sceneLoads_ = world.sceneLoads();

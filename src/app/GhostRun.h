@@ -27,6 +27,9 @@ public:
              std::optional<replay::Replay> given);
     ~GhostRun() override;
 
+    // Races `recorded` from now on, on its own track (chosen again at once).
+    void race(replay::Replay recorded);
+
     void follow(engine::World& world) override;
     bool pose(engine::Vec3& position) const override;
 

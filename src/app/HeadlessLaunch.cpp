@@ -6,6 +6,8 @@
 #include "app/Launches.h"
 #include "sim/LaunchScene.h"
 #if ZELK_HAS_ONLINE
+#include "app/GhostDownloads.h"
+#include "app/GhostFetch.h"
 #include "app/OnlineLaunch.h"
 #endif
 #include "app/ReplayCommands.h"
@@ -66,6 +68,12 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
     GhostRun ghost(launch.settings, &scene.daily, parts.replays.dailyPath(),
                    launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
     addGhostCommands(console, ghost);
+#if ZELK_HAS_ONLINE
+    GhostDownloads downloads(launch.settings, parts.replays);
+    if (online) {
+        addGhostFetchCommands(console, *online, downloads, ghost);
+    }
+#endif
 
     return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }

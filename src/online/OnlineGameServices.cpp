@@ -274,6 +274,25 @@ void OnlineGameServices::reportProgress(std::string_view achievementId, double p
     });
 }
 
+void OnlineGameServices::fetchBoardRun(
+    std::optional<std::uint64_t> seed, int rank,
+    std::function<void(std::optional<BoardRun>, std::string error)> done) {
+    enqueue([this, seed, rank, done = std::move(done)] {
+        std::string error;
+        std::optional<BoardRun> run;
+        const auto board = connection_.fetchBoard(seed, rank, 0, error);
+        if (board && static_cast<int>(board->top.size()) < rank) {
+            error = "the board has no rank " + std::to_string(rank);
+        } else if (board) {
+            const BoardRow& entry = board->top[static_cast<std::size_t>(rank - 1)];
+            if (auto bytes = connection_.fetchReplay(entry.replayId, error)) {
+                run = BoardRun{entry, std::move(*bytes)};
+            }
+        }
+        onMain([run = std::move(run), error, done] { done(run, error); });
+    });
+}
+
 void OnlineGameServices::fetchBoards(std::function<void()> then) {
     const std::int64_t player = identity_.playerId();
     const auto daily = dailySeedNow();

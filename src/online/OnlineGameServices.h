@@ -79,6 +79,20 @@ public:
     int submissions() const { return submissions_; }
     const std::vector<std::string>& screensOpened() const { return screens_; }
 
+    // The run at `rank` of a board (all time, or of `seed`) as the server stored it, for a ghost;
+    // `done` gets it on the main thread. The bytes are not checked here: see GhostDownloads.
+    struct BoardRun {
+        BoardRow entry;
+        std::vector<std::uint8_t> replay;
+    };
+    void fetchBoardRun(std::optional<std::uint64_t> seed, int rank,
+                       std::function<void(std::optional<BoardRun>, std::string error)> done);
+    std::optional<std::uint64_t> dailySeedNow() const {
+        return dailySeed_     ? dailySeed_
+               : dailySource_ ? std::optional(dailySource_())
+                              : std::nullopt;
+    }
+
 private:
     using Job = std::function<void()>;
     void enqueue(Job job);
@@ -108,11 +122,6 @@ private:
     ServerConnection connection_;
     std::optional<std::uint64_t> dailySeed_;
     std::function<std::uint64_t()> dailySource_;
-    std::optional<std::uint64_t> dailySeedNow() const {
-        return dailySeed_     ? dailySeed_
-               : dailySource_ ? std::optional(dailySource_())
-                              : std::nullopt;
-    }
     std::vector<std::uint8_t> lastDailyAccepted_; // worker thread only
     std::int64_t registeredId_ = 0;               // worker thread only: the id the server last gave
 

@@ -30,6 +30,7 @@ BoardRow rowOf(const json& entry) {
     row.displayName = entry.value("displayName", std::string());
     row.score = entry.value("score", std::int64_t{0});
     row.verified = entry.value("verified", false);
+    row.replayId = entry.value("replayId", std::int64_t{0});
     return row;
 }
 
@@ -169,6 +170,16 @@ std::optional<BoardView> ServerConnection::fetchBoard(std::optional<std::uint64_
         error = "the server's board is not readable";
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<std::uint8_t>> ServerConnection::fetchReplay(std::int64_t replayId,
+                                                                       std::string& error) {
+    const auto got = client_->Get("/v1/replays/" + std::to_string(replayId));
+    if (!got || got->status != 200) {
+        error = refusal(got);
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(got->body.begin(), got->body.end());
 }
 
 std::optional<BoardView> ServerConnection::readBoard(std::optional<std::uint64_t> seed, int count,

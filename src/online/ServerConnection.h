@@ -25,6 +25,7 @@ struct BoardRow {
     std::string displayName;
     std::int64_t score = 0;
     bool verified = false;
+    std::int64_t replayId = 0; // the verified run behind the entry (fetchReplay)
 };
 
 struct BoardView {
@@ -59,6 +60,9 @@ public:
     // The top `count` of a board (all time, or of `seed`), and `playerId`'s place on it.
     std::optional<BoardView> fetchBoard(std::optional<std::uint64_t> seed, int count,
                                         std::int64_t playerId, std::string& error);
+
+    // The bytes of the stored run `replayId`, as the server verified them.
+    std::optional<std::vector<std::uint8_t>> fetchReplay(std::int64_t replayId, std::string& error);
 
     // The achievement identifiers `playerId` has unlocked.
     std::optional<std::vector<std::string>> fetchAchievements(std::int64_t playerId,

@@ -37,9 +37,12 @@ public:
     std::filesystem::path lastPath() const { return folder_ / lastName; }
     std::filesystem::path dailyPath() const { return folder_ / dailyName; }
     std::optional<std::int32_t> bestScore() const { return bestScore_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Replaces `path` whole, as above; a failure is logged and leaves the old file.
+    bool replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 private:
-    bool replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
     // The kept replay's claimed result and seed, or nothing. A damaged one is set aside; one of
     // another format or simulation version is kept where it is, and logged as such.
     std::optional<replay::ReplaySummary> readKept(const std::filesystem::path& path,
