@@ -52,35 +52,32 @@ inline int runAsDatabaseUser(std::vector<std::string> argv, const std::filesyste
 class PostgresInstance {
 public:
     PostgresInstance() {
+        prepareFolder();
         const std::filesystem::path bin = ZELK_PG_BINDIR;
-        folder_ = scratch_.path() / "pg";
-        std::filesystem::create_directory(folder_);
-        log_ = scratch_.path() / "setup.log";
-        if (geteuid() == 0) {
-            // The database user must reach and own its folder.
-            chmod(scratch_.path().c_str(), 0711);
-            if (chown(folder_.c_str(), 65534, 65534) != 0) {
-                throw std::runtime_error("cannot hand the database folder to user 65534");
-            }
-            const int fd = open(log_.c_str(), O_WRONLY | O_CREAT, 0666);
-            close(fd);
-            chmod(log_.c_str(), 0666);
-        }
-        const std::string data = (folder_ / "data").string();
-        if (runAsDatabaseUser({(bin / "initdb").string(), "-D", data, "-U", "zelk", "--auth=trust",
-                               "--no-sync", "-E", "UTF8", "--no-locale"},
+        if (runAsDatabaseUser({(bin / "initdb").string(), "-D", (folder_ / "data").string(), "-U",
+                               "zelk", "--auth=trust", "--no-sync", "-E", "UTF8", "--no-locale"},
                               log_) != 0) {
             throw std::runtime_error("initdb failed (is PostgreSQL installed, and setpriv?):\n" +
                                      readFile(log_));
         }
-        if (runAsDatabaseUser({(bin / "pg_ctl").string(), "-D", data, "-w", "-t", "60", "-l",
-                               (folder_ / "server.log").string(), "-o",
-                               "-k " + folder_.string() + " -c listen_addresses=''", "start"},
+        start();
+    }
+
+    // A streaming replica of `primary`: a base backup of it, started as a standby that follows
+    // its write-ahead log (hot standby: it answers reads).
+    struct ReplicaOf {
+        const PostgresInstance& primary;
+    };
+    explicit PostgresInstance(ReplicaOf of) {
+        prepareFolder();
+        const std::filesystem::path bin = ZELK_PG_BINDIR;
+        if (runAsDatabaseUser({(bin / "pg_basebackup").string(), "-h", of.primary.folder_.string(),
+                               "-U", "zelk", "-D", (folder_ / "data").string(), "-R", "-X",
+                               "stream", "--no-sync"},
                               log_) != 0) {
-            throw std::runtime_error("PostgreSQL did not start:\n" + readFile(log_) +
-                                     readFile(folder_ / "server.log"));
+            throw std::runtime_error("pg_basebackup failed:\n" + readFile(log_));
         }
-        running_ = true;
+        start();
     }
     PostgresInstance(const PostgresInstance&) = delete;
     PostgresInstance& operator=(const PostgresInstance&) = delete;
@@ -97,12 +94,7 @@ public:
         const std::string data = (folder_ / "data").string();
         runAsDatabaseUser({(bin / "pg_ctl").string(), "-D", data, "-w", "-m", "immediate", "stop"},
                           log_);
-        if (runAsDatabaseUser({(bin / "pg_ctl").string(), "-D", data, "-w", "-t", "60", "-l",
-                               (folder_ / "server.log").string(), "-o",
-                               "-k " + folder_.string() + " -c listen_addresses=''", "start"},
-                              log_) != 0) {
-            throw std::runtime_error("PostgreSQL did not start again:\n" + readFile(log_));
-        }
+        start();
     }
 
     // Freezes the database as a hung host would (SIGSTOP to the postmaster and every backend it
@@ -138,6 +130,33 @@ public:
     }
 
 private:
+    void prepareFolder() {
+        folder_ = scratch_.path() / "pg";
+        std::filesystem::create_directory(folder_);
+        log_ = scratch_.path() / "setup.log";
+        if (geteuid() == 0) {
+            // The database user must reach and own its folder.
+            chmod(scratch_.path().c_str(), 0711);
+            if (chown(folder_.c_str(), 65534, 65534) != 0) {
+                throw std::runtime_error("cannot hand the database folder to user 65534");
+            }
+            const int fd = open(log_.c_str(), O_WRONLY | O_CREAT, 0666);
+            close(fd);
+            chmod(log_.c_str(), 0666);
+        }
+    }
+    void start() {
+        const std::filesystem::path bin = ZELK_PG_BINDIR;
+        if (runAsDatabaseUser({(bin / "pg_ctl").string(), "-D", (folder_ / "data").string(), "-w",
+                               "-t", "60", "-l", (folder_ / "server.log").string(), "-o",
+                               "-k " + folder_.string() + " -c listen_addresses=''", "start"},
+                              log_) != 0) {
+            throw std::runtime_error("PostgreSQL did not start:\n" + readFile(log_) +
+                                     readFile(folder_ / "server.log"));
+        }
+        running_ = true;
+    }
+
     TempDir scratch_;
     std::filesystem::path folder_;
     std::filesystem::path log_;

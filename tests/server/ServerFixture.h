@@ -64,7 +64,8 @@ protected:
             server::migrate(*connection);
         }
         // Board reads through a pool of their own, as with a replica.
-        reads = std::make_unique<server::Database>(settings.database, 4, timeouts);
+        reads = std::make_unique<server::Database>(
+            settings.readDatabase.empty() ? settings.database : settings.readDatabase, 4, timeouts);
         store = std::make_unique<server::ScoreStore>(*database, *reads);
         const Settings game = SettingsLoader::load(ZELK_SOURCE_DIR "/config/zelk-drift.toml");
         verifiers = std::make_unique<server::VerifierPool>(game, settings.workers, 4);

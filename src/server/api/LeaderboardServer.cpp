@@ -522,7 +522,12 @@ void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& resp
 }
 
 void LeaderboardServer::readReplay(HttpRequest& request, HttpResponse& response) {
-    limitRate("replays:" + clientAddress(request), settings_.limits.replayReadsPerMinutePerAddress);
+    try {
+        limitRate("replays:" + clientAddress(request),
+                  settings_.limits.replayReadsPerMinutePerAddress);
+    } catch (const DatabaseError&) {
+        // The counts are on the primary; while it is down a replica still serves the runs.
+    }
     const std::int64_t id = wholeNumber(request.matches[1], "the replay");
     const auto stored = store_.replayOf(id);
     if (!stored) {
