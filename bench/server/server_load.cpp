@@ -2,7 +2,8 @@
 // server in this process, C clients each registering, submitting S replays and reading the
 // boards between them. Prints one JSON line: verified submissions per second (and per verifier
 // core), the 50th and 99th percentile latencies of writes and reads, the CPU cost of verifying
-// the longest replay, and (with --rows N) board read latencies on a board of N generated players.
+// the longest replay, and (with --rows N) board read and replay download latencies on a board of
+// N generated players, each stored with the longest replay's bytes (a top run's size).
 //
 //   server_load [--clients 20] [--submissions 10] [--workers 2] [--rows 0] [--long-seconds 300]
 
@@ -100,7 +101,7 @@ Options parse(int argc, char** argv) {
 }
 
 // N generated players with scores on the all-time board, inserted by the database itself.
-void generateBoard(server::Database& database, int rows) {
+void generateBoard(server::Database& database, int rows, const std::vector<std::uint8_t>& replay) {
     auto c = database.borrow();
     c->exec("INSERT INTO players (display_name, public_key) SELECT 'gen' || g, "
             "decode(lpad(to_hex(g), 64, '0'), 'hex') FROM generate_series(1, $1) g",
@@ -111,10 +112,11 @@ void generateBoard(server::Database& database, int rows) {
             // each of the lowest scores at a million players), the rest about 2,000.
             "CASE WHEN random() < 0.9 THEN floor(-ln(1 - random()) * 45) "
             "ELSE floor(-ln(1 - random()) * 2000) END::int, 0, 0, "
-            "60000, '\\x00' FROM players WHERE display_name LIKE 'gen%'");
+            "60000, $1 FROM players WHERE display_name LIKE 'gen%'",
+            {server::Param::bytes(std::string(replay.begin(), replay.end()))});
     c->exec("INSERT INTO best_scores (kind, seed, player_id, score, level, game_millis, score_id) "
-            "SELECT 0, 0, player_id, score, level, game_millis, id FROM scores "
-            "WHERE replay = '\\x00'");
+            "SELECT 0, 0, s.player_id, s.score, s.level, s.game_millis, s.id FROM scores s "
+            "JOIN players p ON p.id = s.player_id WHERE p.display_name LIKE 'gen%'");
     c->exec("INSERT INTO board_counts (kind, seed, score, players) SELECT 0, 0, score, count(*) "
             "FROM best_scores WHERE kind = 0 GROUP BY score ON CONFLICT (kind, seed, score) DO "
             "UPDATE SET players = board_counts.players + EXCLUDED.players");
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     settings.database = postgres.conninfo();
     settings.limits.writesPerMinutePerPlayer = 1'000'000;
     settings.limits.writesPerMinutePerAddress = 1'000'000;
+    settings.limits.replayReadsPerMinutePerAddress = 1'000'000;
     settings.limits.verifyQueuePerWorker = options.clients;
     server::Database database(settings.database, settings.httpThreads + 2);
     {
@@ -277,10 +280,14 @@ int main(int argc, char** argv) {
             server::Database generator(settings.database, 1,
                                        {std::chrono::milliseconds(2000), std::chrono::minutes(30),
                                         std::chrono::minutes(30)});
-            generateBoard(generator, options.rows);
+            generateBoard(generator, options.rows, longRun);
         }
         httplib::Client http("127.0.0.1", port);
-        std::vector<double> top, rank;
+        std::vector<double> top, rank, download;
+        const std::int64_t firstId =
+            database.borrow()->exec("SELECT min(id) FROM scores").integer(0, 0);
+        const std::int64_t stored =
+            database.borrow()->exec("SELECT count(*) FROM scores").integer(0, 0);
         for (int i = 0; i < options.reads; ++i) {
             const auto t0 = Clock::now();
             const auto a = http.Get("/v1/leaderboards/alltime?top=10");
@@ -291,11 +298,39 @@ int main(int argc, char** argv) {
             const auto b = http.Get("/v1/leaderboards/alltime/players/" + std::to_string(player) +
                                     "?neighbours=2");
             rank.push_back(millisSince(t1));
-            if (!a || a->status != 200 || !b || b->status != 200) {
+            // Stored runs spread over the whole table, each once: no cache helps.
+            const std::int64_t id = firstId + (static_cast<std::int64_t>(i) * 7919) % stored;
+            const auto t2 = Clock::now();
+            const auto d = http.Get("/v1/replays/" + std::to_string(id));
+            download.push_back(millisSince(t2));
+            if (!a || a->status != 200 || !b || b->status != 200 || !d || d->status != 200) {
                 ++failed;
             }
         }
+        // What a client downloads to race the top 10: the board, then each entry's run.
+        std::size_t ghostBytes = 0;
+        const auto board = http.Get("/v1/leaderboards/alltime?top=10");
+        if (board && board->status == 200) {
+            ghostBytes += board->body.size();
+            const nlohmann::json entries = nlohmann::json::parse(board->body)["entries"];
+            for (const auto& entry : entries) {
+                const auto run = http.Get("/v1/replays/" +
+                                          std::to_string(entry["replayId"].get<std::int64_t>()));
+                if (!run || run->status != 200) {
+                    ++failed;
+                    continue;
+                }
+                ghostBytes += run->body.size();
+            }
+        } else {
+            ++failed;
+        }
         report["failures"] = failed;
+        report["replays"] = {
+            {"stored", stored},
+            {"downloadMillis",
+             {{"p50", percentile(download, 0.5)}, {"p99", percentile(download, 0.99)}}},
+            {"topTenGhostBytes", ghostBytes}};
         report["millionBoard"] = {
             {"players", store.playersOn(server::Board::allTime())},
             {"largestTie", database.borrow()
