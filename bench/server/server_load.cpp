@@ -59,7 +59,8 @@ std::vector<unsigned char> record(const std::string& script, std::uint64_t seed)
     if (ran.exitCode != 0) {
         throw std::runtime_error("recording a run failed: " + ran.err);
     }
-    return zelk::testing::readBytes(file);
+    // The built-in player's runs stand for players' here: without the mark the server refuses.
+    return zelk::testing::unmarked(zelk::testing::readBytes(file));
 }
 
 class FixedClock : public server::Clock {

@@ -60,7 +60,7 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
 #else
     dumps::addAroundCommands(console, scripted, console::Console::JsonSource{});
 #endif
-    autoplay::Autoplay autoplay(world);
+    autoplay::Autoplay autoplay(world, &scene.recorder);
     console::addRunCommands(console);
     autoplay::addAutoplayCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);

@@ -54,7 +54,8 @@ int runReplayHeadless(const AppOptions& options, const Settings& settings, AppIo
                                  {"seed", outcome.seed},
                                  {"recordedSeconds",
                                   static_cast<double>(outcome.recordedMicros) / 1e6},
-                                 {"finished", found.finished}}
+                                 {"finished", found.finished},
+                                 {"builtInPlayer", outcome.builtInPlayer}}
                       .dump()
                << '\n';
         return exit_code::success;

@@ -137,7 +137,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     FrameDriver& shown = options.script ? static_cast<FrameDriver&>(*windowDriver) : paced;
     checks::InvariantFrameDriver driver(shown, checks.checker);
     console::Console console(world, scene.context, driver, io.out);
-    autoplay::Autoplay autoplay(world);
+    autoplay::Autoplay autoplay(world, &scene.recorder);
     console::addRunCommands(console);
     autoplay::addAutoplayCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);

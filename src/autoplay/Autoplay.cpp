@@ -9,6 +9,7 @@
 #include "game/run/PlayerController.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PlatformPooler.h"
+#include "replay/RunRecorder.h"
 
 #include <cmath>
 
@@ -140,7 +141,8 @@ const SpikeCycle* spikeCycleOf(const engine::GameObject& copy) {
 
 } // namespace
 
-Autoplay::Autoplay(engine::World& world) : world_(world), sceneLoads_(world.sceneLoads()) {}
+Autoplay::Autoplay(engine::World& world, replay::RunRecorder* recorder)
+    : world_(world), recorder_(recorder), sceneLoads_(world.sceneLoads()) {}
 
 void Autoplay::forgetRun() {
     turnedAt_ = nullptr;
@@ -159,6 +161,9 @@ void Autoplay::press(Hold why) {
     if (world_.ui().pressHoldControl(console::holdPointer)) {
         hold_ = why;
         heldSeconds_ = 0;
+        if (recorder_) {
+            recorder_->builtInPlayerPressed();
+        }
         stats_.taps += why == Hold::Tap;
     }
 }

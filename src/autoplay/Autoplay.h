@@ -18,12 +18,16 @@ namespace zelk {
 class PlayerController;
 class PlatformManager;
 } // namespace zelk
+namespace zelk::replay {
+class RunRecorder;
+}
 
 namespace zelk::autoplay {
 
 class Autoplay {
 public:
-    explicit Autoplay(engine::World& world);
+    // `recorder`, when given, marks each run this player presses in as the built-in player's.
+    explicit Autoplay(engine::World& world, replay::RunRecorder* recorder = nullptr);
 
     void setEnabled(bool enabled);
     void beforeFrame();
@@ -57,6 +61,7 @@ private:
     void forgetRun();
 
     engine::World& world_;
+    replay::RunRecorder* recorder_;
     std::int64_t sceneLoads_ = 0; // the scene the memory below is about
     bool enabled_ = false;
     Hold hold_ = Hold::None;

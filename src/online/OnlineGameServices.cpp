@@ -24,6 +24,23 @@ std::optional<std::vector<std::uint8_t>> readWhole(const std::filesystem::path& 
                                      std::istreambuf_iterator<char>());
 }
 
+// A kept replay to send, or nothing: none kept, or one the built-in player pressed in (the
+// replay files never keep one as a best; one put there by hand is not sent either).
+std::optional<std::vector<std::uint8_t>> reportable(const std::filesystem::path& file) {
+    auto bytes = readWhole(file);
+    if (!bytes) {
+        return bytes;
+    }
+    try {
+        if (replay::decodeReplay(*bytes).builtInPlayer) {
+            return std::nullopt;
+        }
+    } catch (const replay::ReplayError&) {
+        // Sent as it is: the server's refusal names what is wrong with it.
+    }
+    return bytes;
+}
+
 std::string rowLine(const BoardRow& row) {
     return std::to_string(row.rank) + ". " + row.displayName + "  " + std::to_string(row.score) +
            (row.verified ? "" : " (unverified)");
@@ -171,9 +188,9 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
     const auto daily = dailySeedNow();
     // The replays as they are when the game reports, not when the worker gets to it (by then a
     // later run may have replaced them).
-    auto replay = readWhole(options_.bestReplay);
+    auto replay = reportable(options_.bestReplay);
     auto dailyReplay = daily && !options_.dailyBestReplay.empty()
-                           ? readWhole(options_.dailyBestReplay)
+                           ? reportable(options_.dailyBestReplay)
                            : std::nullopt;
     // Sent once: a replay the server acknowledged to this player id, in this launch or an
     // earlier one, is not.

@@ -66,6 +66,9 @@ struct Replay {
     std::vector<std::string> actions;
     std::vector<engine::Touch> touches;
     RunResult claimed;
+    // The game's built-in player pressed in this run: such a run is kept only as the last run,
+    // never reported, and refused by the leaderboard. Replays of formats before 5 read as false.
+    bool builtInPlayer = false;
 };
 
 } // namespace zelk::replay

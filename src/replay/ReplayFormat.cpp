@@ -166,6 +166,7 @@ std::vector<std::uint8_t> encode(const Replay& replay, std::size_t frameCount, s
     const std::vector<std::uint8_t> coded = codeTokens(tokens);
     w.out.reserve(96 + coded.size() + replay.events.size() * 3);
     writePrelude(w, replay, formatVersion);
+    w.byte(replay.builtInPlayer ? 1 : 0);
 
     std::uint8_t present = 0;
     for (const SavedValue& v : replay.saved) {
@@ -427,6 +428,13 @@ Replay decodeReplay(std::span<const std::uint8_t> bytes) {
     replay.seed = summary.seed;
     replay.claimed = summary.claimed;
     checkStartClocks(replay.clocks);
+    if (format >= 5) {
+        const std::uint8_t marks = r.byte();
+        if (marks > 1) {
+            throw ReplayError("the replay's marks are unknown");
+        }
+        replay.builtInPlayer = marks == 1;
+    }
 
     const std::uint8_t present = r.byte();
     for (std::uint8_t n = 0; n < present; ++n) {

@@ -6,7 +6,8 @@
 //   start clocks: flags (1 byte: 1 = first-frame hooks at the load), game, real and fixed-step
 //     time (IEEE doubles), frame and fixed-step counts, time scale (IEEE float)
 //   claimed result: flags (1 byte: 1 = finished), score, level, coins, game milliseconds
-// Then, in formats 2 to 4:
+// Then, from format 5 on: marks (1 byte: 1 = the built-in player pressed in the run).
+// Then, in formats 2 to 5:
 //   saved values: count (1 byte), each key index (1 byte), present (1 byte), value
 //   actions: count (1 byte), each length (1 byte) and bytes
 //   frames: count, in format 4 the step the lengths are counted in (microseconds; before it,

@@ -50,6 +50,7 @@ void RunRecorder::sceneLoading() {
     current_.touches.clear();
     current_.actions.clear();
     current_.claimed = {};
+    current_.builtInPlayer = false;
     ended_ = false;
     recording_ = true;
     lookedForPlayer_ = false;
@@ -67,6 +68,12 @@ void RunRecorder::sceneLoading() {
         } else {
             saved = {};
         }
+    }
+}
+
+void RunRecorder::builtInPlayerPressed() {
+    if (!ended_) {
+        current_.builtInPlayer = true;
     }
 }
 
@@ -181,7 +188,8 @@ void RunRecorder::frameEnded() {
     if (shelf_) {
         const DailyRunState* daily = context_.daily;
         const bool dailyRun = daily && daily->active && current_.seed == dailySeed(daily->day);
-        shelf_->runEnded(lastFinished_, current_.claimed, dailyRun ? daily->day : 0);
+        shelf_->runEnded(lastFinished_, current_.claimed, dailyRun ? daily->day : 0,
+                         current_.builtInPlayer);
     }
 }
 

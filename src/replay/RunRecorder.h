@@ -34,8 +34,9 @@ class ReplayShelf {
 public:
     virtual ~ReplayShelf() = default;
     // `dailyDay`: the day (YYYYMMDD) when the run was that day's daily run, else 0.
+    // `builtInPlayer`: the game's built-in player pressed in the run (its replay says so too).
     virtual void runEnded(const std::vector<std::uint8_t>& encoded, const RunResult& result,
-                          std::int32_t dailyDay) = 0;
+                          std::int32_t dailyDay, bool builtInPlayer) = 0;
 };
 
 class RunRecorder final : public engine::InputObserver {
@@ -52,6 +53,9 @@ public:
     std::size_t recordedBytes() const;
     // The last run of this launch that ended in a game over, else the run so far.
     std::vector<std::uint8_t> lastFinishedOrSoFar() const;
+
+    // The game's built-in player pressed the hold control: the scene's run is marked as its.
+    void builtInPlayerPressed();
 
     void sceneLoading() override;
     void frameStarting(std::int64_t micros, const engine::Input& input) override;

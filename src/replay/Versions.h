@@ -54,6 +54,9 @@ inline constexpr std::array formatVersions{
     NamedVersion{4, "stepped-frame-lengths",
                  "frame lengths coded in their largest common step (a window hands them in whole "
                  "quarter milliseconds), so each change from the last is a small number"},
+    NamedVersion{5, "built-in-player-mark",
+                 "a byte after the prelude says whether the game's built-in player pressed in the "
+                 "run (1) or not (0); older formats read as not"},
 };
 
 inline constexpr std::uint32_t simulationVersion = simulationVersions.back().number;

@@ -44,6 +44,7 @@ Verification verifyReplay(std::span<const std::uint8_t> bytes, const Settings& s
         return outcome;
     }
     outcome.seed = recorded.seed;
+    outcome.builtInPlayer = recorded.builtInPlayer;
     for (const std::uint32_t micros : recorded.frameMicros) {
         outcome.recordedMicros += micros;
     }

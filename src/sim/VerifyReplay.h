@@ -21,6 +21,7 @@ struct Verification {
     std::string reason;
     std::uint64_t seed = 0;
     std::uint64_t recordedMicros = 0; // real time its frames cover, from the scene's load
+    bool builtInPlayer = false;       // marked as a run the game's built-in player pressed in
     replay::RunResult found;
 };
 

@@ -34,7 +34,7 @@ replay::Replay runScoring(std::int32_t score) {
     platform::ReplayFiles files(folder, log);
     for (std::int32_t score = from;; ++score) {
         const replay::Replay r = runScoring(score);
-        files.runEnded(replay::encodeReplay(r), r.claimed, 0);
+        files.runEnded(replay::encodeReplay(r), r.claimed, 0, false);
         if (write(fd, &score, sizeof score) != sizeof score) {
             _exit(3);
         }

@@ -58,6 +58,51 @@ TEST(ReplayFormat, ReadsBackWhatItWrote) {
     EXPECT_EQ(summary.claimed.score, 412);
 }
 
+std::vector<std::uint8_t> withChecksum(std::vector<std::uint8_t> bytes) {
+    const std::uint32_t crc = crc32(std::span(bytes).first(bytes.size() - 4));
+    for (int i = 0; i < 4; ++i) {
+        bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
+    return bytes;
+}
+
+// The built-in player's mark reads back; a replay of the format before it reads unmarked, and a
+// mark of no known meaning is refused.
+TEST(ReplayFormat, TheBuiltInPlayersMarkReadsBackAndOlderReplaysAreUnmarked) {
+    Replay marked = sample();
+    marked.builtInPlayer = true;
+    const std::vector<std::uint8_t> withMark = encodeReplay(marked);
+    const std::vector<std::uint8_t> without = encodeReplay(sample());
+    EXPECT_TRUE(decodeReplay(withMark).builtInPlayer);
+    EXPECT_FALSE(decodeReplay(without).builtInPlayer);
+
+    // The mark is the one byte the two differ in (the checksum aside).
+    ASSERT_EQ(withMark.size(), without.size());
+    std::size_t at = 0;
+    while (withMark[at] == without[at]) {
+        ++at;
+    }
+    std::vector<std::uint8_t> format4 = withMark;
+    format4.erase(format4.begin() + static_cast<std::ptrdiff_t>(at));
+    format4[4] = 4;
+    const Replay older = decodeReplay(withChecksum(format4));
+    EXPECT_FALSE(older.builtInPlayer);
+    expectSame(older, sample());
+
+    std::vector<std::uint8_t> unknown = withMark;
+    unknown[at] = 2;
+    EXPECT_THROW(
+        {
+            try {
+                decodeReplay(withChecksum(unknown));
+            } catch (const ReplayError& e) {
+                EXPECT_NE(std::string(e.what()).find("marks are unknown"), std::string::npos);
+                throw;
+            }
+        },
+        ReplayError);
+}
+
 // Frame lengths of every shape come back exactly, whatever mix of repeats and changes the
 // token writer chose for them.
 TEST(ReplayFormat, FrameLengthsOfEveryShapeReadBack) {

@@ -91,6 +91,31 @@ TEST(Replays, AFinishedRunIsKeptAndABadReplayIsRefused) {
     }
 }
 
+// A run the built-in player pressed in is marked and kept only as the last run: the best (what
+// the board is sent) stays the player's own, even when the built-in player scores more.
+TEST(Replays, ARunTheBuiltInPlayerPressedInIsNeverTheBest) {
+    TempDir scratch;
+    const auto ran = testing::runScriptIn(
+        scratch,
+        "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 30\nframes 40\n"
+        "replay save " +
+            (scratch / "own.replay").string() +
+            "\nclick RestartGame\nframes 5\nclick BeginGame\nautoplay on\nseconds 20\n"
+            "autoplay off\nseconds 30\ndump run\n",
+        9);
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    const json botRun = ran.jsonLines().at(0);
+    ASSERT_FALSE(botRun["alive"].get<bool>());
+    const auto data = scratch / "data";
+    const auto best = runZelk({"--verify", (data / "best-run.replay").string()}).jsonLines().at(0);
+    EXPECT_LT(best["score"], botRun["score"]) << "the fixture needs the bot to score more";
+    EXPECT_EQ(testing::readFile(data / "best-run.replay"),
+              testing::readFile(scratch / "own.replay"));
+    const auto last = runZelk({"--verify", (data / "last-run.replay").string()}).jsonLines().at(0);
+    EXPECT_EQ(last["score"], botRun["score"]);
+    EXPECT_TRUE(last["builtInPlayer"].get<bool>()) << last.dump();
+}
+
 // A scene loaded at the end of a frame (a restart) starts from the clocks the runs before it
 // left, and starts its first-frame hooks at the load: its replay starts the same way and
 // verifies, every figure of the result included.

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(Honesty, ARunHasOneOwnerAndFramesAfterTheGameOverCountForNothing) {
     startServer();
-    const auto run = recordRun(testing::longerRun, 4);
+    const auto run = testing::recordUnmarkedRun(testing::longerRun, 4);
     const auto ada = registerPlayer("Ada");
     const auto bo = registerPlayer("Bob");
 
@@ -90,6 +90,28 @@ TEST_F(Honesty, ARunHasOneOwnerAndFramesAfterTheGameOverCountForNothing) {
     EXPECT_FALSE(get("/v1/players/" + std::to_string(ada.id) + "/achievements")
                      .body["achievements"]
                      .empty());
+}
+
+// The game marks a run its built-in player pressed in; the server refuses it and keeps it for
+// the operators.
+TEST_F(Honesty, TheBuiltInPlayersRunsAreRefusedAndFlagged) {
+    startServer();
+    const auto bot = recordRun(testing::longerRun, 4);
+    ASSERT_TRUE(replay::decodeReplay(bot.replay).builtInPlayer);
+    const auto ada = registerPlayer("Ada");
+
+    const auto marked = submit(ada, bot.replay);
+    EXPECT_EQ(marked.status, 422) << marked.body.dump();
+    EXPECT_EQ(marked.body["error"], "built-in-player");
+    const auto flagged = store->flaggedRuns(10);
+    ASSERT_EQ(flagged.size(), 1u);
+    EXPECT_EQ(flagged[0].playerId, ada.id);
+    EXPECT_NE(flagged[0].reason.find("built-in player"), std::string::npos) << flagged[0].reason;
+    EXPECT_TRUE(get("/v1/leaderboards/alltime").body["entries"].empty());
+
+    // Not marked (an older game's replay, or the mark taken off): taken, for now.
+    const auto unmarked = submit(ada, testing::unmarked(bot.replay));
+    EXPECT_EQ(unmarked.status, 201) << unmarked.body.dump();
 }
 
 TEST(DailyWindow, ADaysSeedCountsOnlyWhileThatDayIsCurrentSomewhere) {

@@ -1,7 +1,8 @@
 #pragma once
-// Many distinct submissions from one recorded run (which ends at its game over): the same run
-// with `tail` more frames, and one press and release among them, where they change no score.
-// Each `k` gives other inputs (another digest), so the server stores each as a run of its own.
+// Runs made from recorded ones. Many distinct submissions from one recorded run (which ends at its
+// game over): the same run with `tail` more frames, and one press and release among them, where
+// they change no score. Each `k` gives other inputs (another digest), so the server stores each as
+// a run of its own.
 
 #include "replay/ReplayFormat.h"
 
@@ -28,6 +29,14 @@ inline std::vector<unsigned char> variantAfterGameOver(const std::vector<unsigne
     };
     place(press, replay::ReplayEvent::Press);
     place(release, replay::ReplayEvent::Release);
+    const auto encoded = replay::encodeReplay(run);
+    return {encoded.begin(), encoded.end()};
+}
+
+// The bytes of `bytes` without the built-in player's mark, as a cheater would send them.
+inline std::vector<unsigned char> unmarked(const std::vector<unsigned char>& bytes) {
+    replay::Replay run = replay::decodeReplay(bytes);
+    run.builtInPlayer = false;
     const auto encoded = replay::encodeReplay(run);
     return {encoded.begin(), encoded.end()};
 }

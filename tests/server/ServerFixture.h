@@ -5,6 +5,7 @@
 
 #include "protocol/SignedRequest.h"
 #include "server/PostgresInstance.h"
+#include "server/RunVariants.h"
 #include "server/api/LeaderboardServer.h"
 #include "server/db/Database.h"
 #include "server/db/Migrations.h"
@@ -194,11 +195,20 @@ inline RecordedRun recordRun(const std::string& script, std::uint64_t seed) {
     return run;
 }
 
+// A run the built-in player pressed in, its mark taken off: the server takes it (it refuses
+// only marked ones), so it stands for a long run a person played.
+inline RecordedRun recordUnmarkedRun(const std::string& script, std::uint64_t seed) {
+    RecordedRun run = recordRun(script, seed);
+    run.replay = unmarked(run.replay);
+    return run;
+}
+
 // No press at all: the cube runs off the first corner.
 inline const std::string shortRun =
     "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 30\n";
-// The built-in player drives for a while, then lets go: a longer run with a higher score. Its
-// last press and release are timed, so they act in the fixed steps they were made in.
+// The built-in player drives for a while, then lets go: a longer run with a higher score, the
+// built-in player's (recordUnmarkedRun takes its mark off). Its last press and release are timed,
+// so they act in the fixed steps they were made in.
 inline const std::string longerRun = "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\n"
                                      "autoplay on\nseconds 40\nautoplay off\npress @3.5\n"
                                      "frames 3\nrelease @9\nseconds 30\n";

@@ -102,8 +102,12 @@ std::optional<replay::ReplaySummary> ReplayFiles::readKept(const std::filesystem
 }
 
 void ReplayFiles::runEnded(const std::vector<std::uint8_t>& encoded,
-                           const replay::RunResult& result, std::int32_t dailyDay) {
+                           const replay::RunResult& result, std::int32_t dailyDay,
+                           bool builtInPlayer) {
     replaceFile(lastPath(), encoded);
+    if (builtInPlayer) {
+        return;
+    }
     if (!bestScore_ || result.score > *bestScore_) {
         if (replaceFile(bestPath(), encoded)) {
             bestScore_ = result.score;

@@ -30,8 +30,10 @@ public:
 
     // A finished run becomes the last run, and the best when it scores more than the best; a
     // daily run becomes the daily best when it is the first of its day or beats that day's best.
+    // A run the built-in player pressed in is only ever the last run: the best and daily best
+    // are what the board is sent, and they are the player's own.
     void runEnded(const std::vector<std::uint8_t>& encoded, const replay::RunResult& result,
-                  std::int32_t dailyDay) override;
+                  std::int32_t dailyDay, bool builtInPlayer) override;
 
     std::filesystem::path bestPath() const { return folder_ / bestName; }
     std::filesystem::path lastPath() const { return folder_ / lastName; }

@@ -358,6 +358,13 @@ void LeaderboardServer::submitScore(HttpRequest& request, HttpResponse& response
     } catch (const replay::ReplayError& e) {
         throw RequestError(422, "bad-replay", e.what());
     }
+    if (recorded.builtInPlayer) {
+        // The game marks the runs its own player pressed in; kept for the operators like a copy.
+        const std::string why = "the replay is marked as played by the game's built-in player";
+        store_.flagRun(identity.playerId, recorded.seed, "built-in player: " + why, 0,
+                       submission.replay);
+        throw RequestError(422, "built-in-player", why);
+    }
     if (!recorded.claimed.finished) {
         // Nothing a board could take, whatever the re-simulation would find.
         throw RequestError(422, "unfinished", "the replay's run has not ended in a game over");
