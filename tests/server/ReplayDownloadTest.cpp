@@ -54,6 +54,7 @@ TEST_F(ReplayDownload, AnEntrysReplayIsTheVerifiedBytesCachedByTheirDigest) {
     const auto elsewhere = download(id, {{"Origin", "https://evil.example.com"}});
     ASSERT_TRUE(elsewhere);
     EXPECT_FALSE(elsewhere->has_header("Access-Control-Allow-Origin"));
+    EXPECT_EQ(elsewhere->get_header_value("Vary"), "Origin") << "a cache keeps one per page";
     const auto board = client->Get("/v1/leaderboards/alltime",
                                    httplib::Headers{{"Origin", "https://play.example.com"}});
     ASSERT_TRUE(board);

@@ -516,15 +516,19 @@ void LeaderboardServer::readTop(const HttpRequest& request, HttpResponse& respon
 void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& response) const {
     const std::string origin = request.header("origin");
     const auto& allowed = settings_.pageOrigins;
+    if (allowed.empty()) {
+        return;
+    }
+    response.setHeader("Access-Control-Expose-Headers", "ETag");
     if (std::find(allowed.begin(), allowed.end(), "*") != allowed.end()) {
         response.setHeader("Access-Control-Allow-Origin", "*");
-    } else if (!origin.empty() &&
-               std::find(allowed.begin(), allowed.end(), origin) != allowed.end()) {
-        response.setHeader("Access-Control-Allow-Origin", origin);
-        response.setHeader("Vary", "Origin");
+        return;
     }
-    if (!allowed.empty()) {
-        response.setHeader("Access-Control-Expose-Headers", "ETag");
+    // The answer depends on the asking page: a cache must keep one per origin (a replay is
+    // cached for ever, and one kept without the header would be refused to the page).
+    response.setHeader("Vary", "Origin");
+    if (!origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end()) {
+        response.setHeader("Access-Control-Allow-Origin", origin);
     }
 }
 
