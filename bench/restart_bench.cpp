@@ -133,6 +133,8 @@ void RestartAfterGameOver(benchmark::State& state) {
             }
         }
         world.runFrame(1.0f / 60.0f); // the game-over frame's menu
+        // A player's RESTART comes long after the run's replays are written in the background.
+        replays.settle();
         LevelManager& levelManager = *player->theLevelManager;
         state.ResumeTiming();
         times.timeRestart(world, [&] { levelManager.RestartGame(); });

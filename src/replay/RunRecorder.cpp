@@ -35,6 +35,9 @@ RunRecorder::~RunRecorder() {
 }
 
 void RunRecorder::sceneLoading() {
+    if (shelf_) {
+        shelf_->settle(); // the scene about to load may read the runs kept so far
+    }
     current_.simulationVersion = simulationVersion;
     current_.seed = world_.sceneSeed();
     const engine::Time& time = world_.time();
@@ -100,6 +103,9 @@ bool RunRecorder::roomFor(std::size_t events, std::size_t touches) {
 }
 
 void RunRecorder::frameStarting(std::int64_t micros, const engine::Input& input) {
+    if (shelf_) {
+        shelf_->passOnNotes();
+    }
     if (!recording_ || ended_) {
         return;
     }

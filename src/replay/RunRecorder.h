@@ -37,6 +37,10 @@ public:
     // `builtInPlayer`: the game's built-in player pressed in the run (its replay says so too).
     virtual void runEnded(const std::vector<std::uint8_t>& encoded, const RunResult& result,
                           std::int32_t dailyDay, bool builtInPlayer) = 0;
+    // A shelf that keeps runs in the background: settle before a scene load (the new scene may
+    // read what was kept), pass on its notes to the log once a frame.
+    virtual void settle() {}
+    virtual void passOnNotes() {}
 };
 
 class RunRecorder final : public engine::InputObserver {

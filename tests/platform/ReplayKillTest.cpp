@@ -1,6 +1,7 @@
 // The kept replays survive a crash: a child keeps finished runs of growing scores and is killed
-// with SIGKILL at seeded moments; after every kill the best run's file reads back whole, with
-// at least the score of the last run the child was told was kept.
+// with SIGKILL at seeded moments (the files are written by the replays' worker, so the kill may
+// come in the middle of any of their writes); after every kill the best run's file reads back
+// whole, with at least the score of the last run the child was told was kept (settled).
 //   ZELK_KILL_RUNS=1000 ./build/dev/tests/platform_tests --gtest_filter='KilledWhileKeeping*'
 
 #include "engine/Log.h"
@@ -35,6 +36,10 @@ replay::Replay runScoring(std::int32_t score) {
     for (std::int32_t score = from;; ++score) {
         const replay::Replay r = runScoring(score);
         files.runEnded(replay::encodeReplay(r), r.claimed, 0, false);
+        if (score % 3 == 0) {
+            continue; // still being written when the next run ends, or replaced by it
+        }
+        files.settle();
         if (write(fd, &score, sizeof score) != sizeof score) {
             _exit(3);
         }
@@ -78,7 +83,7 @@ TEST(KilledWhileKeepingReplays, TheBestRunsFileIsAlwaysWholeAndAtLeastTheLastKep
         ASSERT_NO_THROW(back = replay::decodeReplay(platform::readReplayFile(best)))
             << "run " << run;
         EXPECT_GE(back.claimed.score, kept) << "run " << run;
-        EXPECT_LE(back.claimed.score, kept + 1) << "at most the one in flight at the kill";
+        EXPECT_LE(back.claimed.score, kept + 2) << "at most the ones in flight at the kill";
         EXPECT_EQ(back.frameMicros, runScoring(back.claimed.score).frameMicros) << "run " << run;
     }
     EXPECT_GT(kept, 0);

@@ -101,35 +101,189 @@ std::optional<replay::ReplaySummary> ReplayFiles::readKept(const std::filesystem
     }
 }
 
+ReplayFiles::~ReplayFiles() {
+    if (worker_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        worker_.join(); // it stops once nothing is left to write
+    }
+    passOnNotes();
+}
+
+std::filesystem::path ReplayFiles::slotPath(std::size_t slot) const {
+    switch (slot) {
+    case Best:
+        return bestPath();
+    case Daily:
+        return dailyPath();
+    default:
+        return lastPath();
+    }
+}
+
 void ReplayFiles::runEnded(const std::vector<std::uint8_t>& encoded,
                            const replay::RunResult& result, std::int32_t dailyDay,
                            bool builtInPlayer) {
-    replaceFile(lastPath(), encoded);
+    passOnNotes(); // an earlier failure gives back its best before this run is compared
+    hand(Last, encoded, std::nullopt, 0);
     if (builtInPlayer) {
         return;
     }
     if (!bestScore_ || result.score > *bestScore_) {
-        if (replaceFile(bestPath(), encoded)) {
-            bestScore_ = result.score;
+        const std::optional<std::int32_t> before = bestScore_;
+        bestScore_ = result.score;
+        if (!hand(Best, encoded, before, 0)) {
+            bestScore_ = before;
         }
     }
     if (dailyDay != 0) {
         const std::uint64_t seed = dailySeed(dailyDay);
         if (!dailyBestScore_ || dailyBestSeed_ != seed || result.score > *dailyBestScore_) {
-            if (replaceFile(dailyPath(), encoded)) {
-                dailyBestScore_ = result.score;
-                dailyBestSeed_ = seed;
+            const std::optional<std::int32_t> before = dailyBestScore_;
+            const std::uint64_t beforeSeed = dailyBestSeed_;
+            dailyBestScore_ = result.score;
+            dailyBestSeed_ = seed;
+            if (!hand(Daily, encoded, before, beforeSeed)) {
+                dailyBestScore_ = before;
+                dailyBestSeed_ = beforeSeed;
             }
         }
     }
 }
 
+bool ReplayFiles::hand(Slot slot, const std::vector<std::uint8_t>& bytes,
+                       std::optional<std::int32_t> beforeScore, std::uint64_t beforeSeed) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the page: written at once.
+    (void)beforeScore;
+    (void)beforeSeed;
+    std::string error;
+    if (writeWhole(slotPath(slot), bytes, error)) {
+        return true;
+    }
+    log_.write(error);
+    return false;
+#else
+    {
+        const std::lock_guard lock(mutex_);
+        Pending& pending = pending_[slot];
+        if (!pending.queued) {
+            // Queued already: the kept run to give back is still the one before that write.
+            pending.beforeScore = beforeScore;
+            pending.beforeSeed = beforeSeed;
+        }
+        pending.bytes.assign(bytes.begin(), bytes.end()); // the buffer's room is kept
+        pending.queued = true;
+        pending.failed = false;
+        if (!worker_.joinable()) {
+            worker_ = std::thread(&ReplayFiles::work, this);
+        }
+    }
+    wake_.notify_one();
+    return true;
+#endif
+}
+
+void ReplayFiles::work() {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        std::size_t slot = 0;
+        while (slot < Slots && !pending_[slot].queued) {
+            ++slot;
+        }
+        if (slot == Slots) {
+            writing_ = false;
+            settled_.notify_all();
+            if (stopping_) {
+                return;
+            }
+            wake_.wait(lock);
+            continue;
+        }
+        Pending& pending = pending_[slot];
+        pending.queued = false;
+        bytes.swap(pending.bytes);
+        const std::optional<std::int32_t> beforeScore = pending.beforeScore;
+        const std::uint64_t beforeSeed = pending.beforeSeed;
+        writing_ = true;
+        lock.unlock();
+        const bool written = writeWhole(slotPath(slot), bytes, error);
+        lock.lock();
+        if (!written) {
+            notes_.push_back(error);
+            notesWaiting_.store(true, std::memory_order_release);
+            // The file still holds the run from before this write.
+            pending.beforeScore = beforeScore;
+            pending.beforeSeed = beforeSeed;
+            pending.failed = !pending.queued; // a later write of the same file is on its way
+        }
+    }
+}
+
+void ReplayFiles::settle() {
+    {
+        std::unique_lock lock(mutex_);
+        settled_.wait(lock, [&] {
+            if (writing_) {
+                return false;
+            }
+            for (const Pending& pending : pending_) {
+                if (pending.queued) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+    passOnNotes();
+}
+
+void ReplayFiles::passOnNotes() {
+    if (!notesWaiting_.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::vector<std::string> notes;
+    {
+        const std::lock_guard lock(mutex_);
+        notes.swap(notes_);
+        notesWaiting_.store(false, std::memory_order_relaxed);
+        if (pending_[Best].failed) {
+            pending_[Best].failed = false;
+            bestScore_ = pending_[Best].beforeScore;
+        }
+        if (pending_[Daily].failed) {
+            pending_[Daily].failed = false;
+            dailyBestScore_ = pending_[Daily].beforeScore;
+            dailyBestSeed_ = pending_[Daily].beforeSeed;
+        }
+        pending_[Last].failed = false;
+    }
+    for (const std::string& note : notes) {
+        log_.write(note);
+    }
+}
+
 bool ReplayFiles::replaceFile(const std::filesystem::path& path,
                               const std::vector<std::uint8_t>& bytes) {
+    std::string error;
+    if (writeWhole(path, bytes, error)) {
+        return true;
+    }
+    log_.write(error);
+    return false;
+}
+
+bool ReplayFiles::writeWhole(const std::filesystem::path& path,
+                             const std::vector<std::uint8_t>& bytes, std::string& error) const {
     const std::string temporary = path.string() + ".new";
     auto fail = [&](const char* step) {
-        log_.write("could not keep the replay " + path.filename().string() + " (" + step + ": " +
-                   std::strerror(errno) + ")");
+        error = "could not keep the replay " + path.filename().string() + " (" + step + ": " +
+                std::strerror(errno) + ")";
         ::unlink(temporary.c_str());
         return false;
     };
