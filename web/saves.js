@@ -19,6 +19,13 @@
 // Only what changed since the last copy is copied (the files the game wrote, renamed or
 // removed); the rest already is in IndexedDB as it is here.
 //
+// A tab going away cannot wait for IndexedDB: a copy begun as it goes is dropped with the page
+// when the reload or close comes first. So what IndexedDB does not yet hold is also written,
+// at once, to localStorage (the changed files as they stand and the list of every path), and
+// the next start lays that over what it read from IndexedDB before the game opens its saves.
+// It is removed as soon as a copy that holds it is acknowledged, so it is never older than
+// what IndexedDB holds.
+//
 // One tab owns the saves (a Web Lock): a second tab says the game is open in another tab and
 // offers to play there instead, and reads or writes nothing until the player takes over; the
 // tab that loses the lock stops copying and says so. Without IndexedDB (storage turned off, some
@@ -33,7 +40,10 @@ Module['zelkSaves'] = (function () {
   var blocked = true; // until the saves have been read, and for good once the lock is lost
   var waiters = [];
   var changed = {}; // paths written, renamed or removed since the last copy began
+  var copying = []; // the paths of each copy under way
   var copyFailed = false;
+  var leftKey = 'zelk-drift-saves-left'; // localStorage: what a tab going away had not copied
+  var leftUpTo = 0; // written, when that was stored by this tab; 0: nothing stored
 
   // A line over the page, in its colours, with an optional button: what the player is told.
   var noticeBox = null;
@@ -154,8 +164,10 @@ Module['zelkSaves'] = (function () {
       return;
     }
     syncing++;
+    copying.push(paths);
     store(copy, function (e) {
       syncing--;
+      copying.splice(copying.indexOf(paths), 1);
       if (e) {
         Object.assign(paths, changed); // tried again with what changed since
         changed = paths;
@@ -168,6 +180,7 @@ Module['zelkSaves'] = (function () {
       } else {
         saves.error = null;
         saves.acknowledged = Math.max(saves.acknowledged, upTo);
+        if (leftUpTo > 0 && saves.acknowledged >= leftUpTo) forgetLeft();
         if (copyFailed) {
           copyFailed = false;
           briefNotice('Progress is being saved again.');
@@ -176,6 +189,101 @@ Module['zelkSaves'] = (function () {
       settle();
       if (!e) sync(); // what was written meanwhile
     });
+  }
+
+  // ---- What a tab going away had not copied, in localStorage --------------------------------
+  function localStore() {
+    try {
+      return typeof localStorage === 'undefined' ? null : localStorage;
+    } catch (e) { // storage turned off
+      return null;
+    }
+  }
+  function forgetLeft() {
+    leftUpTo = 0;
+    var local = localStore();
+    try {
+      if (local) local.removeItem(leftKey);
+    } catch (e) {}
+  }
+  function toBase64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
+  function fromBase64(text) {
+    var binary = atob(text);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  // Synchronous: the page may be gone before anything asynchronous ends.
+  function keepLeft() {
+    var local = localStore();
+    if (!local || blocked || saves.acknowledged === saves.written) return;
+    var paths = Object.assign({}, changed);
+    copying.forEach(function (under) { Object.assign(paths, under); });
+    try {
+      var copy = snapshot(paths);
+      var entries = {};
+      Object.keys(copy.entries).forEach(function (path) {
+        var entry = copy.entries[path];
+        entries[path] = {mode: entry.mode, timestamp: +entry.timestamp,
+                         contents: entry.contents ? toBase64(entry.contents) : null};
+      });
+      local.setItem(leftKey, JSON.stringify({entries: entries, all: Object.keys(copy.all)}));
+      leftUpTo = saves.written;
+    } catch (e) { // a full localStorage: IndexedDB's copy is all there is
+      err('zelk-drift: what was not yet saved could not be kept for the next start: ' + e);
+    }
+  }
+  // At start, before the game reads the folder. The record is read whole before anything is
+  // laid down: one that does not read leaves the folder as IndexedDB holds it. The files laid
+  // down count as written, so the next copy takes them to IndexedDB, and the record goes once
+  // that is acknowledged.
+  function restoreLeft() {
+    var local = localStore();
+    var text = null;
+    try {
+      text = local && local.getItem(leftKey);
+    } catch (e) {}
+    if (!text) return;
+    var all = {};
+    var files = [];
+    try {
+      var left = JSON.parse(text);
+      left.all.forEach(function (path) { all[path] = true; });
+      Object.keys(left.entries).sort().forEach(function (path) {
+        if (!inFolder(path)) throw new Error('a path outside the saves: ' + path);
+        var entry = left.entries[path];
+        files.push([path, {mode: entry.mode, timestamp: new Date(entry.timestamp),
+                           contents: entry.contents === null ? undefined : fromBase64(entry.contents)}]);
+      });
+    } catch (e) {
+      err('zelk-drift: what the last visit had not saved could not be read back (' + e +
+          '): the saves are as IndexedDB holds them');
+      forgetLeft();
+      return;
+    }
+    function check(e) { if (e) throw e; }
+    var here = {};
+    IDBFS.getLocalSet({mountpoint: folder}, function (e, set) { check(e); here = set.entries; });
+    Object.keys(here).sort().reverse().forEach(function (path) {
+      if (!(path in all) && path !== folder) {
+        IDBFS.removeLocalEntry(path, check);
+        saves.written++;
+        changed[path] = true;
+      }
+    });
+    files.forEach(function (file) {
+      FS.mkdirTree(file[0].slice(0, file[0].lastIndexOf('/')));
+      IDBFS.storeLocalEntry(file[0], file[1], check);
+      saves.written++;
+      changed[file[0]] = true;
+    });
+    leftUpTo = saves.written;
   }
 
   saves.whenSaved = function () {
@@ -238,6 +346,11 @@ Module['zelkSaves'] = (function () {
             notice('Progress will not be kept: the saves could not be read (' +
                    ((e && e.name) || e) + ').');
           } else {
+            try {
+              restoreLeft();
+            } catch (e2) {
+              err('zelk-drift: what the last visit had not saved could not be laid down: ' + e2);
+            }
             blocked = false;
           }
           started();
@@ -287,10 +400,18 @@ Module['zelkSaves'] = (function () {
     if (pageHook) pageHook();
     sync();
   };
-  // A tab going away gets one more try (the frames stop while it is hidden).
+  // A tab going away gets one more try (the frames stop while it is hidden), and what that
+  // copy holds is kept in localStorage too, in case the page is gone before it ends.
   if (typeof document !== 'undefined') {
-    document.addEventListener('visibilitychange', function () { sync(true); });
-    window.addEventListener('pagehide', function () { sync(true); });
+    function goingAway() {
+      keepLeft();
+      sync(true);
+    }
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') goingAway();
+      else sync(true);
+    });
+    window.addEventListener('pagehide', goingAway);
   }
   return saves;
 })();

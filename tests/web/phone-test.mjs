@@ -178,15 +178,21 @@ try {
       if (b.width < 44 || b.height < 44) fail(`a page button is ${b.width}x${b.height} px, under 44`);
       if (b.left < layout.canvas.left || b.right > layout.canvas.right) fail('a page button is off the canvas');
     }
-    // The vibration switch: off, and still off after a reload (the page's own key).
+    // The vibration switch: off, and still off after a reload the moment after the click, before
+    // IndexedDB has the choice, as a player may; the page's record of what it had not copied
+    // goes once IndexedDB holds it.
     await p.page.click('#vibration');
-    await p.page.evaluate(() => Module.zelkSaves.whenSaved()); // the choice has reached IndexedDB
     await p.page.reload({waitUntil: 'load'});
     await p.page.waitForFunction(() => window.Module && Module.zelkFrames > 30, {timeout: 60000});
     await p.page.waitForFunction(() => !document.getElementById('page-tools').hidden, {timeout: 10000});
     const switched = await p.page.evaluate(() => [Module._zelk_page_haptics(-1),
       document.getElementById('vibration').getAttribute('aria-pressed')]);
     if (switched[0] !== 0 || switched[1] !== 'false') fail(`the vibration switch did not stay off (${switched})`);
+    const left = await p.page.evaluate(async () => {
+      await Module.zelkSaves.whenSaved();
+      return localStorage.getItem('zelk-drift-saves-left');
+    });
+    if (left !== null) fail('the record of what the last visit had not copied stays after IndexedDB holds it');
     await p.shot('phone-start-screen-tools');
     console.log(`ok   upright phone: canvas ${layout.canvas.width}x${layout.canvas.height}, ${layout.tools.length} page buttons of ${layout.tools[0].width} px; vibration switched off stays off`);
     await p.close();
