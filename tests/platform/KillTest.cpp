@@ -122,7 +122,13 @@ TEST(KilledWhileSaving, EveryReportedWriteSurvivesAndNothingIsHalfApplied) {
         }
         close(fds[0]);
 
-        Launch check(dir.path());
+        // Checked in a copy: the next child opens the journal this one left, as the launch
+        // after a killed one does.
+        TempDir copy;
+        for (const auto& file : std::filesystem::directory_iterator(dir.path())) {
+            std::filesystem::copy(file.path(), copy.path() / file.path().filename());
+        }
+        Launch check(copy.path());
         ASSERT_TRUE(check.db.movedAsidePath().empty()) << "run " << run;
         ASSERT_EQ(check.db.queryText("PRAGMA integrity_check"), "ok") << "run " << run;
         int ahead = 0;

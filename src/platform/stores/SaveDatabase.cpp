@@ -290,6 +290,13 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
                        " was empty (0 bytes): anything it held is gone; the stores start empty");
         }
         logDroppedJournal(wal.bytes, wal.headerValid, wal.committedFrames);
+        if (wal.bytes > 0) {
+            // The journal a stopped launch left is merged and emptied before the first write,
+            // as mergeJournal does: written over from its start, a launch stopped again would
+            // leave a frame that looks committed but does not check. A failure leaves it to the
+            // first merge.
+            sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
         if (missing && movedAside_.empty()) {
             logEarlierCopies();
         }
