@@ -121,6 +121,25 @@
     window.addEventListener(type, startSound, true);
   });
 
+  // ---- When a press was made ---------------------------------------------------------------
+  // The game places each press and release of the hold control at the moment it was made.
+  // SDL stamps its events when its own handler runs, after the browser has dispatched the event
+  // (as late as the next frame's start when the page is busy); the DOM's timeStamp is when it
+  // happened, on performance.now(), the frame loop's clock too. This listener runs first (capture
+  // phase, on the window) and hands the stamp over; SDL's handler then queues the event with it.
+  var pressKinds = {mousedown: 1, mouseup: 2, touchstart: 3, touchend: 4, touchcancel: 4,
+                    keydown: 5, keyup: 6};
+  var holdKeys = {Space: true, Enter: true, NumpadEnter: true};
+  Object.keys(pressKinds).forEach(function (type) {
+    window.addEventListener(type, function (event) {
+      if (typeof Module._zelk_page_event_stamp !== 'function') return;
+      var key = type === 'keydown' || type === 'keyup';
+      // Other keys (menus, fullscreen) act in the frame's input phase anyway.
+      var kind = key && !holdKeys[event.code] ? 0 : pressKinds[type];
+      Module._zelk_page_event_stamp(kind, event.timeStamp);
+    }, {capture: true, passive: true});
+  });
+
   // ---- Hidden tab ---------------------------------------------------------------------------
   function gameRuns() {
     return Module.zelkFirstFrame !== null && typeof Module._zelk_page_visibility === 'function';

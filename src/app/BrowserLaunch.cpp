@@ -91,7 +91,8 @@ int runInBrowser(const LaunchBasics& launch, AppIo io) {
 
 // The console's `dump player` and `dump run` of the page's game, one line of JSON, and
 // "button ACTION" (true when a button with that click action is shown and clickable) and
-// "texts" (a JSON array of every text on the screen, in drawing order), for the page's tests and
+// "texts" (a JSON array of every text on the screen, in drawing order) and "press" (where the
+// last press was placed in its frame, see pagePressDump), for the page's tests and
 // for bug reports: Module.ccall('zelk_page_dump', 'string', ['string'],
 // ['player']). Empty before the game runs or for any other name. Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
@@ -105,6 +106,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
     } else if (zelk::pageWorld && name.starts_with("button ")) {
         const std::string action(name.substr(7));
         text = zelk::pageWorld->ui().findShownButton(action) ? "true" : "false";
+    } else if (name == "press") {
+        text = zelk::window::pagePressDump();
     } else if (zelk::pageWorld && name == "texts") {
         nlohmann::json shown = nlohmann::json::array();
         for (const engine::UiElement* element : zelk::pageWorld->ui().drawList()) {

@@ -1,8 +1,9 @@
 // The browser build in a real browser: the machine's Chromium, headless, over the page served
 // on 127.0.0.1. The page loads and draws its start screen (checked in a screenshot), a click on
 // PLAY starts a run, a held mouse press and a held touch stop the cube and letting go lets it
-// slide, the run ends, and after the save has reached IndexedDB a reload of the page still has
-// the best score, which the high-score screen shows.
+// slide, a press is placed at the moment the DOM stamped it, the run ends, and after the save
+// has reached IndexedDB a reload of the page still has the best score, which the high-score
+// screen shows.
 // usage: node browser-test.mjs BUILD_WEB_FOLDER [SCREENSHOT_FOLDER]
 // Exits 1 with the reason on any failure, including a browser that cannot start.
 import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
@@ -167,6 +168,30 @@ try {
   }, () => page.mouse.up());
   await holdStops('touch', () => page.touchscreen.touchStart(middle.x, middle.y),
                   () => page.touchscreen.touchEnd());
+
+  // A press is placed at the moment the browser stamped it (the DOM event's timeStamp), not
+  // when SDL's handler ran: Space stamped well before the frame's stretch of real time began
+  // counts as made at its start, and one stamped after the frame counts in its input phase
+  // (with the handler's time, both would fall inside the stretch).
+  const cdp = await page.createCDPSession();
+  async function spaceStampedAt(offsetMs) {
+    const stamp = await page.evaluate((o) => (performance.timeOrigin + performance.now() + o) / 1000, offsetMs);
+    const key = {key: ' ', code: 'Space', windowsVirtualKeyCode: 32, timestamp: stamp};
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', ...key});
+    await waitFrames(2);
+    const placed = JSON.parse(await dump('press'));
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+    await waitFrames(2);
+    return placed;
+  }
+  for (const [offset, kind, value] of [[-150, 'moment', 0], [5000, 'inputPhase', 0]]) {
+    const placed = await spaceStampedAt(offset);
+    if (placed.kind !== kind || placed.value !== value) {
+      fail(`Space stamped ${offset} ms from now was placed at ${JSON.stringify(placed)}, not ${kind} ${value}`);
+    }
+  }
+  await cdp.detach();
+  console.log('ok   presses are placed at the moment the DOM stamped them');
 
   // Nobody steers: the cube leaves the track at the first turn.
   await waitFor('the run ending', async () => !(await player()).alive, 90);

@@ -3,6 +3,9 @@
 // (emscripten_set_main_loop at the browser's own rate), never a blocking loop. Each frame
 // measures its real length, polls the canvas's input, runs one engine frame, feeds the audio,
 // draws and presents. At a target of 30 frames a second it runs every other display refresh.
+// Its clock is the page's performance.now(), on which the DOM stamps its events: presses and
+// releases carry the moment the DOM event was made (the page reports each one's timeStamp
+// before SDL's handler sees it), not the later one SDL's handler ran at.
 // Only in the browser build.
 
 #include <string>
@@ -25,5 +28,8 @@ bool startBrowserFrameLoop(engine::World& world, const WindowOptions& options, s
 void pageVisibilityChanged(bool hidden);
 // Pauses a run now (in one more frame), as losing focus does.
 void pagePause();
+// The moment the last press (key, button or finger down) was placed at, one line of JSON:
+// {"kind":"moment|beforeStep|inputPhase","value":N}; empty before the loop runs.
+std::string pagePressDump();
 
 } // namespace zelk::window

@@ -162,6 +162,10 @@ const engine::UiElement* InputMapper::focusedButton() {
 
 WindowRequest InputMapper::handle(const SDL_Event& event, const SurfaceSize& size) {
     eventTime_ = moments_.momentOf(event.common.timestamp);
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+        (event.type == SDL_KEYDOWN && !event.key.repeat)) {
+        lastPressTime_ = eventTime_;
+    }
     switch (event.type) {
     case SDL_QUIT:
         return WindowRequest::Quit;

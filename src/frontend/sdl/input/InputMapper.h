@@ -3,8 +3,8 @@
 // (in reference coordinates, through the same letterbox the UI is drawn with), Space or Enter
 // is the hold control, two fingers feed the touch list that pinch zoom reads. Everything is
 // queued in the world for the next frame; the hold control's presses and releases carry the
-// moment SDL stamped them with (EventMoments), so they act in the fixed step they were made in,
-// the rest is handled in the frame's input phase, before its update hooks.
+// moment SDL stamped them with (EventMoments; in the browser, the DOM event's own stamp, see
+// BrowserFrameLoop.cpp), so they act in the fixed step they were made in, the rest is handled in the frame's input phase, before its update hooks.
 //
 // Game controllers (SDL_GameController, plugged in at any time): A and the right trigger are the
 // hold control during a run; in a menu (anything covering the run or the start screen) the
@@ -73,6 +73,8 @@ public:
 
     // Where the events read next fall in the frame about to run.
     EventMoments& moments() { return moments_; }
+    // Where the last key, mouse button or finger that went down was placed in its frame.
+    engine::EventTime lastPressTime() const { return lastPressTime_; }
 
     void setBackground(bool background);
     // Lets go of everything held and presses the pause button when a run shows it (the page
@@ -107,6 +109,7 @@ private:
     engine::World& world_;
     EventMoments moments_;
     engine::EventTime eventTime_; // of the event being handled
+    engine::EventTime lastPressTime_;
     Gamepads gamepads_;
     MenuFocus focus_;
     bool focusInUse_ = false; // a pad or the menu keys, since the last mouse or touch press
