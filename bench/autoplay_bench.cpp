@@ -10,8 +10,8 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayRun.h"
+#include "builtinplayer/Autoplay.h"
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "game/run/FindPlayer.h"

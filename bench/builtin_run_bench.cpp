@@ -18,8 +18,8 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayRun.h"
+#include "builtinplayer/Autoplay.h"
 #include "checks/RunChecks.h"
 #include "config/Settings.h"
 #include "engine/World.h"

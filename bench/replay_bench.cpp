@@ -8,8 +8,8 @@
 // 16.4 to 16.9 ms, a harsher spread than a real window shows.
 
 #include "CpuClock.h"
-#include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayRun.h"
+#include "builtinplayer/Autoplay.h"
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/sdl/FramePacer.h"

@@ -9,7 +9,7 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "autoplay/Autoplay.h"
+#include "builtinplayer/Autoplay.h"
 #include "console/dumps/RunDumps.h"
 #include "engine/World.h"
 #include "game/pieces/PlatformTags.h"

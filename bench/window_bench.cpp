@@ -18,7 +18,7 @@
 
 #include "AllocationCounter.h"
 #include "CpuClock.h"
-#include "autoplay/Autoplay.h"
+#include "builtinplayer/Autoplay.h"
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "frontend/sdl/GameWindow.h"

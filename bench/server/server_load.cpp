@@ -8,6 +8,7 @@
 //   server_load [--clients 20] [--submissions 10] [--workers 2] [--rows 0] [--long-seconds 300]
 
 #include "protocol/SignedRequest.h"
+#include "server/LatePlayer.h"
 #include "server/PostgresInstance.h"
 #include "server/RunVariants.h"
 #include "server/api/LeaderboardServer.h"
@@ -59,8 +60,7 @@ std::vector<unsigned char> record(const std::string& script, std::uint64_t seed)
     if (ran.exitCode != 0) {
         throw std::runtime_error("recording a run failed: " + ran.err);
     }
-    // The built-in player's runs stand for players' here: without the mark the server refuses.
-    return zelk::testing::unmarked(zelk::testing::readBytes(file));
+    return zelk::testing::readBytes(file);
 }
 
 class FixedClock : public server::Clock {
@@ -169,8 +169,11 @@ int main(int argc, char** argv) {
     // submissions are that run with presses added after its game over, each stored anew.
     std::vector<std::vector<unsigned char>> replays;
     for (int i = 0; i < options.clients; ++i) {
-        replays.push_back(record(start + "autoplay on\nseconds 25\nautoplay off\nseconds 30\n",
-                                 static_cast<std::uint64_t>(100 + i)));
+        // Played as a person would (the built-in player's own runs are refused).
+        replays.push_back(
+            zelk::testing::playedLate(
+                record(start + "seconds 30\n", static_cast<std::uint64_t>(100 + i)), 25)
+                .replay);
     }
     // The verification cost of a long run: the built-in player for longSeconds of play.
     const auto longRun =

@@ -11,8 +11,8 @@
 #include "app/OnlineLaunch.h"
 #endif
 #include "app/ReplayCommands.h"
-#include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayCommands.h"
+#include "builtinplayer/Autoplay.h"
 #include "checks/InvariantFrameDriver.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"

@@ -1,8 +1,8 @@
 #include "app/ReplayLaunch.h"
 
 #include "app/CommandLine.h"
-#include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayCommands.h"
+#include "builtinplayer/Autoplay.h"
 #include "config/ExitCodes.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"

@@ -1,6 +1,6 @@
 #include "autoplay/AutoplayCommands.h"
 
-#include "autoplay/Autoplay.h"
+#include "builtinplayer/Autoplay.h"
 #include "console/Console.h"
 
 namespace zelk::autoplay {

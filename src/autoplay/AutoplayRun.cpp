@@ -1,7 +1,7 @@
 #include "autoplay/AutoplayRun.h"
 
-#include "autoplay/Autoplay.h"
 #include "autoplay/ProcessMemory.h"
+#include "builtinplayer/Autoplay.h"
 #include "checks/InvariantChecker.h"
 #include "checks/InvariantStores.h"
 #include "console/Console.h"

@@ -9,6 +9,6 @@
 
 namespace zelk::console {
 
-inline constexpr int holdPointer = engine::UiSystem::consolePointer + 1;
+inline constexpr int holdPointer = engine::UiSystem::consoleHoldPointer;
 
 } // namespace zelk::console

@@ -132,6 +132,8 @@ class UiSystem {
 public:
     static constexpr int keyboardPointer = 100; // Space/Enter acting as the hold control
     static constexpr int consolePointer = 101;
+    // The console's and the built-in player's hold (console/ConsolePointers.h says why apart).
+    static constexpr int consoleHoldPointer = consolePointer + 1;
 
     explicit UiSystem(World& world);
 
@@ -141,6 +143,11 @@ public:
     // Press/release the shown hold control at its centre, through hit testing. False when no
     // hold control is shown and uncovered.
     bool pressHoldControl(int pointer, EventTime time = {});
+    // Whether pressHoldControl would find a hold control to press now.
+    bool holdControlShown() const {
+        float x, y;
+        return shownHoldControl(x, y) != nullptr;
+    }
     void releaseHoldControl(int pointer, EventTime time = {});
     // Queues a click on the shown, uncovered, on-screen button whose action is `action`; false
     // if none.

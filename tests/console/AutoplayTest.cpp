@@ -1,6 +1,6 @@
 // The built-in player and its checked run, driven through the console on the game scene.
 
-#include "autoplay/Autoplay.h"
+#include "builtinplayer/Autoplay.h"
 
 #include "ConsoleGame.h"
 #include "autoplay/AutoplayRun.h"

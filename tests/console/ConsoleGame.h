@@ -3,8 +3,8 @@
 // console as a headless launch drives it (the run commands registered, the invariant checks
 // on), at the console's default 60 frames per second and a fixed seed.
 
-#include "autoplay/Autoplay.h"
 #include "autoplay/AutoplayCommands.h"
+#include "builtinplayer/Autoplay.h"
 #include "checks/RunChecks.h"
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"

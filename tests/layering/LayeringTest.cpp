@@ -25,9 +25,10 @@ const std::vector<LayerRule> layers = {
      {"compat", "config", "engine", "game", "replay", "platform", "sim", "frontend/FrameDriver.h"}},
     {"checks",
      {"compat", "config", "engine", "game", "replay", "platform", "sim", "frontend/FrameDriver.h"}},
+    {"builtinplayer", {"compat", "config", "engine", "game", "replay"}},
     {"autoplay",
      {"compat", "config", "engine", "game", "replay", "platform", "sim", "console", "checks",
-      "frontend/FrameDriver.h"}},
+      "builtinplayer", "frontend/FrameDriver.h"}},
     {"frontend", {"compat", "config", "engine"}},
     {"frontend/headless", {"compat", "config", "engine", "frontend/FrameDriver.h"}},
     {"frontend/sdl",
@@ -35,10 +36,13 @@ const std::vector<LayerRule> layers = {
       "frontend/GhostView.h"}},
     {"protocol", {"compat", "config"}},
     {"online", {"compat", "config", "engine", "game", "replay", "protocol"}},
-    {"server", {"compat", "config", "engine", "game", "replay", "platform", "sim", "protocol"}},
+    // The server asks the built-in player what it would press, to tell its runs.
+    {"server",
+     {"compat", "config", "engine", "game", "replay", "platform", "sim", "protocol",
+      "builtinplayer"}},
     {"app",
      {"compat", "config", "engine", "game", "replay", "platform", "sim", "console", "checks",
-      "autoplay", "frontend", "online", "protocol"}},
+      "autoplay", "builtinplayer", "frontend", "online", "protocol"}},
 };
 
 // The outside libraries' headers (by the start of the name in <...>) and the folders that may

@@ -2,7 +2,7 @@
 // A world with the game scene loaded, in-memory stores and a fixed seed, stepped with exact
 // frame lengths. Shared by the run, track, pieces, camera and scene tests.
 
-#include "autoplay/Autoplay.h"
+#include "builtinplayer/Autoplay.h"
 #include "engine/World.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(Honesty, ARunHasOneOwnerAndFramesAfterTheGameOverCountForNothing) {
     startServer();
-    const auto run = testing::recordUnmarkedRun(testing::longerRun, 4);
+    const auto run = testing::recordPersonsRun(4);
     const auto ada = registerPlayer("Ada");
     const auto bo = registerPlayer("Bob");
 
@@ -92,8 +92,9 @@ TEST_F(Honesty, ARunHasOneOwnerAndFramesAfterTheGameOverCountForNothing) {
                      .empty());
 }
 
-// The game marks a run its built-in player pressed in; the server refuses it and keeps it for
-// the operators.
+// The game marks a run its built-in player pressed in; the server refuses it, and one with the
+// mark taken off as well (its presses are the ones the built-in player makes on that track),
+// and keeps them for the operators. A person's run on the same track is taken.
 TEST_F(Honesty, TheBuiltInPlayersRunsAreRefusedAndFlagged) {
     startServer();
     const auto bot = recordRun(testing::longerRun, 4);
@@ -103,15 +104,38 @@ TEST_F(Honesty, TheBuiltInPlayersRunsAreRefusedAndFlagged) {
     const auto marked = submit(ada, bot.replay);
     EXPECT_EQ(marked.status, 422) << marked.body.dump();
     EXPECT_EQ(marked.body["error"], "built-in-player");
+
+    const auto unmarked = submit(ada, testing::unmarked(bot.replay));
+    EXPECT_EQ(unmarked.status, 422) << unmarked.body.dump();
+    EXPECT_EQ(unmarked.body["error"], "built-in-player");
+    EXPECT_NE(unmarked.body["message"].get<std::string>().find("presses are within 2 frames"),
+              std::string::npos)
+        << unmarked.body.dump();
+
+    // Presses added after the game over do not water it down.
+    const auto padded =
+        submit(ada, testing::variantAfterGameOver(testing::unmarked(bot.replay), 5));
+    EXPECT_EQ(padded.status, 422) << padded.body.dump();
+    EXPECT_EQ(padded.body["error"], "built-in-player");
+
     const auto flagged = store->flaggedRuns(10);
-    ASSERT_EQ(flagged.size(), 1u);
-    EXPECT_EQ(flagged[0].playerId, ada.id);
-    EXPECT_NE(flagged[0].reason.find("built-in player"), std::string::npos) << flagged[0].reason;
+    ASSERT_EQ(flagged.size(), 3u);
+    for (const auto& f : flagged) {
+        EXPECT_EQ(f.playerId, ada.id);
+        EXPECT_NE(f.reason.find("built-in player"), std::string::npos) << f.reason;
+    }
     EXPECT_TRUE(get("/v1/leaderboards/alltime").body["entries"].empty());
 
-    // Not marked (an older game's replay, or the mark taken off): taken, for now.
-    const auto unmarked = submit(ada, testing::unmarked(bot.replay));
-    EXPECT_EQ(unmarked.status, 201) << unmarked.body.dump();
+    // The same track played later than the built-in player would press: 3 to 6 frames, as a
+    // person reacts, is taken; 2 frames at every press is still the built-in player's.
+    const auto person = testing::recordPersonsRun(4);
+    const auto taken = submit(ada, person.replay);
+    EXPECT_EQ(taken.status, 201) << taken.body.dump();
+    EXPECT_EQ(taken.body["score"], person.score);
+    const auto start = recordRun(testing::shortRun, 5).replay; // another track: no copy
+    const auto delayed = submit(registerPlayer("Bob"), testing::playedLate(start, 40, 2).replay);
+    EXPECT_EQ(delayed.status, 422) << delayed.body.dump();
+    EXPECT_EQ(delayed.body["error"], "built-in-player");
 }
 
 TEST(DailyWindow, ADaysSeedCountsOnlyWhileThatDayIsCurrentSomewhere) {

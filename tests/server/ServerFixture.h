@@ -4,6 +4,7 @@
 // test sets. Players sign their requests as the game's client does.
 
 #include "protocol/SignedRequest.h"
+#include "server/LatePlayer.h"
 #include "server/PostgresInstance.h"
 #include "server/RunVariants.h"
 #include "server/api/LeaderboardServer.h"
@@ -195,22 +196,22 @@ inline RecordedRun recordRun(const std::string& script, std::uint64_t seed) {
     return run;
 }
 
-// A run the built-in player pressed in, its mark taken off: the server takes it (it refuses
-// only marked ones), so it stands for a long run a person played.
-inline RecordedRun recordUnmarkedRun(const std::string& script, std::uint64_t seed) {
-    RecordedRun run = recordRun(script, seed);
-    run.replay = unmarked(run.replay);
-    return run;
-}
+// A long run of seed `seed` as a person might play it (LatePlayer.h): the server takes it.
+inline RecordedRun recordPersonsRun(std::uint64_t seed);
 
 // No press at all: the cube runs off the first corner.
 inline const std::string shortRun =
     "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\nseconds 30\n";
 // The built-in player drives for a while, then lets go: a longer run with a higher score, the
-// built-in player's (recordUnmarkedRun takes its mark off). Its last press and release are timed,
+// built-in player's (marked as such). Its last press and release are timed,
 // so they act in the fixed steps they were made in.
 inline const std::string longerRun = "frames 60\nclick CloseTut\nframes 5\nclick BeginGame\n"
                                      "autoplay on\nseconds 40\nautoplay off\npress @3.5\n"
                                      "frames 3\nrelease @9\nseconds 30\n";
+
+inline RecordedRun recordPersonsRun(std::uint64_t seed) {
+    const LateRun late = playedLate(recordRun(shortRun, seed).replay);
+    return {late.replay, late.result.score, late.result.level};
+}
 
 } // namespace zelk::testing

@@ -14,7 +14,7 @@ class Submissions : public testing::ServerFixture {};
 TEST_F(Submissions, VerifiedScoresMakeTheAllTimeAndDailyBoards) {
     startServer();
     const auto shortOne = recordRun(testing::shortRun, 9);
-    const auto longerOne = testing::recordUnmarkedRun(testing::longerRun, 4);
+    const auto longerOne = testing::recordPersonsRun(4);
     ASSERT_GT(longerOne.score, shortOne.score) << "the fixture needs two different scores";
 
     const auto ada = registerPlayer("Ada");

@@ -5,7 +5,7 @@
 #include "frontend/sdl/GameWindow.h"
 
 #include "PngImage.h"
-#include "autoplay/Autoplay.h"
+#include "builtinplayer/Autoplay.h"
 #include "frontend/headless/HeadlessFrameDriver.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/input/InputMapper.h"

@@ -437,6 +437,15 @@ void LeaderboardServer::submitScore(HttpRequest& request, HttpResponse& response
                        submission.replay);
         throw RequestError(422, "copied-run", "the run has " + why);
     }
+    if (madeByBuiltInPlayer(outcome)) {
+        const std::string why = std::to_string(outcome.builtInPlayerLike) + " of its " +
+                                std::to_string(outcome.presses) + " presses are within " +
+                                std::to_string(builtInPlayerFrames) +
+                                " frames of those the game's built-in player makes on its track";
+        store_.flagRun(identity.playerId, run.seed, "built-in player: " + why, 0,
+                       submission.replay);
+        throw RequestError(422, "built-in-player", "made by the built-in player: " + why);
+    }
     if (!outcome.found.finished) {
         throw RequestError(422, "unfinished", "the replay's run has not ended in a game over");
     }

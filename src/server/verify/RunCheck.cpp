@@ -1,5 +1,8 @@
 #include "server/verify/RunCheck.h"
 
+#include "builtinplayer/Autoplay.h"
+#include "game/run/FindPlayer.h"
+#include "game/run/PlayerController.h"
 #include "protocol/SignedRequest.h"
 #include "replay/ReplayFormat.h"
 #include "replay/RunResultOf.h"
@@ -22,6 +25,41 @@ std::string describe(const replay::RunResult& r) {
     text << "score " << r.score << ", level " << r.level << ", " << r.coins << " coins in "
          << r.gameMillis << " ms";
     return text.str();
+}
+
+// The frames in which the replay's presses began: of the hold control, or a first finger down.
+std::vector<std::uint32_t> pressFrames(const replay::Replay& recorded) {
+    std::vector<std::uint32_t> frames;
+    bool touching = false;
+    for (const replay::ReplayEvent& e : recorded.events) {
+        if (e.kind == replay::ReplayEvent::Press) {
+            frames.push_back(e.frame);
+        } else if (e.kind == replay::ReplayEvent::Touches) {
+            if (!touching && e.count > 0) {
+                frames.push_back(e.frame);
+            }
+            touching = e.count > 0;
+        }
+    }
+    return frames;
+}
+
+// Presses of `replay` paired, in order, each with the first unpaired one of `advised` within
+// `window` frames of it. Both lists are in frame order.
+int pairedPresses(const std::vector<std::uint32_t>& replay,
+                  const std::vector<std::uint32_t>& advised, std::uint32_t window) {
+    int paired = 0;
+    std::size_t next = 0;
+    for (const std::uint32_t frame : replay) {
+        while (next < advised.size() && advised[next] + window < frame) {
+            ++next;
+        }
+        if (next < advised.size() && advised[next] <= frame + window) {
+            ++paired;
+            ++next;
+        }
+    }
+    return paired;
 }
 
 } // namespace
@@ -81,10 +119,33 @@ CheckedRun checkRun(std::span<const std::uint8_t> bytes, const Settings& setting
     out.simulationVersion = recorded.simulationVersion;
     summariseInputs(recorded, out);
     const replay::RunResult claimed = recorded.claimed;
+    const std::vector<std::uint32_t> presses = pressFrames(recorded);
 
     ReplayWorld run(settings, std::move(recorded));
+    // It reads the state as it would before playing a frame, and presses nothing.
+    autoplay::Autoplay advisor(run.world);
+    advisor.setAdvising(true);
+    advisor.setEnabled(true);
+    std::vector<std::uint32_t> advised;
+    // The replay's presses that came while the run was going: one in a menu, before the start or
+    // after the game over does nothing, and would only water the comparison down.
+    std::vector<std::uint32_t> inPlay;
+    std::size_t nextPress = 0;
     std::optional<replay::RunResult> atGameOver;
     while (!run.player.done()) {
+        const auto frame = static_cast<std::uint32_t>(run.player.frame());
+        const PlayerController* player = findPlayer(run.world);
+        const bool playing = player && player->beginGame && player->alive;
+        for (; nextPress < presses.size() && presses[nextPress] == frame; ++nextPress) {
+            if (playing) {
+                inPlay.push_back(frame);
+            }
+        }
+        const int before = advisor.stats().presses;
+        advisor.beforeFrame();
+        if (advisor.stats().presses != before) {
+            advised.push_back(frame);
+        }
         run.player.playFrame();
         if (!atGameOver) {
             if (const replay::RunResult now = replay::runResultOf(run.world); now.finished) {
@@ -92,6 +153,8 @@ CheckedRun checkRun(std::span<const std::uint8_t> bytes, const Settings& setting
             }
         }
     }
+    out.presses = static_cast<int>(inPlay.size());
+    out.builtInPlayerLike = pairedPresses(inPlay, advised, builtInPlayerFrames);
     const replay::RunResult atEnd = replay::runResultOf(run.world);
     out.found = atGameOver ? *atGameOver : atEnd;
     if (!run.player.stopReason().empty()) { // past the step budget its own length allows

@@ -1,5 +1,5 @@
 #pragma once
-// Namespace zelk::autoplay: the built-in player, the autoplay run, the process memory figures.
+// Namespace zelk::autoplay (with src/autoplay: the autoplay run, the process memory figures).
 //
 // The built-in player: plays as a good player would, only through the hold control. It taps
 // at the moment of a turn window that leaves the cube on the corner, taps as soon as a jump
@@ -30,13 +30,20 @@ public:
     explicit Autoplay(engine::World& world, replay::RunRecorder* recorder = nullptr);
 
     void setEnabled(bool enabled);
+    // Advising, it decides as it would play but presses nothing: each decision to press is
+    // counted (stats().presses) and the hold control is left alone. For comparing a run's
+    // presses with the ones this player would have made in its place.
+    void setAdvising(bool advising) { advising_ = advising; }
     void beforeFrame();
 
     // What the player has done so far (over every scene).
     struct Stats {
-        int taps = 0; // turns and jumps
+        int taps = 0;    // turns and jumps
+        int presses = 0; // taps, stops and charges
     };
     const Stats& stats() const { return stats_; }
+    // A press of its is held (advising: would be).
+    bool holding() const { return hold_ != Hold::None; }
 
 private:
     enum class Hold { None, Tap, Stop, Charge };
@@ -64,6 +71,7 @@ private:
     replay::RunRecorder* recorder_;
     std::int64_t sceneLoads_ = 0; // the scene the memory below is about
     bool enabled_ = false;
+    bool advising_ = false;
     Hold hold_ = Hold::None;
     float heldSeconds_ = 0;
     const engine::GameObject* turnedAt_ = nullptr; // the corner already turned on

@@ -1,6 +1,5 @@
-#include "autoplay/Autoplay.h"
+#include "builtinplayer/Autoplay.h"
 
-#include "console/ConsolePointers.h"
 #include "engine/World.h"
 #include "game/pieces/BasicPlatformJibun.h"
 #include "game/pieces/PlatformTags.h"
@@ -158,18 +157,22 @@ void Autoplay::setEnabled(bool enabled) {
 }
 
 void Autoplay::press(Hold why) {
-    if (world_.ui().pressHoldControl(console::holdPointer)) {
+    if (advising_ ? world_.ui().holdControlShown()
+                  : world_.ui().pressHoldControl(engine::UiSystem::consoleHoldPointer)) {
         hold_ = why;
         heldSeconds_ = 0;
-        if (recorder_) {
+        if (recorder_ && !advising_) {
             recorder_->builtInPlayerPressed();
         }
         stats_.taps += why == Hold::Tap;
+        ++stats_.presses;
     }
 }
 
 void Autoplay::release() {
-    world_.ui().releaseHoldControl(console::holdPointer);
+    if (!advising_) {
+        world_.ui().releaseHoldControl(engine::UiSystem::consoleHoldPointer);
+    }
     hold_ = Hold::None;
 }
 
