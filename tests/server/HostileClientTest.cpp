@@ -145,7 +145,7 @@ TEST_F(HostileClients, KeptAliveAnswersGoOutAtOnceAndExtraConnectionsAreRefusedA
     RawConnection extra(port);
     EXPECT_EQ(extra.statusLine(2000), "HTTP/1.1 503 Service Unavailable");
     open.clear();
-    EXPECT_NE(kept.readAll(200).find("200 OK"), std::string::npos);
+    EXPECT_NE(kept.readUntil("200 OK", 2000).find("200 OK"), std::string::npos);
 }
 
 } // namespace

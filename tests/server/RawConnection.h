@@ -72,6 +72,25 @@ public:
         }
     }
 
+    // What arrives until it holds `part`, the server closes the connection or `millis` pass
+    // with nothing new.
+    std::string readUntil(const std::string& part, int millis) {
+        std::string out;
+        char buffer[4096];
+        while (out.find(part) == std::string::npos) {
+            pollfd watched{fd_, POLLIN, 0};
+            if (poll(&watched, 1, millis) <= 0) {
+                break;
+            }
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
     // The first answer's status line, read within `millis`; empty if none came.
     std::string statusLine(int millis) {
         std::string got;

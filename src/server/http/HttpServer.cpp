@@ -218,9 +218,13 @@ public:
         }
     }
 
+    // Idle: waiting for a request of which nothing has come. A request whose bytes have
+    // arrived but whose headers are not yet read (a busy machine) is in flight: it is answered.
     void closeIfIdle() override {
         asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
-            if (self->reading_) {
+            beast::error_code ec;
+            const std::size_t waiting = self->lowest().socket().available(ec);
+            if (self->reading_ && self->buffer_.size() == 0 && (ec || waiting == 0)) {
                 self->close();
             }
         });
@@ -422,7 +426,7 @@ private:
     std::int64_t playerId_ = 0;
     bool keepAlive_ = false;
     bool first_ = true;
-    bool reading_ = false; // waiting for a request's headers: nothing in flight
+    bool reading_ = false; // waiting for a request's headers
     std::array<char, 4096> discard_{};
     std::size_t drained_ = 0;
 };
