@@ -15,6 +15,7 @@
 #include "server/db/Database.h"
 #include "server/db/Migrations.h"
 #include "server/store/ScoreStore.h"
+#include "server/verify/RunCheck.h"
 #include "server/verify/VerifierPool.h"
 #include "sim/SettingsLoader.h"
 #include "sim/VerifyReplay.h"
@@ -181,6 +182,10 @@ int main(int argc, char** argv) {
     const double cpuBefore = threadCpuMillis();
     const Verification longOutcome = verifyReplay(longRun, game);
     const double longCpu = threadCpuMillis() - cpuBefore;
+    // The server's own check of it: the re-simulation with the built-in player's comparison.
+    const double checkBefore = threadCpuMillis();
+    const server::CheckedRun longCheck = server::checkRun(longRun, game);
+    const double checkCpu = threadCpuMillis() - checkBefore;
 
     std::vector<std::vector<double>> writes(static_cast<std::size_t>(options.clients));
     std::vector<std::vector<double>> reads(static_cast<std::size_t>(options.clients));
@@ -275,7 +280,10 @@ int main(int argc, char** argv) {
         {"longReplay",
          {{"gameSeconds", static_cast<double>(longOutcome.found.gameMillis) / 1000.0},
           {"bytes", longRun.size()},
-          {"verifyCpuMillis", longCpu}}},
+          {"verifyCpuMillis", longCpu},
+          {"checkCpuMillis", checkCpu},
+          {"builtInPlayerLike", longCheck.builtInPlayerLike},
+          {"presses", longCheck.presses}}},
     };
 
     if (options.rows > 0) {
