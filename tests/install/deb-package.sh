@@ -59,12 +59,29 @@ printf 'frames 120\nclick CloseTut\nframes 1\nclick BeginGame\nseconds 2\ndump r
 played=$(cd / && zelk-drift --headless --offline --seed 1 --data-dir "$work/data" --script "$work/run.txt" 2>&1) ||
   fail "the installed game failed: $played"
 grep -q '"score"' <<<"$played" || fail "the installed game printed no run: $played"
-if command -v xvfb-run >/dev/null; then
-  # In its window too, which reads the font the package depends on.
+if command -v Xvfb >/dev/null; then
+  # In its window too, which reads the font the package depends on. The X server picks a
+  # display number no other server uses and writes it out (xvfb-run -a guesses one from the
+  # lock files, which other servers starting at the same moment, or holding only the abstract
+  # socket, defeat).
+  exec 3>"$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  trap 'kill "$xvfb" 2>/dev/null; dpkg -r zelk-drift >/dev/null 2>&1' EXIT
+  for _ in $(seq 400); do
+    [ -s "$work/displayfd" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -s "$work/displayfd" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   printf 'frames 30\nscreenshot %s\n' "$work/window.png" >"$work/window.txt"
-  windowed=$(cd / && xvfb-run -a -s '-screen 0 1366x768x24' zelk-drift --offline --seed 1 \
+  windowed=$(cd / && DISPLAY=":$(head -1 "$work/displayfd")" zelk-drift --offline --seed 1 \
     --data-dir "$work/data" --script "$work/window.txt" 2>&1) || fail "the installed game's window failed: $windowed"
   [ -s "$work/window.png" ] || fail "the installed game drew nothing: $windowed"
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  trap 'dpkg -r zelk-drift >/dev/null 2>&1' EXIT
 fi
 zelk-drift-server --help >/dev/null || fail "the installed server does not start"
 man -w zelk-drift >/dev/null 2>&1 || [ -f /usr/share/man/man6/zelk-drift.6 ] || fail "no manual page"
