@@ -39,7 +39,10 @@ target_link_options(zelk-drift PRIVATE
   # SDL's audio code calls the JavaScript functions listed there; the toolchain leaves them out
   # otherwise. A file, as their names start with '$', which the build tool and shell would take.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${zelk_web_dir}/sdl-library-functions.txt"
-  -sMINIFY_HTML=0)
+  -sMINIFY_HTML=0
+  # Static constructors run at link time where they can (their results go into the data), and
+  # the small allocator: both take bytes off the download, not time off the start.
+  -sEVAL_CTORS -sMALLOC=emmalloc)
 set_target_properties(zelk-drift PROPERTIES OUTPUT_NAME index SUFFIX ".html"
   LINK_DEPENDS "${zelk_web_dir}/saves.js;${zelk_web_dir}/shell.html;${zelk_web_dir}/sdl-library-functions.txt;${zelk_page_font}")
 add_dependencies(zelk-drift zelk_page_font)

@@ -29,7 +29,7 @@ done
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer sqlite3 libsodium)
 
 # Bump when a change below gives different libraries from the same sources.
-recipe=1
+recipe=2
 key_text="$(for s in "${sources[@]}"; do echo "$s=${version[$s]}"; done
   emcc --version 2>/dev/null | head -1
   echo "recipe $recipe")"
@@ -124,8 +124,21 @@ build_sdl2() {
     -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 }
 
+# FreeType: only the modules a TrueType font needs (its driver and tables, the hinter, the
+# renderers); the other font formats' drivers are linked in through the default module list
+# otherwise, unused, as about a tenth of the page's WebAssembly.
+freetype_modules='autofit_module_class|tt_driver_class|sfnt_module_class|ft_smooth_renderer_class|ft_raster1_renderer_class'
 build_freetype() {
-  cmake_lib freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  local ft_src modules
+  ft_src="$(srcdir freetype)"
+  modules="$ft_src/include/freetype/config/ftmodule.h"
+  grep -E "\b($freetype_modules)\b" "$modules" >"$work/ftmodule.h"
+  if [ "$(wc -l <"$work/ftmodule.h")" -ne 5 ]; then
+    echo "build-deps: FreeType's module list has changed; check freetype_modules" >&2
+    exit 1
+  fi
+  cp "$work/ftmodule.h" "$modules"
+  cmake_lib freetype "$ft_src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
@@ -144,7 +157,9 @@ build_sdl2_mixer() {
 
 # SQLite: the amalgamation, made from the source tree with its own native tools, then one file
 # compiled with emcc. One page owns its database: exclusive locking lets the WAL journal keep its
-# index in memory, as the browser has no shared memory mapping.
+# index in memory, as the browser has no shared memory mapping. Left out: what the saves never
+# use (JSON functions, UTF-16 text, shared cache, progress callbacks, column declared types,
+# deprecated calls, loadable extensions).
 build_sqlite() {
   local sqlite_src
   sqlite_src="$(srcdir sqlite3)"
@@ -154,7 +169,10 @@ build_sqlite() {
     { tail -n 40 "$work/sqlite-build.log" >&2; exit 1; }
   emcc -Oz -c "$work/build-sqlite/sqlite3.c" -o "$work/build-sqlite/sqlite3.o" \
     -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED \
-    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_DEFAULT_LOCKING_MODE=1
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 \
+    -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_SHARED_CACHE \
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE \
+    -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
   emar rcs "$stage/lib/libsqlite3.a" "$work/build-sqlite/sqlite3.o"
   cp "$work/build-sqlite/sqlite3.h" "$work/build-sqlite/sqlite3ext.h" "$stage/include/"
   echo "build-deps: sqlite done" >&2
