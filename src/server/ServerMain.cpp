@@ -4,6 +4,7 @@
 #include "protocol/SignedRequest.h"
 #include "server/admin/AdminCommands.h"
 #include "server/api/LeaderboardServer.h"
+#include "server/config/GameSettings.h"
 #include "server/db/Database.h"
 #include "server/db/Migrations.h"
 #include "server/store/ScoreStore.h"
@@ -39,14 +40,11 @@ int runServer(std::span<const std::string_view> args, std::ostream& out, std::os
             out << serverUsageText();
             return exit_code::success;
         }
-        const auto& file = commandLine.settings.gameSettings;
-        gameSettings = SettingsLoader::load(file.empty() ? SettingsLoader::defaultPath() : file);
-    } catch (const ServerSettingsError& e) {
-        err << "zelk-drift-server: " << e.what() << '\n';
-        return exit_code::badInput;
-    } catch (const SettingsError& e) {
-        err << "zelk-drift-server: game settings: " << e.what() << '\n';
-        return exit_code::badInput;
+        gameSettings = loadGameSettings(commandLine.settings);
+    } catch (const ServerSettingsError&) {
+        return reportSettingsError(err);
+    } catch (const SettingsError&) {
+        return reportSettingsError(err);
     }
     const ServerSettings& settings = commandLine.settings;
     if (!protocol::cryptoReady()) {

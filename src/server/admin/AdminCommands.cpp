@@ -3,6 +3,7 @@
 #include "config/ExitCodes.h"
 #include "replay/ReplayFormat.h"
 #include "replay/Versions.h"
+#include "server/config/GameSettings.h"
 #include "server/config/ServerSettings.h"
 #include "server/db/Database.h"
 #include "server/db/Migrations.h"
@@ -150,14 +151,11 @@ int runAdmin(std::span<const std::string_view> args, std::ostream& out, std::ost
     try {
         command = parseAdmin(args);
         commandLine = parseServerCommandLine(command.serverArgs);
-        const auto& file = commandLine.settings.gameSettings;
-        game = SettingsLoader::load(file.empty() ? SettingsLoader::defaultPath() : file);
-    } catch (const ServerSettingsError& e) {
-        err << "zelk-drift-server: " << e.what() << '\n';
-        return exit_code::badInput;
-    } catch (const SettingsError& e) {
-        err << "zelk-drift-server: game settings: " << e.what() << '\n';
-        return exit_code::badInput;
+        game = loadGameSettings(commandLine.settings);
+    } catch (const ServerSettingsError&) {
+        return reportSettingsError(err);
+    } catch (const SettingsError&) {
+        return reportSettingsError(err);
     }
     try {
         Database database(commandLine.settings.database, 1);
