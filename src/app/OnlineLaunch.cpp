@@ -42,6 +42,14 @@ nlohmann::json boardJson(const std::optional<online::BoardView>& board) {
             {"best", board->mine ? nlohmann::json(board->mine->score) : nlohmann::json(nullptr)}};
 }
 
+// The best run the server stored, as Share links it.
+nlohmann::json sharedRunJson(const std::optional<SharedRun>& run) {
+    if (!run) {
+        return nullptr;
+    }
+    return {{"server", run->server}, {"replayId", run->replayId}, {"score", run->score}};
+}
+
 } // namespace
 
 std::optional<std::string> onlineServerOf(const LaunchBasics& launch) {
@@ -97,7 +105,8 @@ console::Console::JsonSource onlineDump(const online::OnlineGameServices& client
                               {"errors", client.errors()},
                               {"screens", client.screensOpened()},
                               {"board", boardJson(client.lastBoard())},
-                              {"dailyBoard", boardJson(client.lastDailyBoard())}};
+                              {"dailyBoard", boardJson(client.lastDailyBoard())},
+                              {"sharedRun", sharedRunJson(client.sharedRun())}};
     };
 }
 

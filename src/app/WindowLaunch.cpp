@@ -22,6 +22,7 @@
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "game/daily/DailyRun.h"
+#include "game/menus/RunShare.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/services/LocalClock.h"
@@ -99,11 +100,16 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     // With a leaderboard server set, its boards are shown in the local profile's panel.
     std::unique_ptr<online::OnlineGameServices> online;
     if (const auto server = onlineServerOf(launch)) {
-        online = makeOnlineServices(world, parts.stores, launch, *server,
-                                    [&desktop](std::string title, std::vector<std::string> lines) {
-                                        desktop.gameServices.showScreen(std::move(title),
-                                                                        std::move(lines));
-                                    });
+        const auto present = [&desktop, &launch](std::string title, std::vector<std::string> lines,
+                                                 std::optional<SharedRun> shareable) {
+            std::function<void()> share;
+            if (auto intent =
+                    shareable ? runShareIntent(launch.settings, *shareable) : std::nullopt) {
+                share = [&desktop, intent = *intent] { desktop.share.startShare(intent); };
+            }
+            desktop.gameServices.showScreen(std::move(title), std::move(lines), std::move(share));
+        };
+        online = makeOnlineServices(world, parts.stores, launch, *server, present);
     }
     WithOnline<platform::DesktopServices> services{desktop, online.get()};
     LaunchScene& scene = parts.startScene(services);

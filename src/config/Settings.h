@@ -27,6 +27,9 @@ struct Settings {
     // The leaderboard server ("http://host:port" or "https://..."); empty: the local profile.
     std::string onlineServer;
     std::string onlineDisplayName = "Drifter"; // the name shown on the server's boards
+    // The browser build's public address: a shared run's link opens it. The default is the
+    // tests' local server (node tests/web/serve.mjs build/web 8000).
+    std::string pageAddress = "http://127.0.0.1:8000/";
 };
 
 } // namespace zelk

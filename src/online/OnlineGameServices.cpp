@@ -211,22 +211,31 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
         const bool alreadySent = replay && acknowledged.of(*replay, known);
         // No best run yet (a new install): nothing to report, and nothing wrong.
         bool sent = false;
+        StoredScore stored;
         if (replay && alreadySent) {
             sent = true;
         } else if (replay) {
             sent = asKnownPlayer(keys, known, [&](std::int64_t as) {
-                return connection_.submitScore(keys, as, *replay, score, error);
+                return connection_.submitScore(keys, as, *replay, score, error, &stored);
             });
         }
         std::string boardError;
         auto board = connection_.fetchBoard(std::nullopt, boardRows, known, boardError);
-        onMain([this, sent, alreadySent, error, known, hadReplay = replay.has_value(),
+        // Acknowledged at an earlier launch: the player's entry on the board is that run.
+        if (sent && alreadySent && board && board->mine) {
+            stored = {board->mine->replayId, board->mine->score};
+        }
+        onMain([this, sent, alreadySent, error, known, stored, hadReplay = replay.has_value(),
                 newlySent = sent && !alreadySent ? *replay : std::vector<std::uint8_t>(),
                 board = std::move(board), done] {
             if (sent) {
                 ++submissions_;
                 if (!alreadySent) {
                     identity_.setAcknowledged(newlySent, known);
+                }
+                if (stored.scoreId > 0) {
+                    sharedRun_ = SharedRun{options_.serverUrl, stored.scoreId, stored.score,
+                                           options_.displayName, true};
                 }
             } else if (hadReplay) {
                 failed("score", error);
@@ -361,11 +370,26 @@ std::vector<std::string> OnlineGameServices::boardLines() const {
     return lines;
 }
 
+std::optional<SharedRun> OnlineGameServices::boardRunToShare() const {
+    if (!lastBoard_) {
+        return std::nullopt;
+    }
+    // The player's own entry, else the board's first.
+    const BoardRow* row = lastBoard_->mine          ? &*lastBoard_->mine
+                          : lastBoard_->top.empty() ? nullptr
+                                                    : &lastBoard_->top.front();
+    if (!row || row->replayId <= 0) {
+        return std::nullopt;
+    }
+    return SharedRun{options_.serverUrl, row->replayId, row->score, row->displayName,
+                     row->playerId == identity_.playerId()};
+}
+
 void OnlineGameServices::showLeaderboardUi(std::string_view) {
     screens_.push_back("leaderboard");
     fetchBoards([this] {
         if (presenter_) {
-            presenter_("Leaderboard", boardLines());
+            presenter_("Leaderboard", boardLines(), boardRunToShare());
         }
     });
 }
@@ -388,7 +412,7 @@ void OnlineGameServices::showAchievementsUi() {
                 }
             }
             if (presenter_) {
-                presenter_("Achievements", std::move(lines));
+                presenter_("Achievements", std::move(lines), std::nullopt);
             }
         });
     });

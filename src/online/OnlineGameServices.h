@@ -28,8 +28,10 @@ class MainThreadQueue;
 
 namespace zelk::online {
 
-// Shows a screen of text lines in the game (the desktop's in-game panel); may be empty.
-using ScreenPresenter = std::function<void(std::string title, std::vector<std::string> lines)>;
+// Shows a screen of text lines in the game (the desktop's in-game panel), with a share of a
+// run of the board when there is one to share; may be empty.
+using ScreenPresenter = std::function<void(std::string title, std::vector<std::string> lines,
+                                           std::optional<SharedRun> shareable)>;
 
 struct OnlineOptions {
     std::string serverUrl;
@@ -57,6 +59,7 @@ public:
     void reportProgress(std::string_view achievementId, double percent, Completion done) override;
     void showLeaderboardUi(std::string_view leaderboardId) override;
     void showAchievementsUi() override;
+    std::optional<SharedRun> sharedRun() const override { return sharedRun_; }
 
     // The seed of today's daily run, whose board the leaderboard screen shows too; each score
     // report also sends the day's best daily run when it is of this seed.
@@ -114,6 +117,8 @@ private:
     bool asKnownPlayer(const protocol::KeyPair& keys, std::int64_t& player,
                        const std::function<bool(std::int64_t)>& send);
     std::vector<std::string> boardLines() const;
+    // The run the leaderboard screen offers to share: the player's entry, else the first.
+    std::optional<SharedRun> boardRunToShare() const;
 
     engine::MainThreadQueue& mainThread_;
     OnlineIdentity identity_;
@@ -128,6 +133,7 @@ private:
     // Main thread only.
     std::optional<BoardView> lastBoard_;
     std::optional<BoardView> lastDailyBoard_;
+    std::optional<SharedRun> sharedRun_; // the best run the server stored, once it said so
     std::vector<std::string> errors_;
     std::vector<std::string> screens_;
     int submissions_ = 0;

@@ -130,10 +130,20 @@ std::optional<std::int64_t> ServerConnection::registerPlayer(const protocol::Key
 
 bool ServerConnection::submitScore(const protocol::KeyPair& keys, std::int64_t playerId,
                                    const std::vector<std::uint8_t>& replay,
-                                   std::int64_t claimedScore, std::string& error) {
+                                   std::int64_t claimedScore, std::string& error,
+                                   StoredScore* stored) {
     const std::string body =
         json{{"replay", protocol::toBase64(replay)}, {"claimedScore", claimedScore}}.dump();
-    return post(keys, playerId, "/v1/scores", body, error).has_value();
+    const auto answer = post(keys, playerId, "/v1/scores", body, error);
+    if (answer && stored) {
+        const json taken = json::parse(*answer, nullptr, false);
+        if (taken.is_object() && taken.contains("scoreId") &&
+            taken["scoreId"].is_number_integer() && taken.contains("score") &&
+            taken["score"].is_number_integer()) {
+            *stored = {taken["scoreId"].get<std::int64_t>(), taken["score"].get<std::int64_t>()};
+        }
+    }
+    return answer.has_value();
 }
 
 bool ServerConnection::reportAchievement(const protocol::KeyPair& keys, std::int64_t playerId,

@@ -36,6 +36,12 @@ struct BoardView {
     std::optional<BoardRow> mine; // the player's own entry, with its rank
 };
 
+// A submission the server took: its stored run (GET /v1/replays/ID) and the verified score.
+struct StoredScore {
+    std::int64_t scoreId = 0;
+    std::int64_t score = 0;
+};
+
 // Why the last request failed: the HTTP status (0: no answer) and the server's error code.
 struct Refusal {
     int status = 0;
@@ -52,9 +58,11 @@ public:
     // or refuses. A "busy" answer (503) is tried again twice, after 0.3 and 0.6 s.
     std::optional<std::int64_t> registerPlayer(const protocol::KeyPair& keys,
                                                const std::string& displayName, std::string& error);
+    // Accepted: the stored run's id and the score the server verified (an answer without them
+    // leaves `stored` as it was).
     bool submitScore(const protocol::KeyPair& keys, std::int64_t playerId,
                      const std::vector<std::uint8_t>& replay, std::int64_t claimedScore,
-                     std::string& error);
+                     std::string& error, StoredScore* stored = nullptr);
     bool reportAchievement(const protocol::KeyPair& keys, std::int64_t playerId,
                            const std::string& achievement, std::string& error);
     // The top `count` of a board (all time, or of `seed`), and `playerId`'s place on it.

@@ -1,6 +1,7 @@
 #include "sim/SettingsLoader.h"
 
 #include "game/menus/StoreLinks.h"
+#include "game/services/RunLink.h"
 #include "platform/ExecutableFolder.h"
 
 #include <algorithm>
@@ -162,6 +163,11 @@ Settings fromTable(const toml::table& root, const std::filesystem::path& source)
                                                c == '-' || c == '.';
                                     });
                          }});
+    }
+    if (root.at_path("page.address")) {
+        settings.pageAddress = reader.text(
+            {"page.address", "the browser build's address, such as https://play.example.com/",
+             validWebAddress});
     }
     return settings;
 }

@@ -152,6 +152,30 @@ TEST(ShareAndRateTest, ShareSendsTheListingAndRateOpensTheStoreLink) {
               std::vector<std::string>{"market://details?id=com.zelk.drift"});
 }
 
+// Once a server holds the best run, Share links the page that plays it; a server address the
+// link cannot carry leaves Share as it was.
+TEST(ShareAndRateTest, AStoredBestRunIsSharedAsALinkThatPlaysIt) {
+    MenuFixture f;
+    f.settings.pageAddress = "https://play.example.com/zelk/";
+    f.plain.values["TutieDone"] = 1;
+    f.load();
+    f.services.gameServices.setSharedRun(
+        SharedRun{"https://scores.example.com:8443", 42, 37, "Ada", true});
+    ASSERT_TRUE(f.click("ShareText"));
+    f.services.gameServices.setSharedRun(SharedRun{"javascript:alert(1)", 42, 37, "Ada", true});
+    ASSERT_TRUE(f.click("ShareText"));
+    const auto& shares = f.services.links.shares();
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].subject, "Zelk Drift");
+    EXPECT_EQ(
+        shares[0].text,
+        "Yo! I scored 37 in Zelk Drift! Watch it, then beat it on the same track:\n"
+        "https://play.example.com/zelk/?run=42&server=https%3A%2F%2Fscores.example.com%3A8443\n"
+        "https://play.example.com/store/apps/details?id=com.zelk.drift");
+    EXPECT_EQ(shares[1].text, "Yo! I can't stop playing this game! Check it out now!\n"
+                              "https://play.example.com/store/apps/details?id=com.zelk.drift");
+}
+
 TEST(ShareAndRateTest, AnUnusablePackageSettingOpensNothing) {
     MenuFixture f;
     f.settings.packageId = "com.zelk&evil=1";

@@ -31,11 +31,11 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
         "frames 2\nonline wait\nframes 2\nonline wait\nframes 2\n" + testing::shortRun +
             "dump run\nonline wait\nframes 2\nclick RestartGame\nframes 3\nonline wait\n"
             "frames 2\nonline daily 9\nclick ShowLeaderBoard\nframes 1\nonline wait\nframes 2\n"
-            "dump services\nlog\n",
+            "dump services\nlog\nclick ShareText\nframes 1\ndump links\n",
         9, {"--online", url});
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const auto lines = played.jsonLines();
-    ASSERT_EQ(lines.size(), 3u) << played.out;
+    ASSERT_EQ(lines.size(), 4u) << played.out;
     const auto& run = lines[0];
     const auto& online = lines[1]["online"];
     ASSERT_FALSE(run["alive"].get<bool>());
@@ -63,6 +63,17 @@ TEST_F(OnlineClient, AHeadlessRunIsReportedVerifiedAndShownOnTheBoard) {
     ASSERT_EQ(board.body["entries"].size(), 1u);
     EXPECT_EQ(board.body["entries"][0]["score"], run["score"]);
     EXPECT_EQ(board.body["entries"][0]["displayName"], "Drifter");
+
+    // The submission's answer named the stored run: Share links the page that plays it.
+    const auto replayId = board.body["entries"][0]["replayId"].get<std::int64_t>();
+    EXPECT_EQ(online["sharedRun"]["replayId"], replayId);
+    EXPECT_EQ(online["sharedRun"]["score"], run["score"]);
+    const std::string link = "http://127.0.0.1:8000/?run=" + std::to_string(replayId) +
+                             "&server=http%3A%2F%2F127.0.0.1%3A" + std::to_string(port);
+    const auto shares = lines[3]["shares"];
+    ASSERT_EQ(shares.size(), 1u) << lines[3].dump();
+    EXPECT_NE(shares[0]["text"].get<std::string>().find(link), std::string::npos)
+        << shares[0]["text"];
 
     // A second launch of the same install keeps its identity and does not register again.
     const auto again = testing::runScriptIn(scratch, "online wait\nframes 2\ndump services\n", 9,
@@ -136,6 +147,10 @@ TEST_F(OnlineClient, ARestoredServerIsJoinedAgainAndAnAcknowledgedRunIsNotSentAg
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(scores(), 1) << "a launch sent the acknowledged run again";
     EXPECT_TRUE(quiet.jsonLines().at(0)["online"]["errors"].empty()) << quiet.out;
+    // Not sent again, still shared: the player's board entry is that run.
+    EXPECT_EQ(quiet.jsonLines().at(0)["online"]["sharedRun"]["replayId"],
+              database->borrow()->exec("SELECT id FROM scores").integer(0, 0))
+        << quiet.out;
 
     database->borrow()->exec("TRUNCATE players, scores, best_scores, board_counts, achievements, "
                              "flagged_runs");

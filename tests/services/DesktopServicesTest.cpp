@@ -71,6 +71,24 @@ TEST(LocalGameServicesTest, SignsInUnlessOfflineAndKeepsBestScoresAndUnlocks) {
     EXPECT_FALSE(client.screenShown());
 }
 
+// The online boards' panel offers SHARE only for a screen that has a run to share.
+TEST(LocalGameServicesTest, TheBoardsPanelSharesOnlyWhatItWasGiven) {
+    testing::TempDir dir;
+    engine::World world;
+    SavedServices saved(dir.path());
+    LocalGameServices client(world, saved.tables, false, {});
+    int shared = 0;
+    client.showScreen("Leaderboard", {"1. Ada  37"}, [&shared] { ++shared; });
+    world.runFrame(0.02f);
+    ASSERT_TRUE(world.ui().clickAction("ShareGameServicesRun"));
+    world.runFrame(0.02f);
+    EXPECT_EQ(shared, 1);
+    client.showScreen("Achievements", {"x"});
+    world.runFrame(0.02f);
+    EXPECT_FALSE(world.ui().clickAction("ShareGameServicesRun"));
+    EXPECT_TRUE(world.ui().clickAction("CloseGameServicesScreen"));
+}
+
 TEST(HouseAdNetworkTest, ReadyAfterASecondThenVideoFinishesOrIsSkipped) {
     engine::World world;
     HouseAdNetwork ads(world);

@@ -138,6 +138,12 @@ TEST(SettingsLoader, EachBadValueNamesTheFileTheKeyAndWhatWasExpected) {
         {"display name with a newline", "font = \"fonts/Some.ttf\"\n",
          "font = \"fonts/Some.ttf\"\n[online]\ndisplay_name = \"A\\nB\"\n", "online.display_name",
          ":22"},
+        {"page address that is a script", "font = \"fonts/Some.ttf\"\n",
+         "font = \"fonts/Some.ttf\"\n[page]\naddress = \"javascript:alert(1)\"\n", "page.address",
+         ":22"},
+        {"page address with a quote", "font = \"fonts/Some.ttf\"\n",
+         "font = \"fonts/Some.ttf\"\n[page]\naddress = \"https://a.example/\\\"x\"\n",
+         "page.address", ":22"},
     };
     TempDir dir;
     for (const BadCase& bad : cases) {

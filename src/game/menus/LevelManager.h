@@ -154,7 +154,9 @@ private:
     static void show(engine::GameObject* object, bool shown);
 
     engine::WaitForSeconds bannerPollWFS{0.5f};
-    std::string rateLink_; // empty when the package identifier setting is not usable
+    std::string rateLink_;    // empty when the package identifier setting is not usable
+    std::string listing_;     // the store listing's link; empty when its settings are not usable
+    std::string pageAddress_; // the browser build's, for the links of shared runs
     // Counts openings of the menu window, so a resume ramp that an opening has overtaken stops.
     std::int32_t menuOpenings_ = 0;
     // Counts resumes, so an opening's stop of the window's animation that a resume (or a later

@@ -2,12 +2,14 @@
 #include "engine/World.h"
 #include "game/SceneRefCheck.h"
 #include "game/menus/LevelManager.h"
+#include "game/menus/RunShare.h"
 #include "game/menus/StoreLinks.h"
 #include "game/pieces/PlatformTags.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PreferenceKeys.h"
 #include "game/run/PreferenceStores.h"
 #include "game/services/AdNetwork.h"
+#include "game/services/GameServicesClient.h"
 #include "game/services/GooglePlayManager.h"
 #include "game/services/ShareAndLinks.h"
 
@@ -20,9 +22,10 @@ void LevelManager::show(engine::GameObject* object, bool shown) {
 }
 
 LevelManager::LevelManager(const Settings& settings)
-    : subject("Zelk Drift"), gameID(settings.adGameId) {
+    : subject("Zelk Drift"), gameID(settings.adGameId), pageAddress_(settings.pageAddress) {
     body = "Yo! I can't stop playing this game! Check it out now!\n";
     if (auto listing = storeListingUrl(settings.storeWebHost, settings.packageId)) {
+        listing_ = *listing;
         body += *listing;
     }
     if (auto market = marketUrl(settings.packageId)) {
@@ -158,6 +161,14 @@ void LevelManager::FPSToggle() {
 }
 
 void LevelManager::ShareText() {
+    // The best run, once a server has verified it, goes as a link that plays it.
+    const GameServicesClient* client = theGPManager ? theGPManager->client : nullptr;
+    if (const auto run = client ? client->sharedRun() : std::nullopt) {
+        if (auto intent = runShareIntent(subject, pageAddress_, *run, listing_)) {
+            share->startShare(*intent);
+            return;
+        }
+    }
     ShareIntent intent;
     intent.subject = subject;
     intent.text = body;

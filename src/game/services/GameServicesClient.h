@@ -3,8 +3,11 @@
 // game uses it. Implementations deliver every completion on the main thread, through the
 // world's main-thread queue, exactly once per call.
 
+#include "game/services/RunLink.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace zelk {
@@ -37,6 +40,10 @@ public:
                                 Completion done) = 0;
     virtual void showLeaderboardUi(std::string_view leaderboardId) = 0;
     virtual void showAchievementsUi() = 0;
+
+    // This install's best run as a server verified and stored it, for Share; nothing when no
+    // server holds it (a local profile, a report not yet answered or refused).
+    virtual std::optional<SharedRun> sharedRun() const { return std::nullopt; }
 };
 
 } // namespace zelk

@@ -46,6 +46,9 @@ public:
     void reportProgress(std::string_view achievementId, double percent, Completion done) override;
     void showLeaderboardUi(std::string_view leaderboardId) override;
     void showAchievementsUi() override;
+    std::optional<SharedRun> sharedRun() const override { return sharedRun_; }
+    // What a server would have said it stored of the best run (tests of Share).
+    void setSharedRun(std::optional<SharedRun> run) { sharedRun_ = std::move(run); }
 
     bool signedIn() const { return authenticated_; }
     int silentSignIns() const { return silentSignIns_; }
@@ -67,6 +70,7 @@ private:
     std::vector<ScoreReport> scores_;
     std::vector<AchievementReport> achievements_;
     std::vector<std::string> screens_;
+    std::optional<SharedRun> sharedRun_;
 };
 
 } // namespace zelk::services

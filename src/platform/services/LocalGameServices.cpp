@@ -74,7 +74,8 @@ void LocalGameServices::showAchievementsUi() {
     showScreen("Achievements", std::move(lines));
 }
 
-void LocalGameServices::showScreen(std::string title, std::vector<std::string> lines) {
+void LocalGameServices::showScreen(std::string title, std::vector<std::string> lines,
+                                   std::function<void()> share) {
     if (!screen_) {
         screen_ = &makeOverlayCanvas(world_, "GameServicesScreen", overlaySortOrder + 2);
         // A modal screen: the dim cover keeps the game beneath from being pressed.
@@ -98,7 +99,21 @@ void LocalGameServices::showScreen(std::string title, std::vector<std::string> l
         close.action = "CloseGameServicesScreen";
         close.text = "CLOSE";
         close.onClick = [this] { closeScreen(); };
+        close_ = &close;
+        share_ = &addElement(world_, panel, "GameServicesShare", engine::UiKind::Button,
+                             {480, 1160, 300, 120}, {0.25f, 0.55f, 0.95f, 1}, "button_ok");
+        share_->action = "ShareGameServicesRun";
+        share_->text = "SHARE";
+        share_->onClick = [this] {
+            if (shareAction_) {
+                shareAction_();
+            }
+        };
     }
+    // One button in the middle, or the two side by side.
+    shareAction_ = std::move(share);
+    close_->rect.x = shareAction_ ? 120 : 300;
+    share_->gameObject().setActive(static_cast<bool>(shareAction_));
     heading_->text = std::move(title);
     lines_ = std::move(lines);
     for (std::size_t i = 0; i < rows; ++i) {

@@ -6,6 +6,7 @@
 #include "game/services/GameServicesClient.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +40,9 @@ public:
 
     void closeScreen();
     bool screenShown() const;
-    // Also the panel of the online client's boards.
-    void showScreen(std::string title, std::vector<std::string> lines);
+    // Also the panel of the online client's boards; `share` set: a SHARE button beside CLOSE.
+    void showScreen(std::string title, std::vector<std::string> lines,
+                    std::function<void()> share = {});
     const std::vector<std::string>& screenLines() const { return lines_; }
 
 private:
@@ -56,6 +58,9 @@ private:
     engine::GameObject* screen_ = nullptr;
     engine::UiElement* heading_ = nullptr;
     std::array<engine::UiElement*, rows> rowLabels_{};
+    engine::UiElement* close_ = nullptr;
+    engine::UiElement* share_ = nullptr;
+    std::function<void()> shareAction_;
     std::vector<std::string> lines_;
 };
 
