@@ -174,6 +174,82 @@ TEST(SaveFaults, AKillWhileMovingADamagedFileAsideLosesNothingUntold) {
     }
 }
 
+// The syncs the game's main thread makes during each command of a script whose commands are
+// each followed by a line of output (`dump time`): one count per command, and whether the save
+// file itself was synced then (a merge of the journal into it). The replay files' syncs are a
+// worker's, not counted.
+struct CommandSyncs {
+    int syncs = 0;
+    bool merged = false;
+};
+std::vector<CommandSyncs> syncsPerCommand(const TracedGame& game, const std::string& script) {
+    const auto trace = game.traced(script, "", "fsync,fdatasync,write");
+    EXPECT_EQ(trace.result.exitCode, 0) << trace.result.err;
+    std::vector<CommandSyncs> commands(1);
+    if (trace.lines.empty()) {
+        return commands;
+    }
+    const std::string mainThread = trace.lines[0].substr(0, trace.lines[0].find(' '));
+    for (const std::string& line : trace.lines) {
+        if (line.substr(0, line.find(' ')) != mainThread) {
+            continue;
+        }
+        if (line.find("write(1<") != std::string::npos) {
+            commands.emplace_back();
+        } else if (line.find("sync(") != std::string::npos) {
+            ++commands.back().syncs;
+            commands.back().merged =
+                commands.back().merged || line.find("/saves.db>") != std::string::npos;
+        }
+    }
+    return commands;
+}
+
+// A commit is one sync: the journal's header and the folder that names it are synced when the
+// save file opens, not by the first save of the launch, on a first launch as on a later one.
+TEST(SaveFaults, TheGameOverFrameSyncsOnceOnAFirstAndOnALaterLaunch) {
+    TracedGame game;
+    game.clear();
+    const std::string script = "pref set plain TutieDone 1\nreload\nframes 10\nclick BeginGame\n"
+                               "frames 2\ndump time\nframes 600\ndump time\n"; // over at about 520
+    for (const char* launch : {"first launch", "later launch"}) {
+        SCOPED_TRACE(launch);
+        const auto commands = syncsPerCommand(game, script);
+        ASSERT_EQ(commands.size(), 3u);
+        EXPECT_EQ(commands[1].syncs, 1) << "the 600 frames with the game over";
+    }
+    const auto next = game.run("dump prefs\n").jsonLines();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_TRUE(next[0]["secure"].contains("HighScore")) << "the game over was saved";
+}
+
+// Past a merge of the journal into the save file, the next commit still syncs once: the merge
+// begins the emptied journal again itself.
+TEST(SaveFaults, EveryCommitOutsideAMergeSyncsOnce) {
+    TracedGame game;
+    game.clear();
+    game.run("frames 1\n"); // a later launch's saves
+    std::string script;
+    for (int n = 0; n < 80; ++n) {
+        script += "pref set plain FPS30 " + std::to_string(n % 2) + "\ndump time\n";
+    }
+    const auto commands = syncsPerCommand(game, script);
+    ASSERT_EQ(commands.size(), 81u);
+    int merges = 0;
+    for (std::size_t n = 1; n < 80; ++n) { // the first also opens the file
+        SCOPED_TRACE("command " + std::to_string(n));
+        if (commands[n].merged) {
+            ++merges;
+        } else {
+            EXPECT_EQ(commands[n].syncs, 1);
+        }
+    }
+    EXPECT_GE(merges, 2) << "80 commits of a page each are merged more than once";
+    const auto kept = game.run("pref get plain FPS30\n").jsonLines();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].value("value", -1), 1) << "the last of the 80 writes";
+}
+
 // The text of the save notice if the screen shows it ("" if not), from a `dump ui` line.
 std::string shownNotice(const nlohmann::json& ui) {
     for (const auto& element : ui["shown"]) {

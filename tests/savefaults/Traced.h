@@ -46,7 +46,9 @@ public:
     Trace traced(const std::string& script, const std::filesystem::path& path,
                  const std::string& syscalls, const std::string& inject = "") const {
         const std::filesystem::path file = scratch_.path() / "trace.txt";
-        std::vector<std::string> args = {"-f", "-o", file.string(), "-e", "trace=" + syscalls};
+        // -y: each file descriptor with the path it names, as `6</folder/saves.db-wal>`.
+        std::vector<std::string> args = {"-f",          "-y", "-o",
+                                         file.string(), "-e", "trace=" + syscalls};
         if (!path.empty()) {
             args.insert(args.end(), {"-P", path.string()});
         }

@@ -131,6 +131,9 @@ Statement::Step Statement::step() {
     if (rc == SQLITE_DONE) {
         if (write && sqlite3_get_autocommit(db_->db_)) {
             db_->writeKept();
+            if (db_->journalEmptied_) {
+                db_->startJournal();
+            }
         }
         return Step::Done;
     }
@@ -301,6 +304,7 @@ SaveDatabase::OpenResult SaveDatabase::openFile(std::string& reason) {
             logEarlierCopies();
         }
         logCutShort(emptyFile || missing ? 0 : std::filesystem::file_size(path_, ec));
+        startJournal();
         return OpenResult::Ok;
     }
     reason = std::move(fault->reason);
@@ -378,7 +382,7 @@ std::optional<SaveDatabase::Fault> SaveDatabase::setUpJournal() {
     // merge lets it reach 4 MB). Emptied, not written over from its start as SQLite's own
     // merge does: a launch stopped while writing over old frames would leave a frame that
     // looks committed but does not check, which opening would report as a lost save.
-    sqlite3_wal_hook(db_, &SaveDatabase::mergeJournal, nullptr);
+    sqlite3_wal_hook(db_, &SaveDatabase::mergeJournal, this);
     return std::nullopt;
 }
 
@@ -480,12 +484,37 @@ std::optional<SaveDatabase::Fault> SaveDatabase::createTables() {
     return std::nullopt;
 }
 
-int SaveDatabase::mergeJournal(void*, sqlite3* db, const char* name, int frames) {
-    if (frames >= JournalMergePages) {
-        // A failure leaves the journal as it is, to be merged at a later commit.
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+int SaveDatabase::mergeJournal(void* self, sqlite3* db, const char* name, int frames) {
+    // A failure leaves the journal as it is, to be merged at a later commit.
+    if (frames >= JournalMergePages &&
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+            SQLITE_OK) {
+        static_cast<SaveDatabase*>(self)->journalEmptied_ = true;
     }
     return SQLITE_OK;
+}
+
+// The first commit into an empty journal writes the journal's header and syncs it, and the
+// first sync of a launch also syncs the folder that names the journal: three syncs where a
+// commit needs one. A commit that changes nothing (user_version written with the value it
+// holds) pays them here, at the opening and right after each merge, so that the game's own
+// commits (a game over) each sync once. The page's file system has no syncs to save.
+void SaveDatabase::startJournal() {
+    journalEmptied_ = false;
+#ifndef __EMSCRIPTEN__
+    std::error_code ec;
+    const auto journalBytes = std::filesystem::file_size(path_.string() + "-wal", ec);
+    std::string version;
+    if (ec || journalBytes != 0 || !singleValue(db_, "PRAGMA user_version", version)) {
+        return; // begun already, or not there to begin: the next commit begins it
+    }
+    const std::string rewrite =
+        "PRAGMA user_version = " + std::to_string(std::strtoll(version.c_str(), nullptr, 10));
+    if (sqlite3_exec(db_, rewrite.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log_.write("save database: cannot begin the journal (" + std::string(sqlite3_errmsg(db_)) +
+                   "): the next save begins it");
+    }
+#endif
 }
 
 // A new file's tables go into the file itself, which is synced, and so is the folder that
@@ -557,6 +586,9 @@ bool SaveDatabase::commitTransaction() {
         return false;
     }
     writeKept();
+    if (journalEmptied_) {
+        startJournal();
+    }
     return true;
 }
 

@@ -14,7 +14,9 @@
 // without them that has our tables (made before the marks) is marked at opening.
 // Every write made through it is committed before the call returns (WAL journal,
 // synchronous=FULL, autocommit), except inside beginTransaction/commitTransaction, where the
-// writes are committed together, all or none, by the outermost commitTransaction.
+// writes are committed together, all or none, by the outermost commitTransaction. A commit
+// syncs once: the journal's first sync of a launch (its header and the folder that names it)
+// is made at opening, and after each merge of the journal into the file, by the merging commit.
 //
 // SQL is only ever fixed text written in code; values go through bound parameters of a
 // Statement. It does not cache anything, retry failed writes or run on more than one thread.
@@ -179,7 +181,8 @@ private:
     void closeFile();
     bool moveAside(const std::string& reason);
     void logEarlierCopies();
-    static int mergeJournal(void*, sqlite3* db, const char* name, int frames);
+    static int mergeJournal(void* self, sqlite3* db, const char* name, int frames);
+    void startJournal();
     void logCutShort(std::uintmax_t bytes);
     void logFailure(std::string_view what, std::string_view sql);
     void writeFailed(); // of the error logFailure saw last
@@ -191,7 +194,8 @@ private:
     engine::Log& log_;
     std::ostream* err_ = nullptr;
     sqlite3* db_ = nullptr;
-    bool newFile_ = false; // no pages when opened: made by this opening
+    bool newFile_ = false;        // no pages when opened: made by this opening
+    bool journalEmptied_ = false; // by a merge, since the journal was last begun
     int transactionDepth_ = 0;
     bool transactionFailed_ = false; // the open transaction lost a write: it keeps nothing
     std::uint64_t failures_ = 0;
