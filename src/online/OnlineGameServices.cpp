@@ -2,51 +2,13 @@
 
 #include "engine/MainThreadQueue.h"
 #include "game/services/AchievementLine.h"
+#include "online/ReportedRuns.h"
 #include "replay/ReplayFormat.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 namespace zelk::online {
-
-namespace {
-
-constexpr int boardRows = 10;
-
-std::optional<std::vector<std::uint8_t>> readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>());
-}
-
-// A kept replay to send, or nothing: none kept, or one the built-in player pressed in (the
-// replay files never keep one as a best; one put there by hand is not sent either).
-std::optional<std::vector<std::uint8_t>> reportable(const std::filesystem::path& file) {
-    auto bytes = readWhole(file);
-    if (!bytes) {
-        return bytes;
-    }
-    try {
-        if (replay::decodeReplay(*bytes).builtInPlayer) {
-            return std::nullopt;
-        }
-    } catch (const replay::ReplayError&) {
-        // Sent as it is: the server's refusal names what is wrong with it.
-    }
-    return bytes;
-}
-
-std::string rowLine(const BoardRow& row) {
-    return std::to_string(row.rank) + ". " + row.displayName + "  " + std::to_string(row.score) +
-           (row.verified ? "" : " (unverified)");
-}
-
-} // namespace
 
 OnlineGameServices::OnlineGameServices(engine::MainThreadQueue& mainThread,
                                        EncryptedPreferenceStore& identityStore,
@@ -188,9 +150,9 @@ void OnlineGameServices::reportScore(std::int64_t score, std::string_view, Compl
     const auto daily = dailySeedNow();
     // The replays as they are when the game reports, not when the worker gets to it (by then a
     // later run may have replaced them).
-    auto replay = reportable(options_.bestReplay);
+    auto replay = reportableReplay(options_.bestReplay);
     auto dailyReplay = daily && !options_.dailyBestReplay.empty()
-                           ? reportable(options_.dailyBestReplay)
+                           ? reportableReplay(options_.dailyBestReplay)
                            : std::nullopt;
     // Sent once: a replay the server acknowledged to this player id, in this launch or an
     // earlier one, is not.
@@ -343,53 +305,15 @@ void OnlineGameServices::fetchBoards(std::function<void()> then) {
     });
 }
 
-std::vector<std::string> OnlineGameServices::boardLines() const {
-    std::vector<std::string> lines;
-    if (!lastBoard_) {
-        lines.push_back("The server cannot be reached");
-        return lines;
-    }
-    for (const BoardRow& row : lastBoard_->top) {
-        lines.push_back(rowLine(row));
-    }
-    if (lastBoard_->top.empty()) {
-        lines.push_back("No verified scores yet");
-    }
-    if (lastBoard_->mine) {
-        lines.push_back("You: rank " + std::to_string(lastBoard_->mine->rank) + " of " +
-                        std::to_string(lastBoard_->players) + ", best " +
-                        std::to_string(lastBoard_->mine->score));
-    }
-    if (lastDailyBoard_ && !lastDailyBoard_->top.empty()) {
-        const BoardRow& first = lastDailyBoard_->top.front();
-        lines.push_back("Daily: " + first.displayName + " " + std::to_string(first.score) +
-                        (lastDailyBoard_->mine
-                             ? ", you #" + std::to_string(lastDailyBoard_->mine->rank)
-                             : std::string()));
-    }
-    return lines;
-}
-
 std::optional<SharedRun> OnlineGameServices::boardRunToShare() const {
-    if (!lastBoard_) {
-        return std::nullopt;
-    }
-    // The player's own entry, else the board's first.
-    const BoardRow* row = lastBoard_->mine          ? &*lastBoard_->mine
-                          : lastBoard_->top.empty() ? nullptr
-                                                    : &lastBoard_->top.front();
-    if (!row || row->replayId <= 0) {
-        return std::nullopt;
-    }
-    return SharedRun{options_.serverUrl, row->replayId, row->score, row->displayName,
-                     row->playerId == identity_.playerId()};
+    return runToShare(lastBoard_, options_.serverUrl, identity_.playerId());
 }
 
 void OnlineGameServices::showLeaderboardUi(std::string_view) {
     screens_.push_back("leaderboard");
     fetchBoards([this] {
         if (presenter_) {
-            presenter_("Leaderboard", boardLines(), boardRunToShare());
+            presenter_("Leaderboard", boardLines(lastBoard_, lastDailyBoard_), boardRunToShare());
         }
     });
 }

@@ -10,11 +10,11 @@
 
 #include "game/services/GameServicesClient.h"
 #include "online/OnlineIdentity.h"
+#include "online/OnlineOptions.h"
 #include "online/ServerConnection.h"
 
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -27,20 +27,6 @@ class MainThreadQueue;
 }
 
 namespace zelk::online {
-
-// Shows a screen of text lines in the game (the desktop's in-game panel), with a share of a
-// run of the board when there is one to share; may be empty.
-using ScreenPresenter = std::function<void(std::string title, std::vector<std::string> lines,
-                                           std::optional<SharedRun> shareable)>;
-
-struct OnlineOptions {
-    std::string serverUrl;
-    std::string displayName;
-    std::filesystem::path bestReplay;      // the file of the best run's replay
-    std::filesystem::path dailyBestReplay; // the file of the day's best daily run, if any
-    std::vector<std::pair<std::string, std::string>> achievementTitles; // id, title
-    std::function<std::int64_t()> nowSeconds; // the clock requests are signed with
-};
 
 class OnlineGameServices : public GameServicesClient {
 public:
@@ -116,7 +102,6 @@ private:
     // registration again and one more `send` as the new player.
     bool asKnownPlayer(const protocol::KeyPair& keys, std::int64_t& player,
                        const std::function<bool(std::int64_t)>& send);
-    std::vector<std::string> boardLines() const;
     // The run the leaderboard screen offers to share: the player's entry, else the first.
     std::optional<SharedRun> boardRunToShare() const;
 

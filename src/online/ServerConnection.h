@@ -2,7 +2,7 @@
 // The leaderboard server's endpoints as blocking calls, each request signed with the
 // install's key. Used from the online client's own thread, never from the main thread.
 
-#include "protocol/SignedRequest.h"
+#include "protocol/ClientMessages.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -19,33 +19,14 @@ class Client;
 
 namespace zelk::online {
 
-struct BoardRow {
-    std::int64_t rank = 0;
-    std::int64_t playerId = 0;
-    std::string displayName;
-    std::int64_t score = 0;
-    bool verified = false;
-    std::int64_t replayId = 0; // the verified run behind the entry (fetchReplay)
-};
-
-struct BoardView {
-    std::string board; // "alltime" or "daily"
-    std::uint64_t seed = 0;
-    std::vector<BoardRow> top;
-    std::int64_t players = 0;
-    std::optional<BoardRow> mine; // the player's own entry, with its rank
-};
+using protocol::BoardRow;
+using protocol::BoardView;
+using protocol::Refusal;
 
 // A submission the server took: its stored run (GET /v1/replays/ID) and the verified score.
 struct StoredScore {
     std::int64_t scoreId = 0;
     std::int64_t score = 0;
-};
-
-// Why the last request failed: the HTTP status (0: no answer) and the server's error code.
-struct Refusal {
-    int status = 0;
-    std::string code;
 };
 
 class ServerConnection {
@@ -83,8 +64,6 @@ public:
     void cancel();
 
 private:
-    std::optional<BoardView> readBoard(std::optional<std::uint64_t> seed, int count,
-                                       std::int64_t playerId, std::string& error);
     std::optional<std::string> post(const protocol::KeyPair& keys, std::int64_t playerId,
                                     const std::string& path, const std::string& body,
                                     std::string& error);

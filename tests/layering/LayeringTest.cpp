@@ -50,7 +50,7 @@ const std::vector<LayerRule> layers = {
 const std::vector<HeaderRule> outsideHeaders = {
     {"SDL", {"frontend/sdl"}},
     {"GLES", {"frontend/sdl"}},
-    {"emscripten", {"platform", "frontend/sdl", "app"}},
+    {"emscripten", {"platform", "frontend/sdl", "online", "app"}},
     {"sqlite3", {"platform/stores"}},
     {"sodium", {"platform/stores", "protocol", "online"}},
     {"libpq", {"server"}},

@@ -183,19 +183,23 @@ void LeaderboardServer::stop() {
 
 void LeaderboardServer::handle(HttpRequest& request, HttpResponse& response) {
     try {
+        bool known = false;
         for (const Route& route : routes_) {
             std::smatch match;
             if (std::regex_match(request.path, match, route.path)) {
+                known = true;
                 if (route.method != request.method) {
                     continue;
                 }
                 request.matches.assign(match.begin(), match.end());
-                if (request.method == "GET") {
-                    allowPage(request, response);
-                }
+                allowPage(request, response);
                 (this->*route.endpoint)(request, response);
                 return;
             }
+        }
+        if (known && request.method == "OPTIONS") {
+            answerPreflight(request, response);
+            return;
         }
         replyError(response, 404, "not-found", "no such endpoint");
     } catch (const RequestError& e) {
@@ -522,13 +526,20 @@ void LeaderboardServer::readTop(const HttpRequest& request, HttpResponse& respon
     reply(response, 200, body);
 }
 
-void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& response) const {
+bool LeaderboardServer::pageAllowed(const HttpRequest& request) const {
+    const auto& allowed = settings_.pageOrigins;
     const std::string origin = request.header("origin");
+    return std::find(allowed.begin(), allowed.end(), "*") != allowed.end() ||
+           (!origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end());
+}
+
+void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& response) const {
     const auto& allowed = settings_.pageOrigins;
     if (allowed.empty()) {
         return;
     }
-    response.setHeader("Access-Control-Expose-Headers", "ETag");
+    // The page reads a replay's tag, and how long a busy server asks it to wait.
+    response.setHeader("Access-Control-Expose-Headers", "ETag, Retry-After");
     if (std::find(allowed.begin(), allowed.end(), "*") != allowed.end()) {
         response.setHeader("Access-Control-Allow-Origin", "*");
         return;
@@ -536,9 +547,32 @@ void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& resp
     // The answer depends on the asking page: a cache must keep one per origin (a replay is
     // cached for ever, and one kept without the header would be refused to the page).
     response.setHeader("Vary", "Origin");
-    if (!origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end()) {
-        response.setHeader("Access-Control-Allow-Origin", origin);
+    if (pageAllowed(request)) {
+        response.setHeader("Access-Control-Allow-Origin", request.header("origin"));
     }
+}
+
+void LeaderboardServer::answerPreflight(const HttpRequest& request, HttpResponse& response) const {
+    response.status = 204;
+    response.contentType.clear();
+    if (settings_.pageOrigins.empty()) {
+        return;
+    }
+    response.setHeader("Vary", "Origin");
+    if (!pageAllowed(request)) {
+        return; // no CORS headers: the browser sends nothing more
+    }
+    const bool any = std::find(settings_.pageOrigins.begin(), settings_.pageOrigins.end(), "*") !=
+                     settings_.pageOrigins.end();
+    response.setHeader("Access-Control-Allow-Origin", any ? "*" : request.header("origin"));
+    response.setHeader("Access-Control-Allow-Methods", "GET, POST");
+    // What a signed request carries (protocol/SignedRequest.h), and its JSON body's type.
+    response.setHeader("Access-Control-Allow-Headers",
+                       "Content-Type, " + std::string(protocol::playerHeader) + ", " +
+                           std::string(protocol::timestampHeader) + ", " +
+                           std::string(protocol::nonceHeader) + ", " +
+                           std::string(protocol::signatureHeader));
+    response.setHeader("Access-Control-Max-Age", "600");
 }
 
 void LeaderboardServer::readReplay(HttpRequest& request, HttpResponse& response) {

@@ -66,7 +66,11 @@ private:
     void readTop(const HttpRequest& request, HttpResponse& response, bool daily);
     void readStanding(const HttpRequest& request, HttpResponse& response, bool daily);
     void readReplay(HttpRequest& request, HttpResponse& response);
+    // The CORS answers for the pages of server.page_origins: on every answer, and to a
+    // browser's preflight (OPTIONS) before a signed POST. Other origins get none.
+    bool pageAllowed(const HttpRequest& request) const;
     void allowPage(const HttpRequest& request, HttpResponse& response) const;
+    void answerPreflight(const HttpRequest& request, HttpResponse& response) const;
 
     ServerSettings settings_;
     std::vector<std::string> achievementIds_;

@@ -350,7 +350,9 @@ private:
         answer_ = {};
         answer_.version(11);
         answer_.result(static_cast<unsigned>(response.status));
-        answer_.set(http::field::content_type, response.contentType);
+        if (!response.contentType.empty()) { // a 204 has no body to name
+            answer_.set(http::field::content_type, response.contentType);
+        }
         for (auto& [name, value] : response.headers) {
             answer_.set(name, value);
         }
