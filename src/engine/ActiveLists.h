@@ -82,6 +82,8 @@ public:
     }
 
     std::size_t size() const { return entries_.size(); }
+    // Changes with every insertion and removal.
+    std::uint64_t version() const { return version_; }
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:

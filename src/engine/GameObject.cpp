@@ -111,6 +111,7 @@ void GameObject::setParent(GameObject* parent) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    world_->physics().layoutChanged(); // the boxes' bodies may be others now
     noteSubtreePlacementChange();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -163,7 +164,7 @@ void GameObject::setLocalEulerAngles(Vec3 degrees) {
 
 void GameObject::noteSubtreePlacementChange() {
     notePlacementChange();
-    ++placementVersion_;
+    bumpPlacementVersion();
     for (GameObject* child : children_) {
         child->noteSubtreePlacementChange();
     }
@@ -188,12 +189,13 @@ void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t hooks
 
 BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
     std::unique_ptr<BoxCollider> collider(new (*blocks_) BoxCollider());
-    collider->size = size;
-    collider->center = center;
-    collider->isTrigger = isTrigger;
+    collider->size_ = size;
+    collider->center_ = center;
+    collider->isTrigger_ = isTrigger;
     collider->object_ = this;
     collider->id_ = world_->nextColliderId();
     colliders_.push_back(std::move(collider));
+    world_->physics().layoutChanged();
     world_->activeLists().componentsChanged(*this);
     return *colliders_.back();
 }
@@ -201,6 +203,7 @@ BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
 RigidBody& GameObject::addRigidBody() {
     body_.reset(new (*blocks_) RigidBody());
     body_->object_ = this;
+    world_->physics().layoutChanged();
     world_->activeLists().bodyAdded(*this);
     world_->activeLists().componentsChanged(*this);
     return *body_;
@@ -268,13 +271,13 @@ Aabb BoxCollider::worldBox() const {
     const auto same = [](const Vec3& a, const Vec3& b) {
         return std::memcmp(&a, &b, sizeof a) == 0;
     };
-    if (boxKnown_ && boxVersion_ == object_->placementVersion() && same(boxCenter_, center) &&
-        same(boxSize_, size)) {
+    if (boxKnown_ && boxVersion_ == object_->placementVersion() && same(boxCenter_, center_) &&
+        same(boxSize_, size_)) {
         return box_;
     }
     box_ = placedBox();
-    boxCenter_ = center;
-    boxSize_ = size;
+    boxCenter_ = center_;
+    boxSize_ = size_;
     boxVersion_ = object_->placementVersion();
     boxKnown_ = true;
     return box_;
@@ -283,7 +286,7 @@ Aabb BoxCollider::worldBox() const {
 Aabb BoxCollider::placedBox() const {
     const GameObject& o = *object_;
     const float yaw = o.worldYaw();
-    Vec3 c = center, half = size * 0.5f;
+    Vec3 c = center_, half = size_ * 0.5f;
     // Quarter turns swap the horizontal extents; other angles use the nearest quarter turn.
     const long quarter = std::lround(yaw / 90.0f);
     if (quarter % 2 != 0) {

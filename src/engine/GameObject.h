@@ -30,8 +30,9 @@
 namespace engine {
 
 class World;
-// Declared again here so the inline placement setters can reach it without World.h.
+// Declared again here so the inline placement setters can reach them without World.h.
 void notifyPlacementChanged(World& world, GameObject& object);
+void notifyCollidersMoved(World& world, GameObject& object);
 
 class GameObject {
 public:
@@ -133,6 +134,7 @@ public:
 
 private:
     friend class ActiveLists;
+    friend class PhysicsWorld;     // notes which objects with boxes moved
     friend class RoutineScheduler; // counts the routines it runs for the object
     friend class World;
     // Which listed hooks T overrides: a hook named through T that is still Behaviour's is not
@@ -181,9 +183,16 @@ private:
     void noteSubtreePlacementChange();
     // The world position or yaw of this object and of everything under it changed.
     void notePositionChange() {
-        ++placementVersion_;
+        bumpPlacementVersion();
         for (GameObject* child : children_) {
             child->notePositionChange();
+        }
+    }
+
+    void bumpPlacementVersion() {
+        ++placementVersion_;
+        if (!colliders_.empty()) {
+            notifyCollidersMoved(*world_, *this);
         }
     }
 
@@ -198,6 +207,7 @@ private:
     bool pendingRemoval_ = false;
     bool hooksReady_ = false;       // built: hooks may fire
     bool placementChanged_ = false; // since the world last handed out its changed placements
+    bool physicsMoveNoted_ = false; // among the physics step's moved objects
     GameObject* parent_ = nullptr;
     PooledVector<GameObject*> children_;
     Vec3 localPosition_{0, 0, 0};

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace engine {
@@ -37,12 +38,56 @@ float& axis(Vec3& v, int a) {
 bool overlapBeyondSlop(const Aabb& p, const Aabb& q, int a, float slop) {
     return axis(p.min, a) < axis(q.max, a) - slop && axis(q.min, a) < axis(p.max, a) - slop;
 }
+
+// How far beyond a region a box may lie and still be looked at: the boxes of a moving body
+// are worked out afresh after each move, which may round differently from the region.
+float nearMargin(const Aabb& r) {
+    const float largest = std::max({std::fabs(r.min.x), std::fabs(r.min.y), std::fabs(r.min.z),
+                                    std::fabs(r.max.x), std::fabs(r.max.y), std::fabs(r.max.z)});
+    return 0.01f + largest * 1e-5f;
+}
+
+Aabb grown(const Aabb& r, float by) {
+    return {{r.min.x - by, r.min.y - by, r.min.z - by}, {r.max.x + by, r.max.y + by, r.max.z + by}};
+}
+
+Aabb joined(const Aabb& a, const Aabb& b) {
+    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
+            {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
+}
 } // namespace
+
+void BoxCollider::setCenter(Vec3 center) {
+    center_ = center;
+    object_->world().physics().collidersMoved(*object_);
+}
+
+void BoxCollider::setSize(Vec3 size) {
+    size_ = size;
+    object_->world().physics().collidersMoved(*object_);
+}
+
+void BoxCollider::setTrigger(bool isTrigger) {
+    if (isTrigger_ != isTrigger) {
+        isTrigger_ = isTrigger;
+        object_->world().physics().layoutChanged();
+    }
+}
+
+void BoxCollider::setEnabled(bool enabled) {
+    if (enabled_ != enabled) {
+        enabled_ = enabled;
+        object_->world().physics().layoutChanged();
+    }
+}
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     bodies_.reserve(16);
-    all_.reserve(8192);
-    solids_.reserve(4096);
+    free_.reserve(4096);
+    freeSpare_.reserve(4096);
+    carriedBoxes_.reserve(64);
+    moved_.reserve(4096);
+    nearFree_.reserve(4096);
     bodyBoxes_.reserve(64);
     carried_.reserve(64);
     contacts_.reserve(256);
@@ -50,10 +95,35 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     events_.reserve(256);
 }
 
+void PhysicsWorld::collidersMoved(GameObject& object) {
+    // An object to be removed takes no part in a step from now on.
+    if (!object.physicsMoveNoted_ && !object.pendingRemoval()) {
+        object.physicsMoveNoted_ = true;
+        moved_.push_back(&object);
+    }
+}
+
+void PhysicsWorld::refreshColliders() {
+    for (GameObject* object : moved_) {
+        object->physicsMoveNoted_ = false;
+        for (const auto& collider : object->colliders()) {
+            if (collider->freeSlot_ >= 0) {
+                free_[static_cast<std::size_t>(collider->freeSlot_)].box = collider->worldBox();
+            }
+        }
+    }
+    moved_.clear();
+    if (!layoutKnown_ || listVersion_ != world_.activeLists().physicsObjects().version()) {
+        gatherColliders();
+    }
+}
+
 void PhysicsWorld::gatherColliders() {
+    layoutKnown_ = true;
+    listVersion_ = world_.activeLists().physicsObjects().version();
     bodies_.clear();
-    solids_.clear();
-    all_.clear();
+    carriedBoxes_.clear();
+    freeSpare_.clear();
     for (const auto& listed : world_.activeLists().physicsObjects().entries()) {
         GameObject* object = listed.item;
         if (!object->activeInHierarchy() || object->pendingRemoval()) {
@@ -62,29 +132,47 @@ void PhysicsWorld::gatherColliders() {
         if (RigidBody* body = object->rigidBody()) {
             bodies_.push_back(body);
         }
+        GameObject* owner = nullptr;
+        bool ownerKnown = false;
         for (const auto& collider : object->colliders()) {
-            if (!collider->enabled) {
+            if (!collider->enabled_) {
                 continue;
             }
-            if (!collider->isTrigger) {
-                solids_.push_back(static_cast<std::uint32_t>(all_.size()));
+            if (!ownerKnown) {
+                owner = bodyOwner(*object);
+                ownerKnown = true;
             }
-            // Made in place and filled below: a whole entry built on the stack and copied in
-            // made every push wait on its own half-written copy (a store-forwarding stall).
-            all_.emplace_back().collider = collider.get();
+            if (owner) {
+                // Made in place and filled at the step's start: a whole entry built on the
+                // stack and copied in made every push wait on its own half-written copy.
+                Entry& entry = carriedBoxes_.emplace_back();
+                entry.collider = collider.get();
+                entry.owner = owner;
+                continue;
+            }
+            // A box kept from before has been brought up to date with its moves.
+            FreeBox& kept = freeSpare_.emplace_back();
+            kept.box = collider->freeSlot_ >= 0
+                           ? free_[static_cast<std::size_t>(collider->freeSlot_)].box
+                           : collider->worldBox();
+            kept.collider = collider.get();
+            kept.trigger = collider->isTrigger_;
         }
     }
-    if (bodies_.empty()) {
-        return; // nothing moves and nothing touches: no owner or box is looked at
+    for (const FreeBox& gone : free_) {
+        gone.collider->freeSlot_ = -1;
     }
-    for (Entry& entry : all_) {
-        entry.owner = bodyOwner(entry.collider->gameObject());
-        entry.box = entry.collider->worldBox();
+    free_.swap(freeSpare_);
+    for (std::uint32_t i = 0; i < free_.size(); ++i) {
+        free_[i].collider->freeSlot_ = static_cast<std::int32_t>(i);
     }
 }
 
 void PhysicsWorld::step(float dt) {
-    gatherColliders();
+    refreshColliders();
+    for (Entry& entry : carriedBoxes_) {
+        entry.box = entry.collider->worldBox();
+    }
     const std::int64_t stepNumber = world_.time().fixedStepCount;
     for (RigidBody* body : bodies_) {
         body->lastStep_.before = body->object_->position();
@@ -106,8 +194,8 @@ void PhysicsWorld::placeBody(GameObject& owner, Vec3 position) {
     if (!carriedKnown_) {
         // The boxes in the body's subtree: those whose own body is this one or lies below it.
         carried_.clear();
-        for (std::uint32_t i = 0; i < all_.size(); ++i) {
-            for (const GameObject* o = all_[i].owner; o; o = o->parent()) {
+        for (std::uint32_t i = 0; i < carriedBoxes_.size(); ++i) {
+            for (const GameObject* o = carriedBoxes_[i].owner; o; o = o->parent()) {
                 if (o == &owner) {
                     carried_.push_back(i);
                     break;
@@ -117,7 +205,7 @@ void PhysicsWorld::placeBody(GameObject& owner, Vec3 position) {
         carriedKnown_ = true;
     }
     for (std::uint32_t i : carried_) {
-        all_[i].box = all_[i].collider->worldBox();
+        carriedBoxes_[i].box = carriedBoxes_[i].collider->worldBox();
     }
 }
 
@@ -133,6 +221,16 @@ void PhysicsWorld::moveBody(RigidBody& body, float dt) {
         placeBody(owner, owner.position() + *delta);
         return;
     }
+    // The free solids the three moves below may meet: near where the body's boxes go.
+    Aabb reach = carriedBoxes_[bodyBoxes_.front()].box;
+    for (std::uint32_t mine : bodyBoxes_) {
+        reach = joined(reach, carriedBoxes_[mine].box);
+    }
+    for (int a = 0; a < 3; ++a) {
+        const float d = axis(*delta, a);
+        (d < 0 ? axis(reach.min, a) : axis(reach.max, a)) += d;
+    }
+    collectFreeNear(grown(reach, penetrationSlop + nearMargin(reach)), true, nearFree_);
     // One axis at a time: y first, so landing settles before sliding.
     static constexpr int order[3] = {1, 0, 2};
     for (int a : order) {
@@ -155,9 +253,24 @@ void PhysicsWorld::moveBody(RigidBody& body, float dt) {
 
 void PhysicsWorld::collectBodyBoxes(const GameObject& owner) {
     bodyBoxes_.clear();
-    for (std::uint32_t i = 0; i < all_.size(); ++i) {
-        if (!all_[i].collider->isTrigger && all_[i].owner == &owner) {
+    for (std::uint32_t i = 0; i < carriedBoxes_.size(); ++i) {
+        if (!carriedBoxes_[i].collider->isTrigger_ && carriedBoxes_[i].owner == &owner) {
             bodyBoxes_.push_back(i);
+        }
+    }
+}
+
+void PhysicsWorld::collectFreeNear(const Aabb& region, bool solidsOnly,
+                                   std::vector<std::uint32_t>& near) {
+    near.clear();
+    for (std::uint32_t i = 0; i < free_.size(); ++i) {
+        const Aabb& b = free_[i].box;
+        // Written as "not apart" so that a box or region with a NaN in it is looked at.
+        const bool apart = b.max.x < region.min.x || b.min.x > region.max.x ||
+                           b.max.y < region.min.y || b.min.y > region.max.y ||
+                           b.max.z < region.min.z || b.min.z > region.max.z;
+        if (!apart && !(solidsOnly && free_[i].trigger)) {
+            near.push_back(i);
         }
     }
 }
@@ -182,29 +295,35 @@ std::optional<Vec3> PhysicsWorld::stepDelta(RigidBody& body, float dt) const {
 
 PhysicsWorld::AxisMove PhysicsWorld::sweepAxis(const GameObject& owner, int a, float move) const {
     // The move is cut short at the first solid face ahead, so nothing is tunnelled through.
+    // The shortest move left does not depend on the order the faces are met in.
     const int b = (a + 1) % 3, c = (a + 2) % 3;
     AxisMove result{move, false};
+    const auto meet = [&](const Aabb& box, const Aabb& other) {
+        if (!overlapBeyondSlop(box, other, b, penetrationSlop) ||
+            !overlapBeyondSlop(box, other, c, penetrationSlop)) {
+            return;
+        }
+        if (result.distance > 0) {
+            const float gap = axis(other.min, a) - axis(box.max, a);
+            if (gap >= -penetrationSlop && gap < result.distance) {
+                result = {gap > 0 ? gap : 0, true};
+            }
+        } else {
+            const float gap = axis(other.max, a) - axis(box.min, a);
+            if (gap <= penetrationSlop && gap > result.distance) {
+                result = {gap < 0 ? gap : 0, true};
+            }
+        }
+    };
     for (std::uint32_t mine : bodyBoxes_) {
-        const Aabb box = all_[mine].box;
-        for (std::uint32_t solid : solids_) {
-            if (all_[solid].owner == &owner) {
-                continue; // one of the body's own boxes
-            }
-            const Aabb& other = all_[solid].box;
-            if (!overlapBeyondSlop(box, other, b, penetrationSlop) ||
-                !overlapBeyondSlop(box, other, c, penetrationSlop)) {
-                continue;
-            }
-            if (result.distance > 0) {
-                const float gap = axis(other.min, a) - axis(box.max, a);
-                if (gap >= -penetrationSlop && gap < result.distance) {
-                    result = {gap > 0 ? gap : 0, true};
-                }
-            } else {
-                const float gap = axis(other.max, a) - axis(box.min, a);
-                if (gap <= penetrationSlop && gap > result.distance) {
-                    result = {gap < 0 ? gap : 0, true};
-                }
+        const Aabb box = carriedBoxes_[mine].box;
+        for (std::uint32_t solid : nearFree_) {
+            meet(box, free_[solid].box);
+        }
+        for (const Entry& other : carriedBoxes_) {
+            // Not one of the body's own boxes; those of a body it carries do count.
+            if (other.owner != &owner && !other.collider->isTrigger_) {
+                meet(box, other.box);
             }
         }
     }
@@ -213,28 +332,46 @@ PhysicsWorld::AxisMove PhysicsWorld::sweepAxis(const GameObject& owner, int a, f
 
 void PhysicsWorld::findContacts() {
     nextContacts_.clear();
+    const auto touch = [&](BoxCollider* mine, const Aabb& mineBox, BoxCollider* other,
+                           const Aabb& otherBox, bool otherTrigger) {
+        if (mine->isTrigger_ && otherTrigger) {
+            return;
+        }
+        const bool trigger = mine->isTrigger_ || otherTrigger;
+        if (!overlaps(mineBox, otherBox, trigger ? 0.0f : contactTolerance)) {
+            return;
+        }
+        nextContacts_.push_back(
+            {(mine->id() << 32) | (other->id() & 0xFFFFFFFFull), mine, other, trigger});
+    };
     for (RigidBody* body : bodies_) {
         const GameObject* owner = body->object_;
-        for (std::uint32_t m = 0; m < all_.size(); ++m) {
-            const Entry& mine = all_[m];
+        // Where the body's boxes are, for the free boxes they may touch.
+        bool any = false;
+        Aabb reach{};
+        for (const Entry& mine : carriedBoxes_) {
+            if (mine.owner == owner) {
+                reach = any ? joined(reach, mine.box) : mine.box;
+                any = true;
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        collectFreeNear(grown(reach, contactTolerance + nearMargin(reach)), false, nearFree_);
+        for (const Entry& mine : carriedBoxes_) {
             if (mine.owner != owner) {
                 continue;
             }
-            for (std::uint32_t o = 0; o < all_.size(); ++o) {
-                const Entry& other = all_[o];
-                if (o == m || other.owner == owner) {
-                    continue;
+            for (std::uint32_t o : nearFree_) {
+                const FreeBox& other = free_[o];
+                touch(mine.collider, mine.box, other.collider, other.box, other.trigger);
+            }
+            for (const Entry& other : carriedBoxes_) {
+                if (other.owner != owner) {
+                    touch(mine.collider, mine.box, other.collider, other.box,
+                          other.collider->isTrigger_);
                 }
-                const bool trigger = mine.collider->isTrigger || other.collider->isTrigger;
-                if (mine.collider->isTrigger && other.collider->isTrigger) {
-                    continue;
-                }
-                if (!overlaps(mine.box, other.box, trigger ? 0.0f : contactTolerance)) {
-                    continue;
-                }
-                nextContacts_.push_back(
-                    {(mine.collider->id() << 32) | (other.collider->id() & 0xFFFFFFFFull),
-                     mine.collider, other.collider, trigger});
             }
         }
     }
@@ -305,6 +442,30 @@ void PhysicsWorld::forgetRemovedObjects() {
     };
     contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), involvesRemoved),
                     contacts_.end());
+    // The kept boxes of removed objects go now, while their colliders are still there.
+    std::uint32_t kept = 0;
+    for (const FreeBox& box : free_) {
+        if (box.collider->gameObject().pendingRemoval()) {
+            box.collider->freeSlot_ = -1;
+            continue;
+        }
+        box.collider->freeSlot_ = static_cast<std::int32_t>(kept);
+        free_[kept++] = box;
+    }
+    free_.resize(kept);
+    carriedBoxes_.erase(std::remove_if(carriedBoxes_.begin(), carriedBoxes_.end(),
+                                       [](const Entry& e) {
+                                           return e.collider->gameObject().pendingRemoval() ||
+                                                  e.owner->pendingRemoval();
+                                       }),
+                        carriedBoxes_.end());
+    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(),
+                                 [](const RigidBody* b) { return b->object_->pendingRemoval(); }),
+                  bodies_.end());
+    moved_.erase(std::remove_if(moved_.begin(), moved_.end(),
+                                [](const GameObject* o) { return o->pendingRemoval(); }),
+                 moved_.end());
+    layoutKnown_ = false;
 }
 
 void PhysicsWorld::clear() {
@@ -312,8 +473,16 @@ void PhysicsWorld::clear() {
     nextContacts_.clear();
     events_.clear();
     bodies_.clear();
-    solids_.clear();
-    all_.clear();
+    for (const FreeBox& box : free_) {
+        box.collider->freeSlot_ = -1;
+    }
+    free_.clear();
+    carriedBoxes_.clear();
+    for (GameObject* object : moved_) {
+        object->physicsMoveNoted_ = false;
+    }
+    moved_.clear();
+    layoutKnown_ = false;
 }
 
 } // namespace engine

@@ -33,10 +33,16 @@ struct Aabb {
 class BoxCollider {
 public:
     ENGINE_BLOCK_POOLED
-    Vec3 center{0, 0, 0}; // offset from the object's position, in the object's frame
-    Vec3 size{1, 1, 1};
-    bool isTrigger = false;
-    bool enabled = true;
+    // The offset from the object's position, in the object's frame, and the size.
+    Vec3 center() const { return center_; }
+    Vec3 size() const { return size_; }
+    bool isTrigger() const { return isTrigger_; }
+    bool enabled() const { return enabled_; }
+    // Set through here, so the physics step knows which boxes to look at again.
+    void setCenter(Vec3 center);
+    void setSize(Vec3 size);
+    void setTrigger(bool isTrigger);
+    void setEnabled(bool enabled);
 
     GameObject& gameObject() const { return *object_; }
     // Worked out again only once the object has moved or turned (or center or size changed)
@@ -46,10 +52,17 @@ public:
 
 private:
     friend class GameObject;
+    friend class PhysicsWorld;
     Aabb placedBox() const;
 
+    Vec3 center_{0, 0, 0};
+    Vec3 size_{1, 1, 1};
+    bool isTrigger_ = false;
+    bool enabled_ = true;
     GameObject* object_ = nullptr;
     std::uint64_t id_ = 0;
+    // Where the physics step keeps this box among the boxes no body carries; -1: not there.
+    std::int32_t freeSlot_ = -1;
     // The last world box and what it was worked out from.
     mutable Aabb box_{};
     mutable Vec3 boxCenter_{}, boxSize_{};
@@ -117,6 +130,12 @@ public:
     void forgetRemovedObjects();
     void clear();
 
+    // What the step takes part in may have changed: a box was switched on or off or became a
+    // trigger, a body was added, an object changed parent or is to be removed.
+    void layoutChanged() { layoutKnown_ = false; }
+    // The object's world placement, or the center or size of one of its boxes, changed.
+    void collidersMoved(GameObject& object);
+
 private:
     struct Contact {
         std::uint64_t key; // body box id << 32 | other box id
@@ -132,15 +151,25 @@ private:
         GameObject* b;
     };
 
-    // A box taking part in this step. Nothing changes the hierarchy during a step, so the
-    // owner is found once; the world box is found once and again after each move of a body
-    // whose subtree holds it, so it is what worldBox() would give at any point of the step.
+    // A box that no body carries. Nothing in a step moves it, so it is kept from step to step
+    // and its world box is worked out again only after its object has moved.
+    struct FreeBox {
+        Aabb box;
+        BoxCollider* collider;
+        bool trigger;
+    };
+    // A box a body carries, taking part in this step. Nothing changes the hierarchy during a
+    // step, so the owner is found once; the world box is found at the step's start and again
+    // after each move of a body whose subtree holds it, so it is what worldBox() would give
+    // at any point of the step.
     struct Entry {
         BoxCollider* collider;
-        GameObject* owner; // the object of the box's body, if any
+        GameObject* owner; // the object of the box's body
         Aabb box;
     };
 
+    // Brings the kept boxes up to date with what moved and changed since the last step.
+    void refreshColliders();
     void gatherColliders();
     void moveBody(RigidBody& body, float dt);
     // The steps of moveBody.
@@ -149,6 +178,9 @@ private:
         bool blocked;   // a solid face cut the move short
     };
     void collectBodyBoxes(const GameObject& owner);
+    // The free boxes that may meet `region` (solid ones only if asked), into `near`: every one
+    // that a test of the step can find lies there, and some that it will not.
+    void collectFreeNear(const Aabb& region, bool solidsOnly, std::vector<std::uint32_t>& near);
     // What the body is to move by this step, or nothing for a kinematic body left in place.
     std::optional<Vec3> stepDelta(RigidBody& body, float dt) const;
     AxisMove sweepAxis(const GameObject& owner, int a, float move) const;
@@ -159,10 +191,15 @@ private:
 
     World& world_;
     std::vector<RigidBody*> bodies_;
-    std::vector<Entry> all_;
-    std::vector<std::uint32_t> solids_;    // into all_
-    std::vector<std::uint32_t> bodyBoxes_; // into all_: the solid boxes of the moving body
-    std::vector<std::uint32_t> carried_;   // into all_: every box the moving body carries
+    std::vector<FreeBox> free_;
+    std::vector<FreeBox> freeSpare_; // the next free_ while it is built again
+    std::vector<Entry> carriedBoxes_;
+    std::vector<GameObject*> moved_; // objects with boxes moved since the last step
+    std::uint64_t listVersion_ = 0;  // of the physics objects' list when last gathered
+    bool layoutKnown_ = false;
+    std::vector<std::uint32_t> nearFree_;  // into free_: what the moving body may meet
+    std::vector<std::uint32_t> bodyBoxes_; // into carriedBoxes_: the solid boxes of the body
+    std::vector<std::uint32_t> carried_;   // into carriedBoxes_: every box the body carries
     bool carriedKnown_ = false;
     std::vector<Contact> contacts_;
     std::vector<Contact> nextContacts_;

@@ -32,6 +32,10 @@ void notifyPlacementChanged(World& world, GameObject& object) {
     world.placementChanged(object);
 }
 
+void notifyCollidersMoved(World& world, GameObject& object) {
+    world.physics().collidersMoved(object);
+}
+
 void World::trackPlacementChanges(bool on) {
     trackingPlacements_ = on;
     changedPlacements_.clear();
@@ -125,6 +129,7 @@ void World::destroy(GameObject& object) {
 
 void World::flagForRemoval(GameObject& object) {
     object.pendingRemoval_ = true;
+    physics_.layoutChanged();
     for (GameObject* child : object.children_) {
         if (!child->pendingRemoval_) {
             flagForRemoval(*child);
@@ -193,6 +198,7 @@ void World::unloadScene() {
         }
         if (!root->kept_) {
             object->pendingRemoval_ = true;
+            physics_.layoutChanged();
         }
     }
     removalsPending_ = true;

@@ -113,6 +113,99 @@ TEST(Physics, AColliderThatDropsAwaySeparatesAndALaterLandingIsANewBegin) {
     EXPECT_EQ(t.count("cube:collisionEnter lift"), 2);
 }
 
+// The step keeps the boxes no body carries from step to step: every way such a box can leave
+// the place under a resting cube must reach it, and one put back must be met again.
+TEST(Physics, EveryChangeOfAKeptBoxReachesTheStep) {
+    using engine::BoxCollider;
+    using engine::GameObject;
+    using Apply = void (*)(engine::World&, GameObject & holder, GameObject & floor, BoxCollider&);
+    using Undo = void (*)(GameObject & holder, GameObject & floor, BoxCollider&);
+    const struct {
+        const char* change;
+        Apply apply;
+        Undo undo; // none: the box does not come back
+    } cases[] = {
+        {"moved",
+         [](auto&, auto&, auto& f, auto&) {
+             f.setLocalPosition({0, -5, 2});
+         },
+         [](auto&, auto& f, auto&) {
+             f.setLocalPosition({0, 0, 2});
+         }},
+        {"its parent moved",
+         [](auto&, auto& h, auto&, auto&) {
+             h.setLocalPosition({9, 0, -2});
+         },
+         [](auto& h, auto&, auto&) {
+             h.setLocalPosition({0, 0, -2});
+         }},
+        {"its parent turned",
+         [](auto&, auto& h, auto&, auto&) {
+             h.setLocalEulerAngles({0, 90, 0});
+         },
+         [](auto& h, auto&, auto&) {
+             h.setLocalEulerAngles({0, 0, 0});
+         }},
+        {"its animation offset",
+         [](auto&, auto&, auto& f, auto&) {
+             f.setAnimationOffset({0, -5, 0});
+         },
+         [](auto&, auto& f, auto&) {
+             f.setAnimationOffset({0, 0, 0});
+         }},
+        {"its center moved",
+         [](auto&, auto&, auto&, auto& b) {
+             b.setCenter({0, -5, 0});
+         },
+         [](auto&, auto&, auto& b) {
+             b.setCenter({0, 0, 0});
+         }},
+        {"it shrank to a sliver at the side",
+         [](auto&, auto&, auto&, auto& b) {
+             b.setSize({0.01f, 1, 1});
+             b.setCenter({0.49f, 0, 0});
+         },
+         nullptr},
+        {"switched off", [](auto&, auto&, auto&, auto& b) { b.setEnabled(false); },
+         [](auto&, auto&, auto& b) { b.setEnabled(true); }},
+        {"made a trigger", [](auto&, auto&, auto&, auto& b) { b.setTrigger(true); },
+         [](auto&, auto&, auto& b) { b.setTrigger(false); }},
+        {"its parent switched off", [](auto&, auto& h, auto&, auto&) { h.setActive(false); },
+         [](auto& h, auto&, auto&) { h.setActive(true); }},
+        {"moved to another parent",
+         [](engine::World& w, auto&, auto& f, auto&) {
+             auto& far = w.createObject("far");
+             far.setLocalPosition({0, -50, 0});
+             f.setParent(&far);
+         },
+         nullptr},
+        {"removed", [](engine::World& w, auto&, auto& f, auto&) { w.destroy(f); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        Track t;
+        auto& holder = t.world.createObject("holder");
+        holder.setLocalPosition({0, 0, -2});
+        auto& floor = t.world.createObject("floor", &holder);
+        floor.setLocalPosition({0, 0, 2}); // so that a quarter turn of the holder takes it away
+        BoxCollider& box = floor.addCollider({1, 1, 1});
+        t.box("far wall", {30, 0, 0}); // a box that stays put
+        t.makeCube({0, 0.75f, 0});
+        t.run(5);
+        ASSERT_EQ(t.count("cube:collisionEnter floor"), 1) << c.change;
+        c.apply(t.world, holder, floor, box);
+        t.run(20);
+        EXPECT_LT(t.cube->position().y, 0.0f) << c.change;
+        if (c.undo) {
+            t.cube->setPosition({0, 1, 0});
+            t.cube->rigidBody()->velocity = {};
+            c.undo(holder, floor, box);
+            t.run(30);
+            EXPECT_NEAR(t.cube->position().y, 0.75f, 1e-4f) << c.change;
+            EXPECT_EQ(t.count("cube:collisionEnter floor"), 2) << c.change;
+        }
+    }
+}
+
 TEST(Physics, MovePositionGoesThroughTheStepAndStopsAtSolids) {
     Track t;
     t.box("floor", {0, 0, 0}, {10, 1, 10});
@@ -243,8 +336,8 @@ TEST(Physics, AWorldBoxFollowsEveryChangeOfItsPlacement) {
         {"the center and size",
          [](auto& g, auto&, auto&, auto&, engine::BoxCollider& b) {
              g.setLocalEulerAngles({0, 0, 0});
-             b.center = {0, 0, 0};
-             b.size = {1, 1, 1};
+             b.setCenter({0, 0, 0});
+             b.setSize({1, 1, 1});
          },
          {10.5f, 0.5f, -0.5f},
          {11.5f, 1.5f, 0.5f}},

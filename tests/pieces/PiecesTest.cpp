@@ -224,7 +224,7 @@ TEST(SpikeCycle, SpikesAreDeadlyOnlyWhileUpAfterATell) {
     for (int n = 0; n < 500; ++n) {
         w.steps(1);
         const SpikeCycle::Phase now = cycle->phaseAt(w.world.time().now());
-        EXPECT_EQ(box->enabled, now == SpikeCycle::Phase::Up);
+        EXPECT_EQ(box->enabled(), now == SpikeCycle::Phase::Up);
         EXPECT_EQ(look->visible, now != SpikeCycle::Phase::Down);
         if (now == SpikeCycle::Phase::Up && last != SpikeCycle::Phase::Up) {
             EXPECT_EQ(last, SpikeCycle::Phase::Tell); // never up without a tell

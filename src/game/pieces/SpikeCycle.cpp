@@ -97,7 +97,7 @@ void SpikeCycle::apply(double time) {
     const Phase phase = phaseAt(time);
     shown_ = phase;
     if (hazard) {
-        hazard->enabled = phase == Phase::Up;
+        hazard->setEnabled(phase == Phase::Up);
     }
     if (!spikes) {
         return;

@@ -127,7 +127,7 @@ void PlayerController::BeginGame() {
         jibunRB->constraints = engine::FreezeRotationY | engine::FreezeRotationZ;
     }
     if (jibunCollider) {
-        jibunCollider->enabled = true; // the first touch of the track and of what is on it
+        jibunCollider->setEnabled(true); // the first touch of the track and of what is on it
     }
     tempoDeathZone.y = -10;
     beginGameTime = world().time().now();

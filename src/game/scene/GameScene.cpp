@@ -146,7 +146,7 @@ Cube buildCube(World& world, const Palette& palette, const SceneTuning& tuning) 
     look.material = palette.skins[0];
     engine::BoxCollider& box =
         cube.addCollider({tuning.cubeSize, tuning.cubeSize, tuning.cubeSize});
-    box.enabled = false;
+    box.setEnabled(false);
     engine::RigidBody& body = cube.addRigidBody();
     body.useGravity = false;
     body.constraints = engine::FreezeRotationX | engine::FreezeRotationY | engine::FreezeRotationZ;

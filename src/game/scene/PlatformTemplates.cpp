@@ -189,7 +189,7 @@ GameObject& buildSpike(World& world, const Palette& palette, const SceneTuning& 
     r.size = size;
     r.material = palette.spikesTell;
     engine::BoxCollider& hazard = spikes.addCollider(size, {0, upY, 0});
-    hazard.enabled = false;
+    hazard.setEnabled(false);
     auto& cycle = spikes.addBehaviour<SpikeCycle>();
     cycle.downSeconds = tuning.spikeDown;
     cycle.tellSeconds = tuning.spikeTell;
