@@ -1,53 +1,65 @@
 #include "app/GhostFetch.h"
 
-#include "app/GhostDownloads.h"
-#include "app/GhostRun.h"
+#include "app/BoardGhostChooser.h"
 #include "engine/World.h"
+#include "game/daily/DailyRun.h"
 #include "online/OnlineGameServices.h"
+
+#include <nlohmann/json.hpp>
 
 namespace zelk {
 
-void addGhostFetchCommands(console::Console& console, online::OnlineGameServices& client,
-                           GhostDownloads& downloads, GhostRun& ghost) {
-    console.addCommand(
-        "online ghost",
-        {console::ArgRule::choice("BOARD", {"daily", "alltime"}),
-         console::ArgRule::integer("RANK", 1, 100)},
-        "race the run at RANK of the day's board or the all-time board as the ghost",
-        [&console, &client, &downloads, &ghost](const console::CommandArgs& args) {
-            const bool daily = args.word(0) == "daily";
-            const int rank = static_cast<int>(args.integer(1));
-            const auto seed = daily ? client.dailySeedNow() : std::nullopt;
-            if (daily && !seed) {
-                throw console::CommandError("no day's run is known to this launch");
-            }
-            engine::Log& log = console.world().log();
-            client.fetchBoardRun(
-                seed, rank,
-                [&log, &downloads, &ghost, seed,
-                 rank](std::optional<online::OnlineGameServices::BoardRun> run, std::string error) {
-                    const std::string which = "the ghost of rank " + std::to_string(rank);
-                    if (run) {
-                        auto checked =
-                            downloads.accept(run->replay, run->entry.score, seed, rank, error);
-                        if (!checked) {
-                            log.write(which + " is refused: " + error);
-                            return;
-                        }
-                        ghost.race(std::move(*checked));
-                        log.write(which + " is " + run->entry.displayName + "'s run of " +
-                                  std::to_string(run->entry.score));
-                        return;
-                    }
-                    std::string keptError;
-                    if (auto kept = downloads.kept(seed, rank, keptError)) {
-                        ghost.race(std::move(*kept));
-                        log.write(which + " is the one kept (the server: " + error + ")");
-                        return;
-                    }
-                    log.write(which + " cannot be had: " + error + "; " + keptError);
-                });
-        });
+namespace {
+
+const char* choiceName(GhostChoice choice) {
+    switch (choice) {
+    case GhostChoice::DayFirst:
+        return "first";
+    case GhostChoice::NextAbove:
+        return "next";
+    case GhostChoice::Mine:
+        break;
+    }
+    return "mine";
+}
+
+} // namespace
+
+void addGhostFetchCommands(console::Console& console, online::OnlineGameServices* client,
+                           BoardGhostChooser& chooser, const DailyRunState& daily) {
+    console.addCommand("online ghost",
+                       {console::ArgRule::choice("BOARD", {"daily", "alltime"}),
+                        console::ArgRule::integer("RANK", 1, 100)},
+                       "race the run at RANK of the day's board or the all-time board as the ghost",
+                       [client, &chooser](const console::CommandArgs& args) {
+                           const bool dayBoard = args.word(0) == "daily";
+                           const auto seed =
+                               dayBoard && client ? client->dailySeedNow() : std::nullopt;
+                           if (dayBoard && !seed) {
+                               throw console::CommandError("no day's run is known to this launch");
+                           }
+                           chooser.raceAt({seed, static_cast<int>(args.integer(1))});
+                       });
+    console.addCommand("ghost race", {console::ArgRule::integer("RANK", 1, 100)},
+                       "race the all-time board's run at RANK on its track (its RACE button)",
+                       [&chooser](const console::CommandArgs& args) {
+                           chooser.raceAllTime(static_cast<int>(args.integer(0)));
+                       });
+    console.addCommand("ghost wait", {},
+                       "wait until the board ghosts fetched are checked (at most 60 s)",
+                       [&chooser](const console::CommandArgs&) {
+                           if (!chooser.waitChecks(60.0)) {
+                               throw console::CommandError("the checks took more than 60 s");
+                           }
+                       });
+    console.addDump("boardghost", [&daily, &console] {
+        return nlohmann::json{{"choice", choiceName(daily.ghostChoice)},
+                              {"note", daily.ghostNote},
+                              {"daily", daily.active},
+                              {"racing", daily.racing},
+                              {"raceLine", daily.raceLine},
+                              {"sceneSeed", console.world().sceneSeed()}};
+    });
 }
 
 } // namespace zelk

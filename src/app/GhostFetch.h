@@ -1,20 +1,22 @@
 #pragma once
-// `online ghost BOARD RANK`: races the run at RANK of the all-time board or of the day's, once
-// the server's answer has come (`online wait`, then a frame). The run is checked and kept
-// beside the saves (GhostDownloads); when the server cannot be reached, the one kept for that
-// rank is raced instead. What happened is in the log.
+// The console's board ghosts (BoardGhostChooser): `online ghost BOARD RANK` races the run at
+// RANK of the all-time board or of the day's wherever its track is played; `ghost race RANK`
+// races the all-time board's run at RANK on its own track, as its RACE button does;
+// `ghost wait` waits for the checks of what was fetched (after `online wait` and a frame; the
+// next frame takes their answers); `dump boardghost` shows the chooser's state. What happened
+// is in the log. The start screen's chooser is its button (`click GhostChoose`).
 
 #include "console/Console.h"
 
 namespace zelk {
 
-class GhostDownloads;
-class GhostRun;
+class BoardGhostChooser;
+struct DailyRunState;
 namespace online {
 class OnlineGameServices;
 }
 
-void addGhostFetchCommands(console::Console& console, online::OnlineGameServices& client,
-                           GhostDownloads& downloads, GhostRun& ghost);
+void addGhostFetchCommands(console::Console& console, online::OnlineGameServices* client,
+                           BoardGhostChooser& chooser, const DailyRunState& daily);
 
 } // namespace zelk

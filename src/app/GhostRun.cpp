@@ -47,7 +47,15 @@ void GhostRun::choose(engine::World& world) {
         run_ = std::make_unique<Run>(settings_, *given_);
         return;
     }
-    if (!daily_ || !daily_->active || dailyBest_.empty()) {
+    if (!daily_ || !daily_->active) {
+        return;
+    }
+    if (inDaily_ && inDaily_->seed == world.sceneSeed()) {
+        run_ = std::make_unique<Run>(settings_, *inDaily_);
+        fromDaily_ = true;
+        return;
+    }
+    if (dailyBest_.empty()) {
         return;
     }
     try {
@@ -63,6 +71,11 @@ void GhostRun::choose(engine::World& world) {
 
 void GhostRun::race(replay::Replay recorded) {
     given_ = std::move(recorded);
+    sceneLoads_ = -1;
+}
+
+void GhostRun::raceInDaily(std::optional<replay::Replay> recorded) {
+    inDaily_ = std::move(recorded);
     sceneLoads_ = -1;
 }
 

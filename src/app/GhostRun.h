@@ -1,9 +1,9 @@
 #pragma once
 // The ghost beside the cube: another run of the same track, re-simulated in a world of its own
 // and kept level with the game's run (the same game time since each pressed start). Which run:
-// a replay given with --ghost when its seed is the scene's, else, in a daily run with the
-// ghost switched on, the day's best daily run kept with the saves. It reads the game's world
-// and never writes to it.
+// a replay given with --ghost (or an all-time board's run raced) when its seed is the scene's,
+// else, in a daily run with the ghost switched on, the board's run chosen for that day or the
+// day's best daily run kept with the saves. It reads the game's world and never writes to it.
 
 #include "frontend/GhostView.h"
 #include "replay/Replay.h"
@@ -29,6 +29,9 @@ public:
 
     // Races `recorded` from now on, on its own track (chosen again at once).
     void race(replay::Replay recorded);
+    // Races `recorded` in the daily runs of its seed in place of the player's own best of the
+    // day (nothing: that best again); chosen again at once.
+    void raceInDaily(std::optional<replay::Replay> recorded);
 
     void follow(engine::World& world) override;
     bool pose(engine::Vec3& position) const override;
@@ -41,6 +44,7 @@ private:
     const DailyRunState* daily_;
     std::filesystem::path dailyBest_;
     std::optional<replay::Replay> given_;
+    std::optional<replay::Replay> inDaily_;
     std::unique_ptr<Run> run_;
     bool fromDaily_ = false;
     std::int64_t sceneLoads_ = -1;

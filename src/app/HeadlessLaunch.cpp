@@ -6,6 +6,7 @@
 #include "app/Launches.h"
 #include "sim/LaunchScene.h"
 #if ZELK_HAS_ONLINE
+#include "app/BoardGhostChooser.h"
 #include "app/GhostDownloads.h"
 #include "app/GhostFetch.h"
 #include "app/OnlineLaunch.h"
@@ -39,10 +40,14 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
         online = makeOnlineServices(world, parts.stores, launch, *options.online);
     }
     WithOnline<services::ScriptedServices> services{scripted, online.get()};
+    // Board ghosts: from the server when there is one, else the copies kept.
+    GhostDownloads downloads(launch.settings, parts.replays);
+    BoardGhostChooser chooser(world, online.get(), downloads);
+    LaunchScene& scene = parts.startScene(services, chooser);
 #else
     services::ScriptedServices& services = scripted; // a build without the online client
-#endif
     LaunchScene& scene = parts.startScene(services);
+#endif
 
     headless::HeadlessFrameDriver headlessDriver(world);
     checks::InvariantFrameDriver driver(headlessDriver, checks.checker);
@@ -69,10 +74,8 @@ int runHeadless(const LaunchBasics& launch, AppIo io) {
                    launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
     addGhostCommands(console, ghost);
 #if ZELK_HAS_ONLINE
-    GhostDownloads downloads(launch.settings, parts.replays);
-    if (online) {
-        addGhostFetchCommands(console, *online, downloads, ghost);
-    }
+    chooser.raceWith(ghost);
+    addGhostFetchCommands(console, online.get(), chooser, scene.daily);
 #endif
 
     return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);

@@ -5,9 +5,12 @@
 
 #ifdef ZELK_HAS_WINDOW
 
+#include "app/BoardGhostChooser.h"
 #include "app/BrowserLaunch.h"
 #include "app/BuiltInRun.h"
 #include "app/CommandLine.h"
+#include "app/GhostDownloads.h"
+#include "app/GhostFetch.h"
 #include "app/GhostRun.h"
 #include "app/OnlineLaunch.h"
 #include "app/ReplayCommands.h"
@@ -97,28 +100,41 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     window::SdlUrlLauncher launcher;
     platform::DesktopServices desktop(world, parts.stores.database(), launch.settings, clipboard,
                                       launcher, options.offline);
-    // With a leaderboard server set, its boards are shown in the local profile's panel.
+    // Board ghosts: from the server when there is one, else the copies kept.
+    GhostDownloads downloads(launch.settings, parts.replays);
     std::unique_ptr<online::OnlineGameServices> online;
+    BoardGhostChooser chooser(world, nullptr, downloads);
+    // With a leaderboard server set, its boards are shown in the local profile's panel, the
+    // all-time board's runs with a RACE button.
     if (const auto server = onlineServerOf(launch)) {
-        const auto present = [&desktop, &launch](std::string title, std::vector<std::string> lines,
-                                                 std::optional<SharedRun> shareable) {
+        const auto present = [&desktop, &launch, &chooser](std::string title,
+                                                           std::vector<online::ScreenLine> lines,
+                                                           std::optional<SharedRun> shareable) {
             std::function<void()> share;
             if (auto intent =
                     shareable ? runShareIntent(launch.settings, *shareable) : std::nullopt) {
                 share = [&desktop, intent = *intent] { desktop.share.startShare(intent); };
             }
-            desktop.gameServices.showScreen(std::move(title), std::move(lines), std::move(share));
+            std::vector<platform::LocalGameServices::ScreenRow> rows;
+            for (online::ScreenLine& line : lines) {
+                const int rank = static_cast<int>(line.allTimeRank);
+                rows.push_back({std::move(line.text), rank > 0 ? "RACE" : "",
+                                [&chooser, rank] { chooser.raceAllTime(rank); }});
+            }
+            desktop.gameServices.showScreen(std::move(title), std::move(rows), std::move(share));
         };
         online = makeOnlineServices(world, parts.stores, launch, *server, present);
+        chooser.useSource(online.get());
     }
     WithOnline<platform::DesktopServices> services{desktop, online.get()};
-    LaunchScene& scene = parts.startScene(services);
+    LaunchScene& scene = parts.startScene(services, chooser);
     if (online && scene.context.clock) {
         online->setDailySeedSource(
             [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
     }
     GhostRun ghost(launch.settings, &scene.daily, parts.replays.dailyPath(),
                    launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
+    chooser.raceWith(ghost);
 
     window::WindowOptions windowOptions;
     windowOptions.fontPath = launch.settings.fontPath;
@@ -150,6 +166,7 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     if (online) {
         addOnlineCommands(console, *online);
     }
+    addGhostFetchCommands(console, online.get(), chooser, scene.daily);
 
     return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }

@@ -262,22 +262,56 @@ void OnlineGameServices::reportProgress(std::string_view achievementId, double p
     });
 }
 
-void OnlineGameServices::fetchBoardRun(
-    std::optional<std::uint64_t> seed, int rank,
-    std::function<void(std::optional<BoardRun>, std::string error)> done) {
-    enqueue([this, seed, rank, done = std::move(done)] {
-        std::string error;
-        std::optional<BoardRun> run;
-        const auto board = connection_.fetchBoard(seed, rank, 0, error);
-        if (board && static_cast<int>(board->top.size()) < rank) {
-            error = "the board has no rank " + std::to_string(rank);
+std::optional<BoardRow> OnlineGameServices::entryAt(const BoardSpot& spot, std::int64_t player,
+                                                    BoardRunReply& reply) {
+    if (spot.rank > 0) {
+        const auto board = connection_.fetchBoard(spot.seed, spot.rank, 0, reply.error);
+        if (board && static_cast<int>(board->top.size()) < spot.rank) {
+            reply.error = "the board has no rank " + std::to_string(spot.rank);
         } else if (board) {
-            const BoardRow& entry = board->top[static_cast<std::size_t>(rank - 1)];
-            if (auto bytes = connection_.fetchReplay(entry.replayId, error)) {
-                run = BoardRun{entry, std::move(*bytes)};
+            return board->top[static_cast<std::size_t>(spot.rank - 1)];
+        } else {
+            reply.unreachable = connection_.lastRefusal().status == 0;
+        }
+        return std::nullopt;
+    }
+    if (player == 0) {
+        reply.error = "not signed in";
+        return std::nullopt;
+    }
+    const auto standing = connection_.fetchStanding(spot.seed, player, 1, reply.error);
+    if (!standing) {
+        if (connection_.lastRefusal().status == 404) {
+            reply.error = "you have no verified run on this board yet";
+        }
+        reply.unreachable = connection_.lastRefusal().status == 0;
+        return std::nullopt;
+    }
+    if (standing->above.empty()) {
+        reply.error = "you are first: no run is above yours";
+        return std::nullopt;
+    }
+    return standing->above.back();
+}
+
+void OnlineGameServices::fetchBoardRun(BoardSpot spot, std::vector<std::uint8_t> kept,
+                                       std::function<void(BoardRunReply)> done) {
+    const std::int64_t player = identity_.playerId();
+    enqueue([this, spot, player, kept = std::move(kept), done = std::move(done)] {
+        BoardRunReply reply;
+        if (const auto entry = entryAt(spot, player, reply)) {
+            reply.rank = entry->rank;
+            reply.displayName = entry->displayName;
+            reply.score = entry->score;
+            if (auto bytes = connection_.fetchReplay(entry->replayId, kept, reply.keptIsCurrent,
+                                                     reply.error)) {
+                reply.replay = std::move(*bytes);
+                reply.found = true;
+            } else {
+                reply.unreachable = connection_.lastRefusal().status == 0;
             }
         }
-        onMain([run = std::move(run), error, done] { done(run, error); });
+        onMain([reply = std::move(reply), done] { done(reply); });
     });
 }
 
@@ -325,14 +359,14 @@ void OnlineGameServices::showAchievementsUi() {
         std::string error;
         auto ids = connection_.fetchAchievements(player, error);
         onMain([this, ids = std::move(ids), error] {
-            std::vector<std::string> lines;
+            std::vector<ScreenLine> lines;
             if (!ids) {
                 failed("achievements", error);
-                lines.push_back("The server cannot be reached");
+                lines.push_back({"The server cannot be reached"});
             } else {
                 for (const auto& [id, title] : options_.achievementTitles) {
                     const bool unlocked = std::find(ids->begin(), ids->end(), id) != ids->end();
-                    lines.push_back(achievementLine(unlocked, title));
+                    lines.push_back({achievementLine(unlocked, title)});
                 }
             }
             if (presenter_) {

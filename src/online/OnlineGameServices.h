@@ -8,6 +8,7 @@
 // registered with again, with the same key; a busy one is asked again a few times; the best
 // run's replay is sent once, not once per launch; the game's exit cancels what is in flight.
 
+#include "game/services/BoardRuns.h"
 #include "game/services/GameServicesClient.h"
 #include "online/OnlineIdentity.h"
 #include "online/OnlineOptions.h"
@@ -28,7 +29,7 @@ class MainThreadQueue;
 
 namespace zelk::online {
 
-class OnlineGameServices : public GameServicesClient {
+class OnlineGameServices : public GameServicesClient, public BoardRuns {
 public:
     // Throws std::invalid_argument for a bad server address.
     OnlineGameServices(engine::MainThreadQueue& mainThread, EncryptedPreferenceStore& identityStore,
@@ -68,14 +69,10 @@ public:
     int submissions() const { return submissions_; }
     const std::vector<std::string>& screensOpened() const { return screens_; }
 
-    // The run at `rank` of a board (all time, or of `seed`) as the server stored it, for a ghost;
-    // `done` gets it on the main thread. The bytes are not checked here: see GhostDownloads.
-    struct BoardRun {
-        BoardRow entry;
-        std::vector<std::uint8_t> replay;
-    };
-    void fetchBoardRun(std::optional<std::uint64_t> seed, int rank,
-                       std::function<void(std::optional<BoardRun>, std::string error)> done);
+    // A board's run as the server stored it, for a ghost. The bytes are not checked here: see
+    // GhostDownloads. The run just above the player's own best needs a sign-in.
+    void fetchBoardRun(BoardSpot spot, std::vector<std::uint8_t> kept,
+                       std::function<void(BoardRunReply)> done) override;
     std::optional<std::uint64_t> dailySeedNow() const {
         return dailySeed_     ? dailySeed_
                : dailySource_ ? std::optional(dailySource_())
@@ -95,6 +92,9 @@ private:
                          std::optional<std::uint64_t> daily,
                          const std::optional<std::vector<std::uint8_t>>& replay);
     void failed(const std::string& what, const std::string& why);
+    // On the worker thread: the entry at `spot`, for a player known as `player` (0: none).
+    std::optional<BoardRow> entryAt(const BoardSpot& spot, std::int64_t player,
+                                    BoardRunReply& reply);
     // On the worker thread: registers `keys` under the display name, or under it with a number
     // appended when another player has it. Returns the player id.
     std::optional<std::int64_t> registerKeys(const protocol::KeyPair& keys, std::string& error);

@@ -14,9 +14,15 @@
 
 namespace zelk::online {
 
+// A line of a screen, and the rank of the all-time board's run it names (0: none), which the
+// screen may offer to race.
+struct ScreenLine {
+    std::string text;
+    std::int64_t allTimeRank = 0;
+};
 // Shows a screen of text lines in the game (the in-game panel), with a share of a run of the
 // board when there is one to share; may be empty.
-using ScreenPresenter = std::function<void(std::string title, std::vector<std::string> lines,
+using ScreenPresenter = std::function<void(std::string title, std::vector<ScreenLine> lines,
                                            std::optional<SharedRun> shareable)>;
 
 struct OnlineOptions {

@@ -52,29 +52,29 @@ std::optional<std::uint64_t> replaySeed(const std::vector<std::uint8_t>& replay,
     }
 }
 
-std::vector<std::string> boardLines(const std::optional<protocol::BoardView>& board,
-                                    const std::optional<protocol::BoardView>& daily) {
-    std::vector<std::string> lines;
+std::vector<ScreenLine> boardLines(const std::optional<protocol::BoardView>& board,
+                                   const std::optional<protocol::BoardView>& daily) {
+    std::vector<ScreenLine> lines;
     if (!board) {
-        lines.push_back("The server cannot be reached");
+        lines.push_back({"The server cannot be reached"});
         return lines;
     }
     for (const protocol::BoardRow& row : board->top) {
-        lines.push_back(rowLine(row));
+        lines.push_back({rowLine(row), row.verified && !row.olderVersion ? row.rank : 0});
     }
     if (board->top.empty()) {
-        lines.push_back("No verified scores yet");
+        lines.push_back({"No verified scores yet"});
     }
     if (board->mine) {
-        lines.push_back("You: rank " + std::to_string(board->mine->rank) + " of " +
-                        std::to_string(board->players) + ", best " +
-                        std::to_string(board->mine->score));
+        lines.push_back({"You: rank " + std::to_string(board->mine->rank) + " of " +
+                         std::to_string(board->players) + ", best " +
+                         std::to_string(board->mine->score)});
     }
     if (daily && !daily->top.empty()) {
         const protocol::BoardRow& first = daily->top.front();
         lines.push_back(
-            "Daily: " + first.displayName + " " + std::to_string(first.score) +
-            (daily->mine ? ", you #" + std::to_string(daily->mine->rank) : std::string()));
+            {"Daily: " + first.displayName + " " + std::to_string(first.score) +
+             (daily->mine ? ", you #" + std::to_string(daily->mine->rank) : std::string())});
     }
     return lines;
 }

@@ -3,6 +3,7 @@
 // lines of the leaderboard screen.
 
 #include "game/services/RunLink.h"
+#include "online/OnlineOptions.h"
 #include "protocol/ClientMessages.h"
 
 #include <cstdint>
@@ -24,9 +25,10 @@ std::optional<std::vector<std::uint8_t>> reportableReplay(const std::filesystem:
 std::optional<std::uint64_t> replaySeed(const std::vector<std::uint8_t>& replay,
                                         std::int64_t& claimedScore, std::string& error);
 
-// The leaderboard screen: the top of the all-time board, the player's place, the day's leader.
-std::vector<std::string> boardLines(const std::optional<protocol::BoardView>& board,
-                                    const std::optional<protocol::BoardView>& daily);
+// The leaderboard screen: the top of the all-time board (each entry this game can replay
+// offered to race), the player's place, the day's leader.
+std::vector<ScreenLine> boardLines(const std::optional<protocol::BoardView>& board,
+                                   const std::optional<protocol::BoardView>& daily);
 
 // The run a board offers to share: the player's own entry, else the board's first; nothing
 // without a stored run behind it.

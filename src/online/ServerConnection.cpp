@@ -139,6 +139,7 @@ std::optional<BoardView> ServerConnection::fetchBoard(std::optional<std::uint64_
     const auto top = client_->Get(protocol::boardPath(seed, count));
     if (!top || top->status != 200) {
         error = refusal(top);
+        lastRefusal_ = {top ? top->status : 0, {}};
         return std::nullopt;
     }
     auto view = protocol::boardOf(top->body, seed);
@@ -157,12 +158,46 @@ std::optional<BoardView> ServerConnection::fetchBoard(std::optional<std::uint64_
 
 std::optional<std::vector<std::uint8_t>> ServerConnection::fetchReplay(std::int64_t replayId,
                                                                        std::string& error) {
-    const auto got = client_->Get(protocol::replayPath(replayId));
+    bool unchanged = false;
+    return fetchReplay(replayId, {}, unchanged, error);
+}
+
+std::optional<std::vector<std::uint8_t>>
+ServerConnection::fetchReplay(std::int64_t replayId, std::span<const std::uint8_t> known,
+                              bool& unchanged, std::string& error) {
+    unchanged = false;
+    httplib::Headers headers;
+    if (!known.empty()) {
+        headers.emplace("If-None-Match", protocol::replayTag(known));
+    }
+    const auto got = client_->Get(protocol::replayPath(replayId), headers);
+    if (got && got->status == 304 && !known.empty()) {
+        unchanged = true;
+        return std::vector<std::uint8_t>();
+    }
     if (!got || got->status != 200) {
         error = refusal(got);
+        lastRefusal_ = {got ? got->status : 0, {}};
         return std::nullopt;
     }
     return std::vector<std::uint8_t>(got->body.begin(), got->body.end());
+}
+
+std::optional<protocol::Standing> ServerConnection::fetchStanding(std::optional<std::uint64_t> seed,
+                                                                  std::int64_t playerId,
+                                                                  int neighbours,
+                                                                  std::string& error) {
+    const auto got = client_->Get(protocol::standingPath(seed, playerId, neighbours));
+    if (!got || got->status != 200) {
+        error = refusal(got);
+        lastRefusal_ = {got ? got->status : 0, {}};
+        return std::nullopt;
+    }
+    auto standing = protocol::standingAroundOf(got->body);
+    if (!standing) {
+        error = "the server's standing is not readable";
+    }
+    return standing;
 }
 
 } // namespace zelk::online

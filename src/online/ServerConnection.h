@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,19 @@ public:
     std::optional<BoardView> fetchBoard(std::optional<std::uint64_t> seed, int count,
                                         std::int64_t playerId, std::string& error);
 
-    // The bytes of the stored run `replayId`, as the server verified them.
+    // `playerId`'s entry on a board (all time, or of `seed`) and the `neighbours` just above
+    // and below it; nothing with `error` set when the player has none there (lastRefusal: 404).
+    std::optional<protocol::Standing> fetchStanding(std::optional<std::uint64_t> seed,
+                                                    std::int64_t playerId, int neighbours,
+                                                    std::string& error);
+
+    // The bytes of the stored run `replayId`, as the server verified them. With `known` (bytes
+    // the caller keeps of it), an unchanged run is not sent again: `unchanged` is set and the
+    // answer is empty.
     std::optional<std::vector<std::uint8_t>> fetchReplay(std::int64_t replayId, std::string& error);
+    std::optional<std::vector<std::uint8_t>> fetchReplay(std::int64_t replayId,
+                                                         std::span<const std::uint8_t> known,
+                                                         bool& unchanged, std::string& error);
 
     // The achievement identifiers `playerId` has unlocked.
     std::optional<std::vector<std::string>> fetchAchievements(std::int64_t playerId,

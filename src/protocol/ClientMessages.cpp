@@ -1,6 +1,7 @@
 #include "protocol/ClientMessages.h"
 
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 
 namespace zelk::protocol {
 
@@ -20,6 +21,7 @@ BoardRow rowOf(const json& entry) {
     row.score = entry.value("score", std::int64_t{0});
     row.verified = entry.value("verified", false);
     row.replayId = entry.value("replayId", std::int64_t{0});
+    row.olderVersion = entry.value("olderVersion", false);
     return row;
 }
 
@@ -60,8 +62,21 @@ std::string boardPath(std::optional<std::uint64_t> seed, int count) {
     return seedBase(seed) + "?top=" + std::to_string(count);
 }
 
-std::string standingPath(std::optional<std::uint64_t> seed, std::int64_t playerId) {
-    return seedBase(seed) + "/players/" + std::to_string(playerId) + "?neighbours=0";
+std::string standingPath(std::optional<std::uint64_t> seed, std::int64_t playerId, int neighbours) {
+    return seedBase(seed) + "/players/" + std::to_string(playerId) +
+           "?neighbours=" + std::to_string(neighbours);
+}
+
+std::string replayTag(std::span<const std::uint8_t> replay) {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, replay.data(), replay.size());
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string tag = "\"";
+    for (const unsigned char byte : digest) {
+        tag += hex[byte >> 4];
+        tag += hex[byte & 15];
+    }
+    return tag + "\"";
 }
 
 std::string replayPath(std::int64_t replayId) {
@@ -109,6 +124,26 @@ std::optional<BoardRow> standingOf(std::string_view answer) {
     }
     try {
         return rowOf(standing["player"]);
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Standing> standingAroundOf(std::string_view answer) {
+    const json standing = parsed(answer);
+    if (!standing.is_object() || !standing.contains("player") || !standing["player"].is_object()) {
+        return std::nullopt;
+    }
+    try {
+        Standing around{rowOf(standing["player"]), {}};
+        if (standing.contains("above") && standing["above"].is_array()) {
+            for (const json& entry : standing["above"]) {
+                if (entry.is_object()) {
+                    around.above.push_back(rowOf(entry));
+                }
+            }
+        }
+        return around;
     } catch (const json::exception&) {
         return std::nullopt;
     }

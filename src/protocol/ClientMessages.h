@@ -23,6 +23,7 @@ struct BoardRow {
     std::int64_t score = 0;
     bool verified = false;
     std::int64_t replayId = 0; // the verified run behind the entry (GET /v1/replays/ID)
+    bool olderVersion = false; // verified by an older simulation: this game cannot replay it
 };
 
 struct BoardView {
@@ -61,15 +62,25 @@ inline constexpr std::string_view scoresPath = "/v1/scores";
 inline constexpr std::string_view achievementsPath = "/v1/achievements";
 // The top `count` of a board: all time, or of the daily run of `seed`.
 std::string boardPath(std::optional<std::uint64_t> seed, int count);
-// `playerId`'s entry on that board, without neighbours.
-std::string standingPath(std::optional<std::uint64_t> seed, std::int64_t playerId);
+// `playerId`'s entry on that board, with the `neighbours` just above and below it.
+std::string standingPath(std::optional<std::uint64_t> seed, std::int64_t playerId,
+                         int neighbours = 0);
 std::string replayPath(std::int64_t replayId);
+// The If-None-Match value that names a replay's bytes (the server's ETag of a stored run), so
+// a run kept already is not sent again.
+std::string replayTag(std::span<const std::uint8_t> replay);
 std::string playerAchievementsPath(std::int64_t playerId);
 
 // Reading answers: nothing when the body is not what the server sends.
 std::optional<std::int64_t> playerIdOf(std::string_view answer);
 std::optional<BoardView> boardOf(std::string_view answer, std::optional<std::uint64_t> seed);
 std::optional<BoardRow> standingOf(std::string_view answer);
+// A standing with its neighbours: the player's entry and those just above it.
+struct Standing {
+    BoardRow mine;
+    std::vector<BoardRow> above; // in board order: the nearest is the last
+};
+std::optional<Standing> standingAroundOf(std::string_view answer);
 std::optional<std::vector<std::string>> achievementsOf(std::string_view answer);
 
 // The server's answer to a score it verified.

@@ -39,6 +39,10 @@ inline constexpr std::array simulationVersions{
                  "a stopped cube stays put (the lane drift after a turn waits for the release); "
                  "the pause button is shown on the start screen; a refused press is silent (no "
                  "sound source for it)"},
+    NamedVersion{5, "ghost-chooser",
+                 "the daily run's start screen has a chooser of whose ghost is raced (the "
+                 "player's own, the day's #1, the run just above the player's) beside GHOST "
+                 "ON/OFF, which is narrower, as is DAILY RUN"},
 };
 
 inline constexpr std::array formatVersions{

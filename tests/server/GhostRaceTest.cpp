@@ -20,7 +20,7 @@ protected:
     // Signs in, asks for the ghost of `ghostCommand` (none when empty), then plays `race`.
     ProcessResult play(TempDir& install, const std::string& ghostCommand, const std::string& race,
                        const std::string& server) {
-        const std::string fetch = ghostCommand + "\nonline wait\nframes 2\n";
+        const std::string fetch = ghostCommand + "\nonline wait\nframes 2\nghost wait\nframes 2\n";
         return runScriptIn(install, "online wait\nframes 2\n" + fetch + race + "log\n", 9,
                            {"--online", server});
     }
@@ -52,7 +52,8 @@ TEST_F(GhostRace, AnotherInstallRacesAVerifiedRunAndKeepsItForOffline) {
     const auto a = raced.jsonLines(), b = solo.jsonLines();
     ASSERT_EQ(a.size(), 4u) << raced.out;
     ASSERT_EQ(b.size(), 4u) << solo.out;
-    EXPECT_TRUE(logged(a[3], "the ghost of rank 1 is Ada's run of " + std::to_string(run.score)))
+    EXPECT_TRUE(logged(a[3], "the ghost of rank 1 of the all-time board is Ada's run of " +
+                                 std::to_string(run.score)))
         << a[3].dump();
     EXPECT_TRUE(a[0]["shown"].get<bool>()) << a[0].dump();
     EXPECT_FALSE(b[0]["shown"].get<bool>());
@@ -64,7 +65,8 @@ TEST_F(GhostRace, AnotherInstallRacesAVerifiedRunAndKeepsItForOffline) {
     ASSERT_EQ(offline.exitCode, 0) << offline.err;
     const auto c = offline.jsonLines();
     ASSERT_EQ(c.size(), 4u) << offline.out;
-    EXPECT_TRUE(logged(c[3], "the ghost of rank 1 is the one kept")) << c[3].dump();
+    EXPECT_TRUE(logged(c[3], "the ghost of rank 1 of the all-time board is the one kept"))
+        << c[3].dump();
     EXPECT_TRUE(c[0]["shown"].get<bool>()) << c[0].dump();
 }
 
@@ -92,15 +94,17 @@ TEST_F(GhostRace, ARunThatDoesNotMakeItsBoardScoreIsRefused) {
     TempDir install;
     const auto played = runScriptIn(install,
                                     "online wait\nframes 2\nonline ghost alltime 1\nonline wait\n"
-                                    "frames 2\nonline ghost alltime 2\nonline wait\nframes 2\n"
-                                    "log\n",
+                                    "frames 2\nghost wait\nframes 2\nonline ghost alltime 2\n"
+                                    "online wait\nframes 2\nghost wait\nframes 2\nlog\n",
                                     9, {"--online", url});
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const auto log = played.jsonLines().at(0);
-    EXPECT_TRUE(logged(log, "the ghost of rank 1 is refused: it does not re-simulate"))
+    EXPECT_TRUE(logged(
+        log, "the ghost of rank 1 of the all-time board is refused: it does not re-simulate"))
         << log.dump();
-    EXPECT_TRUE(logged(log, "the ghost of rank 2 is refused: it re-simulates to " +
-                                std::to_string(run.score)))
+    EXPECT_TRUE(
+        logged(log, "the ghost of rank 2 of the all-time board is refused: it re-simulates to " +
+                        std::to_string(run.score)))
         << log.dump();
     for (int rank : {1, 2}) {
         EXPECT_FALSE(std::filesystem::exists(install / "data" /

@@ -18,11 +18,29 @@ std::uint64_t dailySeed(std::int32_t day);
 // "YYYY-MM-DD".
 std::string dayText(std::int32_t day);
 
+// Whose run the daily run's ghost is: the player's own best of the day, the day's #1 on the
+// board, or the run just above the player's own best there.
+enum class GhostChoice { Mine, DayFirst, NextAbove };
+
 // Launch-long (the app owns it; every scene load reads it).
 struct DailyRunState {
     bool active = false; // this launch's runs lay the day's track
     std::int32_t day = 0;
     bool ghostShown = true;
+    GhostChoice ghostChoice = GhostChoice::Mine;
+    // What became of the board ghost last asked for, in a few words for the start screen
+    // (empty: nothing to tell); `ghostNews` counts its changes.
+    std::string ghostNote;
+    int ghostNews = 0;
+    // The launch's runs race an all-time board's run on its track (its seed), told by
+    // `raceLine`, until the player leaves the race.
+    bool racing = false;
+    std::string raceLine;
+
+    void tell(std::string note) {
+        ghostNote = std::move(note);
+        ++ghostNews;
+    }
 };
 
 namespace keys {

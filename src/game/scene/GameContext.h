@@ -17,6 +17,7 @@ class ShareService;
 class LinkOpener;
 class LocalClock;
 struct DailyRunState;
+class BoardGhosts;
 
 class Haptics;
 
@@ -32,9 +33,10 @@ struct GameContext {
     NotificationPackage* notifications = nullptr;
     ShareService* share = nullptr;
     LinkOpener* links = nullptr;
-    LocalClock* clock = nullptr;    // the local date and time the game sees
-    DailyRunState* daily = nullptr; // null: this launch offers no daily run
-    Haptics* haptics = nullptr;     // null: the device does not buzz
+    LocalClock* clock = nullptr;        // the local date and time the game sees
+    DailyRunState* daily = nullptr;     // null: this launch offers no daily run
+    BoardGhosts* boardGhosts = nullptr; // null: no ghosts from a leaderboard
+    Haptics* haptics = nullptr;         // null: the device does not buzz
 };
 
 } // namespace zelk

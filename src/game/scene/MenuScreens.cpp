@@ -184,9 +184,10 @@ RewardButton buildRewardButton(Builder& b, PlayerController& player, GameObject&
     return {&reward.gameObject(), &amount};
 }
 
-// The daily run's button, its ghost switch (at the top, clear of the house ad's banner at the
-// bottom) and the line naming the day, on every start screen (whether the launch offers a
-// daily run or not, so that the scene is the same).
+// The daily run's button, its ghost switch with the chooser of whose ghost (at the top, clear
+// of the house ad's banner at the bottom), the note on a board ghost under them and the line
+// naming the day, on every start screen (whether the launch offers a daily run or not, so that
+// the scene is the same).
 void buildDailyRunButtons(Builder& b, engine::World& world, const GameContext& context,
                           PlayerController& player, GameObject& start) {
     auto& board = world.createObject("DailyRunBoard").addBehaviour<DailyRunBoard>();
@@ -194,16 +195,23 @@ void buildDailyRunButtons(Builder& b, engine::World& world, const GameContext& c
     board.plainStore = context.plainStore;
     board.clock = context.clock;
     board.player = &player;
+    board.boardGhosts = context.boardGhosts;
     board.dailyLine =
         &b.label(start, "DailyRunLine", {0, 730, 1080, 80}, "", style::bodySize, style::textLight);
     board.dailyCaption = &b.button(
-        start, "DailyRunButton", {60, 75, 440, 95}, "ToggleDailyRun",
+        start, "DailyRunButton", {60, 75, 400, 95}, "ToggleDailyRun",
         [&board] { board.ToggleDailyRun(); }, "button_shop", "DAILY RUN");
     board.ghostCaption = &b.button(
-        start, "GhostButton", {520, 75, 390, 95}, "GhostToggle", [&board] { board.GhostToggle(); },
+        start, "GhostButton", {475, 75, 265, 95}, "GhostToggle", [&board] { board.GhostToggle(); },
         "button_round", "GHOST ON");
+    board.choiceCaption = &b.button(
+        start, "GhostChoiceButton", {755, 75, 165, 95}, "GhostChoose",
+        [&board] { board.GhostChoose(); }, "button_round", "MINE");
+    board.ghostNote = &b.readout(start, "GhostNoteText", {60, 180, 860, 60}, "", style::smallSize,
+                                 style::textDim);
     board.dailyCaption->fontSize = style::smallSize;
     board.ghostCaption->fontSize = style::smallSize;
+    board.choiceCaption->fontSize = style::smallSize;
 }
 
 struct HudParts {

@@ -76,6 +76,16 @@ void LocalGameServices::showAchievementsUi() {
 
 void LocalGameServices::showScreen(std::string title, std::vector<std::string> lines,
                                    std::function<void()> share) {
+    std::vector<ScreenRow> plain;
+    plain.reserve(lines.size());
+    for (std::string& line : lines) {
+        plain.push_back({std::move(line), {}, {}});
+    }
+    showScreen(std::move(title), std::move(plain), std::move(share));
+}
+
+void LocalGameServices::showScreen(std::string title, std::vector<ScreenRow> screenRows,
+                                   std::function<void()> share) {
     if (!screen_) {
         screen_ = &makeOverlayCanvas(world_, "GameServicesScreen", overlaySortOrder + 2);
         // A modal screen: the dim cover keeps the game beneath from being pressed.
@@ -92,6 +102,20 @@ void LocalGameServices::showScreen(std::string title, std::vector<std::string> l
             rowLabels_[i] = &addLabel(world_, panel, "GameServicesRow",
                                       {60, 180 + 120 * static_cast<float>(i), 780, 100}, "", 44);
             rowLabels_[i]->align = engine::TextAlign::Left;
+            engine::UiElement& button =
+                addElement(world_, panel, "GameServicesRowButton", engine::UiKind::Button,
+                           {690, 190 + 120 * static_cast<float>(i), 170, 80},
+                           {0.22f, 0.45f, 0.85f, 1}, "button_small");
+            button.action = "ScreenRow" + std::to_string(i + 1);
+            button.fontSize = 36;
+            button.onClick = [this, i] {
+                const auto action = rowActions_[i]; // the screen's rows may change as it runs
+                closeScreen();
+                if (action) {
+                    action();
+                }
+            };
+            rowButtons_[i] = &button;
         }
         engine::UiElement& close =
             addElement(world_, panel, "GameServicesClose", engine::UiKind::Button,
@@ -115,9 +139,17 @@ void LocalGameServices::showScreen(std::string title, std::vector<std::string> l
     close_->rect.x = shareAction_ ? 120 : 300;
     share_->gameObject().setActive(static_cast<bool>(shareAction_));
     heading_->text = std::move(title);
-    lines_ = std::move(lines);
+    lines_.clear();
     for (std::size_t i = 0; i < rows; ++i) {
-        rowLabels_[i]->text = i < lines_.size() ? lines_[i] : "";
+        ScreenRow* row = i < screenRows.size() ? &screenRows[i] : nullptr;
+        rowLabels_[i]->text = row ? row->text : "";
+        const bool button = row && !row->button.empty();
+        rowButtons_[i]->text = button ? row->button : "";
+        rowButtons_[i]->gameObject().setActive(button);
+        rowActions_[i] = button ? std::move(row->onClick) : std::function<void()>();
+    }
+    for (ScreenRow& row : screenRows) {
+        lines_.push_back(std::move(row.text));
     }
     screen_->setActive(true);
 }

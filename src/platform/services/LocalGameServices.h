@@ -38,10 +38,21 @@ public:
     void showLeaderboardUi(std::string_view leaderboardId) override;
     void showAchievementsUi() override;
 
+    // A line of the screen, with a button of its own when `button` names one: clicking it
+    // closes the screen and runs `onClick`.
+    struct ScreenRow {
+        std::string text;
+        std::string button;
+        std::function<void()> onClick;
+    };
+
     void closeScreen();
     bool screenShown() const;
     // Also the panel of the online client's boards; `share` set: a SHARE button beside CLOSE.
+    // Only the first rows fit.
     void showScreen(std::string title, std::vector<std::string> lines,
+                    std::function<void()> share = {});
+    void showScreen(std::string title, std::vector<ScreenRow> rows,
                     std::function<void()> share = {});
     const std::vector<std::string>& screenLines() const { return lines_; }
 
@@ -58,6 +69,8 @@ private:
     engine::GameObject* screen_ = nullptr;
     engine::UiElement* heading_ = nullptr;
     std::array<engine::UiElement*, rows> rowLabels_{};
+    std::array<engine::UiElement*, rows> rowButtons_{};
+    std::array<std::function<void()>, rows> rowActions_{};
     engine::UiElement* close_ = nullptr;
     engine::UiElement* share_ = nullptr;
     std::function<void()> shareAction_;

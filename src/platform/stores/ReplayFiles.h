@@ -60,6 +60,10 @@ public:
 
     // Replaces `path` whole, as above, at once; a failure is logged and leaves the old file.
     bool replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+    // The same from any thread, logging nothing: on failure `error` says which step failed and
+    // why.
+    bool writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                    std::string& error) const;
 
 private:
     enum Slot : std::size_t { Last, Best, Daily, Slots };
@@ -79,9 +83,6 @@ private:
     bool hand(Slot slot, const std::vector<std::uint8_t>& bytes,
               std::optional<std::int32_t> beforeScore, std::uint64_t beforeSeed);
     void work();
-    // Replaces `path` whole; on failure `error` says which step failed and why.
-    bool writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                    std::string& error) const;
 
     // The kept replay's claimed result and seed, or nothing. A damaged one is set aside; one of
     // another format or simulation version is kept where it is, and logged as such.
