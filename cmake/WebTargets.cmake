@@ -31,7 +31,8 @@ target_link_options(zelk-drift PRIVATE
   # The page's state query (see src/app/BrowserLaunch.cpp) and what JavaScript calls it with.
   # The page's callbacks into the game (BrowserFrameLoop.cpp, PageServices.cpp).
   "-sEXPORTED_FUNCTIONS=[\"_main\",\"_zelk_page_dump\",\"_zelk_page_visibility\",\"_zelk_page_pause\",\"_zelk_page_share_ended\",\"_zelk_page_haptics\",\"_zelk_page_event_stamp\"]"
-  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]"
+  # The page hands a shared run's bytes in before main (web/page.js).
+  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
   "SHELL:--pre-js ${zelk_web_dir}/saves.js"
   "SHELL:--shell-file ${zelk_web_dir}/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/zelk-drift.toml@/zelk-drift/zelk-drift.toml"

@@ -8,7 +8,8 @@
 //   jump and a death (which the player can turn off);
 // - a fullscreen button and the vibration switch over the start screen; a rotate hint on a
 //   landscape phone;
-// - a service worker keeps the page's files, so after one visit the game starts offline.
+// - a service worker keeps the page's files, so after one visit the game starts offline;
+// - a shared run's link (?run=ID&server=URL) plays that run, then PLAY starts its track.
 // The game's side of these is in BrowserFrameLoop.cpp and PageServices.cpp.
 (function () {
   'use strict';
@@ -281,6 +282,147 @@
       });
     });
   }
+
+  // ---- A shared run ---------------------------------------------------------------------------
+  // PAGE?run=ID&server=URL plays a run that server verified (src/game/services/RunLink.h makes
+  // the links), then PLAY starts a game on its track. Everything from the link and the server is
+  // untrusted: the id must be digits, the server a plain http(s) address; the run is fetched with
+  // a deadline and at most the bytes a run can have; the name is shown as text only. The game
+  // re-simulates the run before it plays it (src/app/PageWatch.h). Whatever goes wrong, a line
+  // says so and the game starts as usual.
+  var sharedRunLimits = {replayBytes: 65536, ownerBytes: 4096, seconds: 10};
+  var notice = null;
+  function tell(text) {
+    if (!notice) {
+      notice = document.createElement('div');
+      notice.id = 'shared-run-note';
+      notice.setAttribute('role', 'status');
+      notice.addEventListener('click', function () { notice.hidden = true; });
+      document.body.appendChild(notice);
+    }
+    notice.textContent = text;
+    notice.hidden = false;
+    setTimeout(function () { notice.hidden = true; }, 12000);
+  }
+
+  function sharedRunLink(search) {
+    var query = new URLSearchParams(search);
+    var run = query.get('run');
+    var server = query.get('server');
+    if (run === null && server === null) return null;
+    if (run === null || !/^[1-9][0-9]{0,17}$/.test(run)) return {problem: 'This link names no run.'};
+    var url = null;
+    try {
+      url = server !== null && server.length <= 512 ? new URL(server) : null;
+    } catch (e) {
+      url = null;
+    }
+    if (!url || !/^https?:$/.test(url.protocol) || url.username || url.password || url.search ||
+        url.hash) {
+      return {problem: 'This link names no server the game can ask for the run.'};
+    }
+    return {run: run, server: url.href.replace(/\/+$/, '')};
+  }
+
+  // The body, or a failure once it is longer than `limit` (read as it comes: a server that
+  // claims no length, or a false one, is cut off all the same).
+  function boundedBody(response, limit) {
+    if (Number(response.headers.get('Content-Length')) > limit) {
+      return Promise.reject(new Error('too-large'));
+    }
+    var reader = response.body.getReader();
+    var parts = [];
+    var got = 0;
+    function next() {
+      return reader.read().then(function (part) {
+        if (part.done) {
+          var whole = new Uint8Array(got);
+          var at = 0;
+          parts.forEach(function (p) { whole.set(p, at); at += p.byteLength; });
+          return whole;
+        }
+        got += part.value.byteLength;
+        if (got > limit) {
+          reader.cancel().catch(function () {});
+          throw new Error('too-large');
+        }
+        parts.push(part.value);
+        return next();
+      });
+    }
+    return next();
+  }
+  function fetchBounded(url, limit, signal) {
+    return pageFetch.call(window, url, {mode: 'cors', credentials: 'omit', redirect: 'error',
+                                        referrerPolicy: 'no-referrer', signal: signal})
+      .then(function (response) {
+        if (!response.ok) {
+          var refused = new Error('refused');
+          refused.status = response.status;
+          throw refused;
+        }
+        return boundedBody(response, limit);
+      });
+  }
+  function sharedRunProblem(error) {
+    if (error && error.name === 'AbortError') return 'The run\u2019s server did not answer in time.';
+    if (error && error.message === 'too-large') return 'The server sent more than a run can hold.';
+    if (error && error.status === 404) return 'That run is not on its server (or no longer shown).';
+    if (error && error.status === 429) return 'The run\u2019s server is busy: try the link again in a minute.';
+    if (error && error.status) return 'The run\u2019s server refused it (HTTP ' + error.status + ').';
+    return 'The run\u2019s server could not be reached.';
+  }
+  // The run's bytes and its player's name (the run plays without a name the server cannot give).
+  function fetchSharedRun(link) {
+    var controller = new AbortController();
+    var deadline = setTimeout(function () { controller.abort(); }, sharedRunLimits.seconds * 1000);
+    var at = link.server + '/v1/replays/' + link.run;
+    var name = fetchBounded(at + '/player', sharedRunLimits.ownerBytes, controller.signal)
+      .then(function (bytes) {
+        var owner = JSON.parse(new TextDecoder().decode(bytes));
+        return owner && typeof owner.displayName === 'string' ? owner.displayName : '';
+      }).catch(function () { return ''; });
+    var bytes = fetchBounded(at, sharedRunLimits.replayBytes, controller.signal);
+    return Promise.all([bytes, name]).finally(function () { clearTimeout(deadline); })
+      .then(function (got) { return {bytes: got[0], name: got[1]}; });
+  }
+
+  var sharedRun = sharedRunLink(location.search);
+  if (sharedRun && sharedRun.problem) {
+    tell(sharedRun.problem + ' The game starts as usual.');
+    sharedRun = null;
+  }
+  if (sharedRun) {
+    var arrival = fetchSharedRun(sharedRun);
+    // main waits for the run: it is handed in as the file --replay plays.
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+      Module.addRunDependency('zelk-shared-run');
+      arrival.then(function (got) {
+        Module.FS.mkdir('/shared');
+        Module.FS.writeFile('/shared/run.replay', got.bytes);
+        Module.zelkSharedRun = {name: got.name, run: sharedRun.run, server: sharedRun.server};
+        var args = Module.arguments;
+        var seedAt = args.indexOf('--seed');
+        if (seedAt >= 0) args.splice(seedAt, 2); // the run's own seed
+        args.push('--replay', '/shared/run.replay');
+      }, function (error) {
+        tell(sharedRunProblem(error) + ' The game starts as usual.');
+      }).finally(function () { Module.removeRunDependency('zelk-shared-run'); });
+    });
+  }
+  // The game refused the run, or played it to its end (then PLAY is on its track).
+  Module.zelkPage.sharedRunRefused = function (reason) {
+    tell(reason + ' The game starts as usual.');
+  };
+  Module.zelkPage.sharedRunEnded = function (seed) {
+    if (!/^[0-9]{1,20}$/.test(seed)) return;
+    var url = new URL(location.href);
+    url.searchParams.delete('run');
+    url.searchParams.delete('server');
+    url.searchParams.set('seed', seed);
+    location.replace(url.href);
+  };
 
   // ---- Start ----------------------------------------------------------------------------------
   // The WebAssembly is asked for now, beside the script, not once the script has run.

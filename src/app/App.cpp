@@ -22,6 +22,12 @@ namespace zelk {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr bool onPage = true; // the browser build's window is the page's
+#else
+constexpr bool onPage = false;
+#endif
+
 // Reads what every front end needs, then hands the launch to one of them.
 class Launch {
 public:
@@ -34,7 +40,13 @@ public:
             return runReplayHeadless(options_, settings, io_);
         }
         if (options_.replay) {
-            return runWindowedReplay(options_, settings, io_);
+            const int watched = runWindowedReplay(options_, settings, io_);
+            // On the page a shared run that cannot be played is told there (PageWatch.h), and
+            // the game starts as it would without it.
+            if (!onPage || watched != exit_code::badReplay) {
+                return watched;
+            }
+            options_.replay.reset();
         }
         if (options_.ghost) {
             // Re-simulated whole first, as --verify does: a ghost that does not give its own
@@ -116,7 +128,7 @@ private:
         return seed;
     }
 
-    const AppOptions& options_;
+    AppOptions options_;
     AppIo io_;
     std::optional<replay::Replay> ghost_;
     std::optional<platform::TemporaryDataFolder> temporaryFolder_;

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/LaunchParts.h"
 #include "app/Launches.h"
+#include "app/PageWatch.h"
 #include "config/ExitCodes.h"
 #include "config/Settings.h"
 #include "console/dumps/RunDumps.h"
@@ -91,7 +92,8 @@ int runInBrowser(const LaunchBasics& launch, AppIo io) {
 
 // The console's `dump player` and `dump run` of the page's game, one line of JSON, and
 // "button ACTION" (true when a button with that click action is shown and clickable) and
-// "texts" (a JSON array of every text on the screen, in drawing order) and "press" (where the
+// "texts" (a JSON array of every text on the screen, in drawing order), "watch" (a shared run's
+// playback, PageWatch.h) and "press" (where the
 // last press was placed in its frame, see pagePressDump), for the page's tests and
 // for bug reports: Module.ccall('zelk_page_dump', 'string', ['string'],
 // ['player']). Empty before the game runs or for any other name. Valid until the next call.
@@ -106,6 +108,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
     } else if (zelk::pageWorld && name.starts_with("button ")) {
         const std::string action(name.substr(7));
         text = zelk::pageWorld->ui().findShownButton(action) ? "true" : "false";
+    } else if (name == "watch") {
+        text = zelk::pageWatchDump();
     } else if (name == "press") {
         text = zelk::window::pagePressDump();
     } else if (zelk::pageWorld && name == "texts") {

@@ -13,6 +13,7 @@
 #include "app/GhostFetch.h"
 #include "app/GhostRun.h"
 #include "app/OnlineLaunch.h"
+#include "app/PageWatch.h"
 #include "app/ReplayCommands.h"
 #include "autoplay/AutoplayCommands.h"
 #include "builtinplayer/Autoplay.h"
@@ -172,6 +173,9 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
 }
 
 int runWindowedReplay(const AppOptions& options, const Settings& settings, AppIo io) {
+#ifdef __EMSCRIPTEN__
+    return runPageWatch(options, settings, io); // a shared run's link, which the page fetched
+#endif
     replay::Replay recorded;
     try {
         recorded = replay::decodeReplay(platform::readReplayFile(*options.replay));

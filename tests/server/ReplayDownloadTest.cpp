@@ -59,6 +59,18 @@ TEST_F(ReplayDownload, AnEntrysReplayIsTheVerifiedBytesCachedByTheirDigest) {
                                    httplib::Headers{{"Origin", "https://play.example.com"}});
     ASSERT_TRUE(board);
     EXPECT_EQ(board->get_header_value("Access-Control-Allow-Origin"), "https://play.example.com");
+
+    // Whose run it is, for the page that plays a shared link: what the board shows of it.
+    const auto owner = client->Get("/v1/replays/" + id + "/player",
+                                   httplib::Headers{{"Origin", "https://play.example.com"}});
+    ASSERT_TRUE(owner);
+    ASSERT_EQ(owner->status, 200) << owner->body;
+    EXPECT_EQ(owner->get_header_value("Access-Control-Allow-Origin"), "https://play.example.com");
+    EXPECT_EQ(nlohmann::json::parse(owner->body),
+              (nlohmann::json{{"replayId", entry["replayId"]},
+                              {"playerId", ada.id},
+                              {"displayName", "Ada"},
+                              {"score", entry["score"]}}));
 }
 
 TEST_F(ReplayDownload, AHiddenPlayersRunsAndBadIdsAreNotFound) {
@@ -70,6 +82,7 @@ TEST_F(ReplayDownload, AHiddenPlayersRunsAndBadIdsAreNotFound) {
     ASSERT_EQ(download(id)->status, 200);
     ASSERT_TRUE(store->hidePlayer(bo.id, "test"));
     EXPECT_EQ(download(id)->status, 404);
+    EXPECT_EQ(get("/v1/replays/" + id + "/player").status, 404);
     ASSERT_TRUE(store->unhidePlayer(bo.id));
     EXPECT_EQ(download(id)->status, 200);
 

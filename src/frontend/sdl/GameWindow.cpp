@@ -121,12 +121,12 @@ void GameWindow::updateAudio() {
     }
 }
 
-void GameWindow::setOverlayText(std::string text) {
+void GameWindow::setOverlayText(std::string text, float fontSize) {
     overlayShown_ = !text.empty();
     overlay_.kind = engine::UiKind::Text;
     overlay_.rect = {0, 1700, engine::referenceWidth, 100}; // clear of the score and the bar
     overlay_.text = std::move(text);
-    overlay_.fontSize = 64;
+    overlay_.fontSize = fontSize;
     overlay_.textColour = {1, 0.85f, 0.3f, 1};
     overlay_.raycastTarget = false;
     drawListWithOverlay_.reserve(world_.ui().drawList().size() + 64);

@@ -58,8 +58,8 @@ public:
 
     // Drawn with the scene from now on; null: none. It must outlive the window or be removed.
     void setGhost(GhostView* ghost) { ghost_ = ghost; }
-    // A line of text drawn over everything at the top of the screen (empty: none).
-    void setOverlayText(std::string text);
+    // A line of text drawn over everything near the bottom of the screen (empty: none).
+    void setOverlayText(std::string text, float fontSize = 64);
     bool quitRequested() const { return quit_; }
 
     // Draws the world as it is now into the back buffer.

@@ -153,6 +153,8 @@ LeaderboardServer::LeaderboardServer(const ServerSettings& settings, const Setti
         {"GET", std::regex(R"(/v1/leaderboards/daily/(\d{1,20})/players/(\d{1,18}))"),
          &LeaderboardServer::readDailyStanding},
         {"GET", std::regex(R"(/v1/replays/(\d{1,18}))"), &LeaderboardServer::readReplay},
+        {"GET", std::regex(R"(/v1/replays/(\d{1,18})/player)"),
+         &LeaderboardServer::readReplayPlayer},
     };
     const unsigned threads =
         settings_.httpThreads != 0 ? settings_.httpThreads : std::max(8u, 2 * verifiers_.workers());
@@ -575,13 +577,32 @@ void LeaderboardServer::answerPreflight(const HttpRequest& request, HttpResponse
     response.setHeader("Access-Control-Max-Age", "600");
 }
 
-void LeaderboardServer::readReplay(HttpRequest& request, HttpResponse& response) {
+void LeaderboardServer::limitReplayReads(const HttpRequest& request) {
     try {
         limitRate("replays:" + clientAddress(request),
                   settings_.limits.replayReadsPerMinutePerAddress);
     } catch (const DatabaseError&) {
         // The counts are on the primary; while it is down a replica still serves the runs.
     }
+}
+
+void LeaderboardServer::readReplayPlayer(HttpRequest& request, HttpResponse& response) {
+    limitReplayReads(request);
+    const std::int64_t id = wholeNumber(request.matches[1], "the replay");
+    const auto owner = store_.ownerOf(id);
+    if (!owner) {
+        throw RequestError(404, "no-replay", "no shown run has that id");
+    }
+    // What a board entry shows of the run, no more.
+    reply(response, 200,
+          json{{"replayId", id},
+               {"playerId", owner->playerId},
+               {"displayName", owner->displayName},
+               {"score", owner->score}});
+}
+
+void LeaderboardServer::readReplay(HttpRequest& request, HttpResponse& response) {
+    limitReplayReads(request);
     const std::int64_t id = wholeNumber(request.matches[1], "the replay");
     const auto stored = store_.replayOf(id);
     if (!stored) {

@@ -66,6 +66,8 @@ private:
     void readTop(const HttpRequest& request, HttpResponse& response, bool daily);
     void readStanding(const HttpRequest& request, HttpResponse& response, bool daily);
     void readReplay(HttpRequest& request, HttpResponse& response);
+    void readReplayPlayer(HttpRequest& request, HttpResponse& response);
+    void limitReplayReads(const HttpRequest& request);
     // The CORS answers for the pages of server.page_origins: on every answer, and to a
     // browser's preflight (OPTIONS) before a signed POST. Other origins get none.
     bool pageAllowed(const HttpRequest& request) const;

@@ -452,6 +452,19 @@ std::optional<ReplayBytes> ScoreStore::replayOf(std::int64_t scoreId) {
     });
 }
 
+std::optional<RunOwner> ScoreStore::ownerOf(std::int64_t scoreId) {
+    return reads_.run([&](Connection& c) -> std::optional<RunOwner> {
+        Rows rows = c.exec("SELECT p.id, p.display_name, s.score FROM scores s JOIN players p ON "
+                           "p.id = s.player_id WHERE s.id = $1 AND p.hidden_reason IS NULL",
+                           {Param(scoreId)});
+        if (rows.count() == 0) {
+            return std::nullopt;
+        }
+        return RunOwner{rows.integer(0, 0), rows.text(0, 1),
+                        static_cast<std::int32_t>(rows.integer(0, 2))};
+    });
+}
+
 std::vector<BoardEntry> ScoreStore::top(const Board& board, int count) {
     return reads_.run([&](Connection& connection) -> std::vector<BoardEntry> {
         Connection* c = &connection;

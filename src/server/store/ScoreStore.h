@@ -93,6 +93,13 @@ struct ReplayBytes {
     std::string digest;
 };
 
+// Whose stored run it is, and what it scored: what the boards show of a run.
+struct RunOwner {
+    std::int64_t playerId = 0;
+    std::string displayName;
+    std::int32_t score = 0;
+};
+
 // What a player's verified runs have earned: their best score and the coins of all their runs.
 struct Progress {
     std::int32_t bestScore = 0;
@@ -162,6 +169,8 @@ public:
 
     // The bytes of stored run `scoreId`, unless there is none or its player is hidden.
     std::optional<ReplayBytes> replayOf(std::int64_t scoreId);
+    // Its player and score, on the same terms.
+    std::optional<RunOwner> ownerOf(std::int64_t scoreId);
 
     std::vector<BoardEntry> top(const Board& board, int count);
     std::int64_t playersOn(const Board& board);
