@@ -1,5 +1,6 @@
 #include "engine/BlockPool.h"
 
+#include <bit>
 #include <cstdlib>
 
 namespace engine {
@@ -26,23 +27,32 @@ BlockPool::~BlockPool() {
     }
 }
 
+// The smallest class that holds `size`: 16 B is class 0, each class twice the one before.
+std::size_t BlockPool::classOf(std::size_t size) {
+    return size <= smallestClass ? 0 : static_cast<std::size_t>(std::bit_width(size - 1)) - 4;
+}
+
 void* BlockPool::allocate(std::size_t size) {
-    std::size_t index = 0;
-    std::size_t capacity = smallestClass;
-    while (capacity < size) {
-        capacity <<= 1;
-        ++index;
+    const std::size_t index = classOf(size);
+    if (index < classCount) {
+        if (FreeBlock* block = free_[index]) {
+            free_[index] = block->next;
+            return block;
+        }
     }
+    return carve(index, size);
+}
+
+// Out of the way of the free lists' path: a new block from the chunk, a new chunk, or a large
+// block from malloc.
+void* BlockPool::carve(std::size_t index, std::size_t size) {
     if (index >= classCount) {
         if (void* block = std::malloc(size)) {
             return block;
         }
         throw std::bad_alloc();
     }
-    if (FreeBlock* block = free_[index]) {
-        free_[index] = block->next;
-        return block;
-    }
+    const std::size_t capacity = smallestClass << index;
     if (chunkLeft_ < capacity) {
         // The rest of the old chunk is left unused: at most one block of the largest class.
         void* chunk = std::malloc(chunkSize);
@@ -63,12 +73,7 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
     if (!block) {
         return;
     }
-    std::size_t index = 0;
-    std::size_t capacity = smallestClass;
-    while (capacity < size) {
-        capacity <<= 1;
-        ++index;
-    }
+    const std::size_t index = classOf(size);
     if (index >= classCount) {
         std::free(block);
         return;

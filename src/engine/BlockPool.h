@@ -37,6 +37,9 @@ private:
     static constexpr std::size_t smallestClass = 16;
     static constexpr std::size_t classCount = 8; // 16 B .. 2 KiB
     static constexpr std::size_t chunkSize = 64 * 1024;
+    static_assert(smallestClass == 16, "classOf counts classes from 16 B");
+    static std::size_t classOf(std::size_t size);
+    [[gnu::noinline]] void* carve(std::size_t index, std::size_t size);
     struct FreeBlock {
         FreeBlock* next;
     };

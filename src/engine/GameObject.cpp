@@ -30,8 +30,8 @@ Vec3 turnByYaw(Vec3 v, float yawDegrees) {
 }
 } // namespace
 
-GameObject::GameObject(World& world, std::string name)
-    : world_(&world), blocks_(&world.blocks()), name_(std::move(name)),
+GameObject::GameObject(World& world, const std::string& name)
+    : world_(&world), blocks_(&world.blocks()), name_(&name),
       children_(PoolAllocator<GameObject*>(world.blocks())),
       behaviours_(PoolAllocator<std::unique_ptr<Behaviour>>(world.blocks())),
       colliders_(PoolAllocator<std::unique_ptr<BoxCollider>>(world.blocks())) {}
@@ -242,7 +242,7 @@ UiElement& GameObject::addUi(UiKind kind, UiRect rect) {
     if (kind == UiKind::Text) {
         ui_->raycastTarget = false;
     }
-    world_->registerUi(*ui_);
+    world_->registerNewUi(*ui_);
     return *ui_;
 }
 

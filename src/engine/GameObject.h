@@ -37,13 +37,14 @@ void notifyCollidersMoved(World& world, GameObject& object);
 class GameObject {
 public:
     ENGINE_BLOCK_POOLED
-    GameObject(World& world, std::string name);
+    // `name` is the world's kept copy (World::internName): it outlives the object.
+    GameObject(World& world, const std::string& name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     World& world() const { return *world_; }
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return *name_; }
 
     std::string_view tag() const { return tag_; }
     void setTag(std::string_view tag) { tag_ = tag; }
@@ -199,7 +200,7 @@ private:
     World* world_;
     BlockPool* blocks_;     // the world's: this object, its behaviours, components and lists
     std::uint64_t key_ = 0; // creation order, shifted: the low bits number its behaviours
-    std::string name_;
+    const std::string* name_;
     std::string_view tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -184,7 +184,10 @@ public:
     void forgetRemovedObjects();
     // Forgets one element (its object is getting another); a click queued for it is dropped.
     void forgetElement(const UiElement& element);
+    // Once per element, however often called (a kept element at each scene load).
     void registerElement(UiElement& element);
+    // An element just made, which no list can hold yet: added without looking.
+    void registerNewElement(UiElement& element) { elements_.push_back(&element); }
 
 private:
     void collect(GameObject& object, std::vector<UiElement*>& out) const;

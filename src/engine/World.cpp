@@ -26,6 +26,7 @@ World::World(WorldOptions options)
     startsRunning_.reserve(2048);
     changedPlacements_.reserve(2048);
     materials_.reserve(256);
+    sceneValues_.reserve(16);
 }
 
 void notifyPlacementChanged(World& world, GameObject& object) {
@@ -54,10 +55,10 @@ World::~World() {
     objects_.clear();
 }
 
-GameObject& World::createObject(std::string name, GameObject* parent) {
+GameObject& World::createObject(std::string_view name, GameObject* parent) {
     ZELK_EXPECT(observing_ == 0, "an observer of the world creates no objects");
     objects_.push_back(
-        std::unique_ptr<GameObject>(new (blocks_) GameObject(*this, std::move(name))));
+        std::unique_ptr<GameObject>(new (blocks_) GameObject(*this, internName(name))));
     GameObject& object = *objects_.back();
     object.key_ = ++objectsMade_ << 16;
     object.hooksReady_ = !building();
@@ -154,6 +155,14 @@ std::string_view World::internTag(std::string_view tag) {
     return *it;
 }
 
+const std::string& World::internName(std::string_view name) {
+    auto it = internedNames_.find(name);
+    if (it == internedNames_.end()) {
+        it = internedNames_.emplace(name).first;
+    }
+    return *it;
+}
+
 Material& World::createMaterial(std::string name, Colour colour) {
     std::unique_ptr<Material> material(new (blocks_) Material());
     material->name = std::move(name);
@@ -204,6 +213,7 @@ void World::unloadScene() {
     removalsPending_ = true;
     removePending();
     materials_.clear();
+    sceneValues_.clear();
     ui_.clear();
     physics_.clear();
     // The removal took the pending starts of what went; a kept object's start still comes.

@@ -41,12 +41,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,15 @@ struct WorldOptions {
 };
 
 class World : private RoutineScheduler::Clock {
+    struct SceneDatum {
+        ENGINE_BLOCK_POOLED
+        virtual ~SceneDatum() = default;
+    };
+    template <class T> struct SceneValue final : SceneDatum {
+        explicit SceneValue(T v) : value(std::move(v)) {}
+        T value;
+    };
+
 public:
     explicit World(WorldOptions options = {});
     ~World() override;
@@ -68,7 +79,9 @@ public:
     World& operator=(const World&) = delete;
 
     // Objects.
-    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // The name is kept once per world (internName), so a scene built again names its objects
+    // without allocating.
+    GameObject& createObject(std::string_view name, GameObject* parent = nullptr);
     GameObject& instantiate(const Template& factory);
     // Builds objects without firing hooks until the outermost build ends.
     template <class F> void build(F&& buildObjects) {
@@ -84,9 +97,18 @@ public:
     GameObject* findWithTag(std::string_view tag) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::string_view internTag(std::string_view tag);
+    // The world's one copy of an object name, made at its first use and kept with the world.
+    const std::string& internName(std::string_view name);
 
     // Materials live as long as the scene.
     Material& createMaterial(std::string name, Colour colour);
+    // A value that lives as long as the scene, as its materials do (what its templates build
+    // from), in the world's blocks: a scene built again keeps it without allocating.
+    template <class T> T& keepWithScene(T value) {
+        auto* held = new (blocks_) SceneValue<T>(std::move(value));
+        sceneValues_.emplace_back(held);
+        return held->value;
+    }
 
     // Scenes.
     void registerScene(std::string name, SceneFactory factory);
@@ -215,7 +237,7 @@ public:
             changedPlacements_.push_back(&object);
         }
     }
-    void registerUi(UiElement& element) { ui_.registerElement(element); }
+    void registerNewUi(UiElement& element) { ui_.registerNewElement(element); }
 
 private:
     double now() const override { return time_.now(); }
@@ -306,9 +328,33 @@ private:
     std::vector<GameObject*> changedPlacements_;
     bool trackingPlacements_ = false;
     std::vector<std::unique_ptr<Material>> materials_;
+    std::vector<std::unique_ptr<SceneDatum>> sceneValues_;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<Behaviour*> startsRunning_;
     std::set<std::string, std::less<>> internedTags_;
+    struct NameHash {
+        using is_transparent = void;
+        // The length and the first and last eight bytes: a scene hashes hundreds of names at
+        // each load, and its names that share both ends and length are few.
+        std::size_t operator()(std::string_view name) const noexcept {
+            std::uint64_t h = name.size() * 0x9e3779b97f4a7c15ull;
+            const auto mix = [&h](std::uint64_t bytes) { h = (h ^ bytes) * 0x100000001b3ull; };
+            if (name.size() >= 8) {
+                std::uint64_t front = 0;
+                std::uint64_t back = 0;
+                std::memcpy(&front, name.data(), 8);
+                std::memcpy(&back, name.data() + name.size() - 8, 8);
+                mix(front);
+                mix(back);
+            } else {
+                for (const char c : name) {
+                    mix(static_cast<unsigned char>(c));
+                }
+            }
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_set<std::string, NameHash, std::equal_to<>> internedNames_;
     std::vector<std::pair<std::string, SceneFactory>> scenes_;
     std::string sceneName_;
     std::string requestedScene_;

@@ -317,8 +317,9 @@ void addSaveNotice(World& world, const GameContext& context) {
 void buildGameScene(World& world, GameContext& context, const SceneTuning& tuning) {
     world.time().fixedDeltaTime = tuning.fixedStep;
     world.physics().gravity = tuning.gravity;
-    const Palette palette = makePalette(world);
-    const PlatformTemplates templates = makePlatformTemplates(palette, tuning);
+    const PlatformKit& kit = world.keepWithScene(PlatformKit{makePalette(world), tuning});
+    const Palette& palette = kit.palette;
+    const PlatformTemplates templates = makePlatformTemplates(kit);
 
     // The generator comes first: platforms and scenery find it by tag when they are created.
     GameObject& generatorObject = world.createObject("PlatformManager");

@@ -282,30 +282,38 @@ GameObject& buildCharging(World& world, const Palette& palette, const SceneTunin
 
 } // namespace
 
-PlatformTemplates makePlatformTemplates(const Palette& palette, const SceneTuning& tuning) {
+PlatformTemplates makePlatformTemplates(const PlatformKit& kit) {
+    const PlatformKit* k = &kit;
     PlatformTemplates t;
-    t.basic = [=](World& w) -> GameObject& { return buildBasic(w, palette, tuning); };
-    t.turnRight = [=](World& w) -> GameObject& {
-        return buildTurn(w, "BasicPlatformTurnRight", 1, palette.turnRight, 2, palette, tuning);
+    t.basic = [k](World& w) -> GameObject& { return buildBasic(w, k->palette, k->tuning); };
+    t.turnRight = [k](World& w) -> GameObject& {
+        return buildTurn(w, "BasicPlatformTurnRight", 1, k->palette.turnRight, 2, k->palette,
+                         k->tuning);
     };
-    t.turnLeft = [=](World& w) -> GameObject& {
-        return buildTurn(w, "BasicPlatformTurnLeft", 2, palette.turnLeft, 0, palette, tuning);
+    t.turnLeft = [k](World& w) -> GameObject& {
+        return buildTurn(w, "BasicPlatformTurnLeft", 2, k->palette.turnLeft, 0, k->palette,
+                         k->tuning);
     };
-    t.jumpUp = [=](World& w) -> GameObject& {
-        return buildJump(w, "BasicPlatformJump", 3, palette.jumpUp, true, palette, tuning);
+    t.jumpUp = [k](World& w) -> GameObject& {
+        return buildJump(w, "BasicPlatformJump", 3, k->palette.jumpUp, true, k->palette, k->tuning);
     };
-    t.jumpDown = [=](World& w) -> GameObject& {
-        return buildJump(w, "BasicPlatformJumpDown", 4, palette.jumpDown, false, palette, tuning);
+    t.jumpDown = [k](World& w) -> GameObject& {
+        return buildJump(w, "BasicPlatformJumpDown", 4, k->palette.jumpDown, false, k->palette,
+                         k->tuning);
     };
-    t.spike = [=](World& w) -> GameObject& { return buildSpike(w, palette, tuning); };
-    t.powerUp = [=](World& w) -> GameObject& { return buildPowerUp(w, palette, tuning); };
-    t.sideMoving = [=](World& w) -> GameObject& { return buildSideMoving(w, palette, tuning); };
-    t.charging = [=](World& w) -> GameObject& { return buildCharging(w, palette, tuning); };
-    t.fakeTurnRight = [=](World& w) -> GameObject& {
-        return buildTurn(w, "FakePlatformTurnRight", 6, palette.fakeTurnRight, 2, palette, tuning);
+    t.spike = [k](World& w) -> GameObject& { return buildSpike(w, k->palette, k->tuning); };
+    t.powerUp = [k](World& w) -> GameObject& { return buildPowerUp(w, k->palette, k->tuning); };
+    t.sideMoving = [k](World& w) -> GameObject& {
+        return buildSideMoving(w, k->palette, k->tuning);
     };
-    t.fakeTurnLeft = [=](World& w) -> GameObject& {
-        return buildTurn(w, "FakePlatformTurnLeft", 7, palette.fakeTurnLeft, 0, palette, tuning);
+    t.charging = [k](World& w) -> GameObject& { return buildCharging(w, k->palette, k->tuning); };
+    t.fakeTurnRight = [k](World& w) -> GameObject& {
+        return buildTurn(w, "FakePlatformTurnRight", 6, k->palette.fakeTurnRight, 2, k->palette,
+                         k->tuning);
+    };
+    t.fakeTurnLeft = [k](World& w) -> GameObject& {
+        return buildTurn(w, "FakePlatformTurnLeft", 7, k->palette.fakeTurnLeft, 0, k->palette,
+                         k->tuning);
     };
     return t;
 }

@@ -27,6 +27,15 @@ struct PlatformTemplates {
         charging, fakeTurnRight, fakeTurnLeft;
 };
 
-PlatformTemplates makePlatformTemplates(const Palette& palette, const SceneTuning& tuning);
+// What the templates build from.
+struct PlatformKit {
+    Palette palette;
+    SceneTuning tuning;
+};
+
+// The templates refer to `kit`, which must outlive them (World::keepWithScene): each holds one
+// pointer, which a template stores without allocating, so a scene's pools take their copies
+// of the templates for free.
+PlatformTemplates makePlatformTemplates(const PlatformKit& kit);
 
 } // namespace zelk

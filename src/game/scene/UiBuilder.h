@@ -15,32 +15,30 @@ namespace zelk {
 struct Builder {
     engine::World& world;
 
-    engine::UiElement& element(engine::GameObject& parent, std::string name, engine::UiKind kind,
-                               engine::UiRect rect, engine::Colour colour,
+    engine::UiElement& element(engine::GameObject& parent, std::string_view name,
+                               engine::UiKind kind, engine::UiRect rect, engine::Colour colour,
                                std::string_view sprite = {}) {
-        engine::GameObject& object = world.createObject(std::move(name), &parent);
+        engine::GameObject& object = world.createObject(name, &parent);
         engine::UiElement& ui = object.addUi(kind, rect);
         ui.colour = colour;
         ui.sprite = sprite;
         return ui;
     }
-    engine::UiElement& label(engine::GameObject& parent, std::string name, engine::UiRect rect,
+    engine::UiElement& label(engine::GameObject& parent, std::string_view name, engine::UiRect rect,
                              std::string text, float size = style::bodySize,
                              engine::Colour colour = style::textLight) {
-        engine::UiElement& ui =
-            element(parent, std::move(name), engine::UiKind::Text, rect, {0, 0, 0, 0});
+        engine::UiElement& ui = element(parent, name, engine::UiKind::Text, rect, {0, 0, 0, 0});
         ui.text = std::move(text);
         ui.fontSize = size;
         ui.textColour = colour;
         return ui;
     }
     // A button bound to one operation; `action` is the operation's name.
-    engine::UiElement& button(engine::GameObject& parent, std::string name, engine::UiRect rect,
-                              std::string_view action, std::function<void()> onClick,
-                              std::string_view sprite, std::string caption = {},
-                              engine::Colour face = style::buttonFace) {
-        engine::UiElement& ui =
-            element(parent, std::move(name), engine::UiKind::Button, rect, face, sprite);
+    engine::UiElement& button(engine::GameObject& parent, std::string_view name,
+                              engine::UiRect rect, std::string_view action,
+                              std::function<void()> onClick, std::string_view sprite,
+                              std::string caption = {}, engine::Colour face = style::buttonFace) {
+        engine::UiElement& ui = element(parent, name, engine::UiKind::Button, rect, face, sprite);
         ui.action = action;
         ui.onClick = std::move(onClick);
         ui.text = std::move(caption);
@@ -49,20 +47,18 @@ struct Builder {
         return ui;
     }
     // A picture on top of a button that lets clicks through to it.
-    engine::UiElement& decal(engine::GameObject& parent, std::string name, engine::UiRect rect,
+    engine::UiElement& decal(engine::GameObject& parent, std::string_view name, engine::UiRect rect,
                              std::string_view sprite, engine::Colour tint = {1, 1, 1, 1}) {
-        engine::UiElement& ui =
-            element(parent, std::move(name), engine::UiKind::Image, rect, tint, sprite);
+        engine::UiElement& ui = element(parent, name, engine::UiKind::Image, rect, tint, sprite);
         ui.raycastTarget = false;
         return ui;
     }
     // A small cube in a colour, drawn as three shaded faces (lit top, shaded sides); drawn
     // only, so it lets clicks through.
-    engine::GameObject& cubePicture(engine::GameObject& parent, std::string name,
+    engine::GameObject& cubePicture(engine::GameObject& parent, std::string_view name,
                                     engine::UiRect rect, engine::Colour colour) {
         engine::GameObject& picture =
-            element(parent, std::move(name), engine::UiKind::Image, rect, {0, 0, 0, 0})
-                .gameObject();
+            element(parent, name, engine::UiKind::Image, rect, {0, 0, 0, 0}).gameObject();
         picture.ui()->raycastTarget = false;
         const engine::UiRect whole{0, 0, rect.w, rect.h};
         decal(picture, "CubeTop", whole, "cube_top", shade(colour, 1.0f));
@@ -71,12 +67,11 @@ struct Builder {
         return picture;
     }
     // A platform seen from above and the side, in its colour, with the mark it carries.
-    engine::GameObject& platformPicture(engine::GameObject& parent, std::string name,
+    engine::GameObject& platformPicture(engine::GameObject& parent, std::string_view name,
                                         engine::UiRect rect, engine::Colour colour,
                                         std::string_view mark, engine::Colour markColour) {
         engine::GameObject& picture =
-            element(parent, std::move(name), engine::UiKind::Image, rect, {0, 0, 0, 0})
-                .gameObject();
+            element(parent, name, engine::UiKind::Image, rect, {0, 0, 0, 0}).gameObject();
         picture.ui()->raycastTarget = false;
         const engine::UiRect whole{0, 0, rect.w, rect.h};
         decal(picture, "TileSide", whole, "tile_side", shade(colour, 0.6f));
@@ -92,16 +87,16 @@ struct Builder {
     }
 
     // A readout that is drawn only: no game state, no press taken (it covers no control).
-    engine::UiElement& readout(engine::GameObject& parent, std::string name, engine::UiRect rect,
-                               std::string text, float size,
+    engine::UiElement& readout(engine::GameObject& parent, std::string_view name,
+                               engine::UiRect rect, std::string text, float size,
                                engine::Colour colour = style::textLight) {
-        engine::UiElement& ui = label(parent, std::move(name), rect, std::move(text), size, colour);
+        engine::UiElement& ui = label(parent, name, rect, std::move(text), size, colour);
         ui.raycastTarget = false;
         ui.gameObject().presentationOnly = true;
         return ui;
     }
-    engine::GameObject& canvas(std::string name, int sortOrder) {
-        engine::GameObject& object = world.createObject(std::move(name));
+    engine::GameObject& canvas(std::string_view name, int sortOrder) {
+        engine::GameObject& object = world.createObject(name);
         engine::UiElement& ui = object.addUi(
             engine::UiKind::Canvas, {0, 0, engine::referenceWidth, engine::referenceHeight});
         ui.sortOrder = sortOrder;

@@ -4,8 +4,8 @@
 
 namespace zelk::platform {
 
-engine::GameObject& makeOverlayCanvas(engine::World& world, std::string name, int sortOrder) {
-    engine::GameObject& canvas = world.createObject(std::move(name));
+engine::GameObject& makeOverlayCanvas(engine::World& world, std::string_view name, int sortOrder) {
+    engine::GameObject& canvas = world.createObject(name);
     engine::UiElement& ui = canvas.addUi(engine::UiKind::Canvas,
                                          {0, 0, engine::referenceWidth, engine::referenceHeight});
     ui.sortOrder = sortOrder;
@@ -15,20 +15,20 @@ engine::GameObject& makeOverlayCanvas(engine::World& world, std::string name, in
     return canvas;
 }
 
-engine::UiElement& addElement(engine::World& world, engine::GameObject& parent, std::string name,
-                              engine::UiKind kind, engine::UiRect rect, engine::Colour colour,
-                              std::string_view sprite) {
-    engine::GameObject& object = world.createObject(std::move(name), &parent);
+engine::UiElement& addElement(engine::World& world, engine::GameObject& parent,
+                              std::string_view name, engine::UiKind kind, engine::UiRect rect,
+                              engine::Colour colour, std::string_view sprite) {
+    engine::GameObject& object = world.createObject(name, &parent);
     engine::UiElement& ui = object.addUi(kind, rect);
     ui.colour = colour;
     ui.sprite = sprite;
     return ui;
 }
 
-engine::UiElement& addLabel(engine::World& world, engine::GameObject& parent, std::string name,
+engine::UiElement& addLabel(engine::World& world, engine::GameObject& parent, std::string_view name,
                             engine::UiRect rect, std::string text, float fontSize) {
     engine::UiElement& label =
-        addElement(world, parent, std::move(name), engine::UiKind::Text, rect, {0, 0, 0, 0});
+        addElement(world, parent, name, engine::UiKind::Text, rect, {0, 0, 0, 0});
     label.text = std::move(text);
     label.fontSize = fontSize;
     return label;
