@@ -21,6 +21,22 @@ std::string spotText(const BoardSpot& spot) {
     return spot.rank > 0 ? "#" + std::to_string(spot.rank) : std::string("NEXT");
 }
 
+// ... and for why the server has no run there.
+std::string missingText(const BoardRunReply& reply, const BoardSpot& spot) {
+    switch (reply.missing) {
+    case BoardRunReply::Missing::PlayerFirst:
+        return "YOU ARE #1";
+    case BoardRunReply::Missing::PlayerAbsent:
+        return "NO RUN OF YOURS ON THE BOARD YET";
+    case BoardRunReply::Missing::NotSignedIn:
+        return "NOT SIGNED IN";
+    case BoardRunReply::Missing::NoSuchRank:
+    case BoardRunReply::Missing::None:
+        break;
+    }
+    return "NO " + spotText(spot) + " ON THE BOARD";
+}
+
 } // namespace
 
 BoardGhostChooser::BoardGhostChooser(engine::World& world, BoardRuns* source,
@@ -103,7 +119,7 @@ void BoardGhostChooser::fetched(const Request& request, BoardRunReply reply) {
     } else {
         // The server answered that there is no such run (no rank there, first already).
         world_.log().write(which(request) + " cannot be had: " + reply.error);
-        refused(request, reply.error, "NO " + spotText(request.spot) + " ON THE BOARD");
+        refused(request, reply.error, missingText(reply, request.spot));
     }
 }
 
@@ -118,6 +134,9 @@ void BoardGhostChooser::check(const Request& request, BoardRunReply reply, bool 
         } else {
             outcome.run = downloads_.kept(request.spot, score, outcome.error);
             outcome.fromKept = true;
+            std::error_code ignored;
+            outcome.keptMissing =
+                !std::filesystem::exists(downloads_.keptPath(request.spot), ignored);
         }
         reply.replay.clear();
         reply.replay.shrink_to_fit();
@@ -140,7 +159,8 @@ void BoardGhostChooser::checked(const Request& request, const BoardRunReply& rep
             refused(request, outcome.error, spotText(request.spot) + " FAILED ITS CHECK");
         } else {
             log.write(which(request) + " cannot be had: " + reply.error + "; " + outcome.error);
-            refused(request, reply.error, "NO SERVER, NONE KEPT");
+            refused(request, reply.error,
+                    outcome.keptMissing ? "NO SERVER, NONE KEPT" : "NO SERVER, KEPT ONE REFUSED");
         }
         return;
     }

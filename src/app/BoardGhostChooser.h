@@ -61,6 +61,7 @@ private:
         std::optional<replay::Replay> run;
         std::string error;
         bool fromKept = false;
+        bool keptMissing = false; // no copy was kept to fall back on
     };
 
     void fetch(Request request);

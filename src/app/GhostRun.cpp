@@ -41,7 +41,6 @@ GhostRun::~GhostRun() = default;
 
 void GhostRun::choose(engine::World& world) {
     run_.reset();
-    fromDaily_ = false;
     player_ = playerOf(world);
     if (given_ && given_->seed == world.sceneSeed()) {
         run_ = std::make_unique<Run>(settings_, *given_);
@@ -52,7 +51,6 @@ void GhostRun::choose(engine::World& world) {
     }
     if (inDaily_ && inDaily_->seed == world.sceneSeed()) {
         run_ = std::make_unique<Run>(settings_, *inDaily_);
-        fromDaily_ = true;
         return;
     }
     if (dailyBest_.empty()) {
@@ -62,24 +60,35 @@ void GhostRun::choose(engine::World& world) {
         replay::Replay best = replay::decodeReplay(platform::readReplayFile(dailyBest_));
         if (best.seed == world.sceneSeed()) {
             run_ = std::make_unique<Run>(settings_, std::move(best));
-            fromDaily_ = true;
         }
     } catch (const replay::ReplayError&) {
         // None kept yet, or unreadable (the saves' own check sets it aside): no ghost.
     }
 }
 
+bool GhostRun::runUnderWay() const {
+    // player_ belongs to the scene chosen for, which must still be the world's.
+    return world_ && world_->sceneLoads() == sceneLoads_ && player_ && player_->beginGameTime >= 0;
+}
+
+void GhostRun::chooseAgainSoon() {
+    if (!runUnderWay()) {
+        sceneLoads_ = -1;
+    }
+}
+
 void GhostRun::race(replay::Replay recorded) {
     given_ = std::move(recorded);
-    sceneLoads_ = -1;
+    chooseAgainSoon();
 }
 
 void GhostRun::raceInDaily(std::optional<replay::Replay> recorded) {
     inDaily_ = std::move(recorded);
-    sceneLoads_ = -1;
+    chooseAgainSoon();
 }
 
 void GhostRun::follow(engine::World& world) {
+    world_ = &world;
     if (world.sceneLoads() != sceneLoads_) {
         sceneLoads_ = world.sceneLoads();
         choose(world);
@@ -106,8 +115,8 @@ bool GhostRun::pose(engine::Vec3& position) const {
     if (!run_ || !run_->cube || !run_->controller || !player_ || player_->beginGameTime < 0) {
         return false;
     }
-    if (fromDaily_ && daily_ && !daily_->ghostShown) {
-        return false;
+    if (daily_ && !daily_->ghostShown) {
+        return false; // GHOST OFF hides every ghost
     }
     if (run_->controller->beginGameTime < 0 || !run_->controller->alive) {
         return false;

@@ -27,10 +27,12 @@ public:
              std::optional<replay::Replay> given);
     ~GhostRun() override;
 
-    // Races `recorded` from now on, on its own track (chosen again at once).
+    // Races `recorded` from now on, on its own track: chosen again at once on the start screen,
+    // from the next scene load during a run (catching up with a run long under way would stall
+    // a frame).
     void race(replay::Replay recorded);
     // Races `recorded` in the daily runs of its seed in place of the player's own best of the
-    // day (nothing: that best again); chosen again at once.
+    // day (nothing: that best again); chosen again as race() is.
     void raceInDaily(std::optional<replay::Replay> recorded);
 
     void follow(engine::World& world) override;
@@ -39,6 +41,10 @@ public:
 private:
     struct Run;
     void choose(engine::World& world);
+    // A run of the scene the ghost last followed is under way.
+    bool runUnderWay() const;
+    // Chooses again at the next follow, unless a run is under way.
+    void chooseAgainSoon();
 
     const Settings& settings_;
     const DailyRunState* daily_;
@@ -46,9 +52,9 @@ private:
     std::optional<replay::Replay> given_;
     std::optional<replay::Replay> inDaily_;
     std::unique_ptr<Run> run_;
-    bool fromDaily_ = false;
     std::int64_t sceneLoads_ = -1;
     const PlayerController* player_ = nullptr;
+    const engine::World* world_ = nullptr; // the world last followed
 };
 
 } // namespace zelk

@@ -268,6 +268,7 @@ std::optional<BoardRow> OnlineGameServices::entryAt(const BoardSpot& spot, std::
         const auto board = connection_.fetchBoard(spot.seed, spot.rank, 0, reply.error);
         if (board && static_cast<int>(board->top.size()) < spot.rank) {
             reply.error = "the board has no rank " + std::to_string(spot.rank);
+            reply.missing = BoardRunReply::Missing::NoSuchRank;
         } else if (board) {
             return board->top[static_cast<std::size_t>(spot.rank - 1)];
         } else {
@@ -277,18 +278,21 @@ std::optional<BoardRow> OnlineGameServices::entryAt(const BoardSpot& spot, std::
     }
     if (player == 0) {
         reply.error = "not signed in";
+        reply.missing = BoardRunReply::Missing::NotSignedIn;
         return std::nullopt;
     }
     const auto standing = connection_.fetchStanding(spot.seed, player, 1, reply.error);
     if (!standing) {
         if (connection_.lastRefusal().status == 404) {
             reply.error = "you have no verified run on this board yet";
+            reply.missing = BoardRunReply::Missing::PlayerAbsent;
         }
         reply.unreachable = connection_.lastRefusal().status == 0;
         return std::nullopt;
     }
     if (standing->above.empty()) {
         reply.error = "you are first: no run is above yours";
+        reply.missing = BoardRunReply::Missing::PlayerFirst;
         return std::nullopt;
     }
     return standing->above.back();

@@ -84,6 +84,18 @@ TEST_F(BoardGhost, TheDaysFirstIsRacedAsTheGameWouldBeAloneAndKeptForOffline) {
     EXPECT_TRUE(std::filesystem::exists(
         raced / "data" / ("ghost-daily-" + std::to_string(christmas) + "-1.replay")));
 
+    // Chosen again at a later launch (of an install that has not played), the run kept is not
+    // downloaded again (a 304).
+    TempDir watcher;
+    ASSERT_EQ(onDailyRun(watcher, 1, "", url).exitCode, 0);
+    const auto again = onDailyRun(watcher, 1, "", url);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const auto w = again.jsonLines();
+    ASSERT_EQ(w.size(), 2u) << again.out;
+    EXPECT_EQ(w[0]["note"], x[0]["note"]);
+    EXPECT_TRUE(logged(w[1], "Ada's run of " + std::to_string(first.score) + " (the copy kept)"))
+        << w[1].dump();
+
     // With the server out of reach, the same install races the copy it kept.
     const auto offline = onDailyRun(raced, 1, race, "http://127.0.0.1:1");
     ASSERT_EQ(offline.exitCode, 0) << offline.err;
@@ -131,7 +143,7 @@ TEST_F(BoardGhost, NextIsTheRunJustAboveThePlayersOwn) {
     TempDir install;
     const auto none = onDailyRun(install, 2, "", url);
     ASSERT_EQ(none.exitCode, 0) << none.err;
-    EXPECT_EQ(none.jsonLines().at(0)["note"], "NO NEXT ON THE BOARD: YOUR GHOST")
+    EXPECT_EQ(none.jsonLines().at(0)["note"], "NO RUN OF YOURS ON THE BOARD YET: YOUR GHOST")
         << none.out << none.jsonLines().at(1).dump();
 
     // A daily run of the player's own, reported at the next scene load.

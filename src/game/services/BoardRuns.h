@@ -18,7 +18,11 @@ struct BoardSpot {
 };
 
 struct BoardRunReply {
+    // Why the server has no such run, when it said so.
+    enum class Missing { None, NoSuchRank, PlayerFirst, PlayerAbsent, NotSignedIn };
+
     bool found = false;
+    Missing missing = Missing::None;
     std::string error;        // why not, when not found
     bool unreachable = false; // not found because the server did not answer: a kept copy may do
     // The entry behind the run (rank 0 when the player is first and there is none above).
