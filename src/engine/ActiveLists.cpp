@@ -13,15 +13,16 @@ constexpr std::size_t expectedObjects = 2048;
 bool hasPhysics(const GameObject& object) {
     return object.rigidBody() || !object.colliders().empty();
 }
-bool isAnimated(const GameObject& object) {
-    return object.animator() || object.particles();
+bool animates(const GameObject& object) {
+    return object.animator() && !object.animator()->resting();
 }
 } // namespace
 
 ActiveLists::ActiveLists()
     : hooks_{OrderedList<Behaviour>(expectedHookers), OrderedList<Behaviour>(expectedHookers),
              OrderedList<Behaviour>(expectedHookers)},
-      physics_(expectedObjects), animated_(expectedObjects), bodies_(16) {}
+      physics_(expectedObjects), animating_(expectedObjects), particles_(expectedObjects),
+      bodies_(16) {}
 
 void ActiveLists::bodyAdded(GameObject& object) {
     bodies_.insert(object.key_, &object);
@@ -61,8 +62,11 @@ void ActiveLists::activityChanged(GameObject& object) {
     if (hasPhysics(object)) {
         physics_.erase(object.key_);
     }
-    if (isAnimated(object)) {
-        animated_.erase(object.key_);
+    if (object.animator()) {
+        animating_.erase(object.key_);
+    }
+    if (object.particles()) {
+        particles_.erase(object.key_);
     }
 }
 
@@ -73,9 +77,22 @@ void ActiveLists::componentsChanged(GameObject& object) {
     if (hasPhysics(object)) {
         physics_.insert(object.key_, &object);
     }
-    if (isAnimated(object)) {
-        animated_.insert(object.key_, &object);
+    if (animates(object)) {
+        animating_.insert(object.key_, &object);
     }
+    if (object.particles()) {
+        particles_.insert(object.key_, &object);
+    }
+}
+
+void ActiveLists::animatorWoke(GameObject& object) {
+    if (object.activeInHierarchy_) {
+        animating_.insert(object.key_, &object);
+    }
+}
+
+void ActiveLists::dropRestingAnimators() {
+    animating_.eraseIf([](const GameObject& o) { return o.animator()->resting(); });
 }
 
 void ActiveLists::behaviourStarted(Behaviour& behaviour) {
@@ -87,7 +104,8 @@ void ActiveLists::forgetRemovedObjects() {
         list.eraseIf([](const Behaviour& b) { return b.object_->pendingRemoval_; });
     }
     physics_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
-    animated_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
+    animating_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
+    particles_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
     bodies_.eraseIf([](const GameObject& o) { return o.pendingRemoval_; });
 }
 

@@ -4,7 +4,8 @@
 //   - per hook (fixedUpdate, update, lateUpdate), the behaviours past their first frame, on
 //     active objects, whose class overrides that hook
 //   - the active objects with a box collider or a rigid body (what the physics step gathers)
-//   - the active objects with an animator or particles (what the frame advances)
+//   - the active objects with an animator not at rest, and those with particles (what the
+//     frame advances)
 //   - every object with a rigid body, active or not (for checks of every body)
 // Each list is in the order of World::objects() (creation order), then of the behaviours on an
 // object, so a walk calls in exactly the order a walk of every object would.
@@ -111,6 +112,10 @@ public:
     void activityChanged(GameObject& object);
     // The object gained a collider, a rigid body, an animator or particles.
     void componentsChanged(GameObject& object);
+    // The object's animator is no longer at rest.
+    void animatorWoke(GameObject& object);
+    // Takes out the objects whose animator came to rest.
+    void dropRestingAnimators();
     // The object got a rigid body.
     void bodyAdded(GameObject& object);
     // The behaviour's first frame is about to run; its object is active.
@@ -120,7 +125,8 @@ public:
 
     OrderedList<Behaviour>& hook(Hook which) { return hooks_[static_cast<std::size_t>(which)]; }
     OrderedList<GameObject>& physicsObjects() { return physics_; }
-    OrderedList<GameObject>& animatedObjects() { return animated_; }
+    OrderedList<GameObject>& animatingObjects() { return animating_; }
+    OrderedList<GameObject>& particleObjects() { return particles_; }
     const OrderedList<GameObject>& bodyObjects() const { return bodies_; }
 
 private:
@@ -129,7 +135,8 @@ private:
 
     OrderedList<Behaviour> hooks_[hookCount];
     OrderedList<GameObject> physics_;
-    OrderedList<GameObject> animated_;
+    OrderedList<GameObject> animating_;
+    OrderedList<GameObject> particles_;
     OrderedList<GameObject> bodies_;
 };
 

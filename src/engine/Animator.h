@@ -29,30 +29,60 @@ struct AnimationClip {
 // from -> to with a smooth start and stop.
 Vec3 easeBetween(const AnimationClip& clip, float t);
 
+// An animator that has come to rest (switched off, without a clip, at the end its speed
+// pushes it to, or at speed 0) leaves the frame's list of animators to advance, and rejoins it
+// when anything it plays from changes: so its settings are set through here, and a clip's
+// data stays as it is while an animator plays it (give another clip instead).
 class Animator {
 public:
     ENGINE_BLOCK_POOLED
-    bool enabled = true;
-    float speed = 1;
-    bool unscaledTime = false; // menus animate in real time while the game is slowed
-    const AnimationClip* clip = nullptr;
-    std::string_view speedParameter; // e.g. "Speed" (lasting text): multiplies the playback
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    float speed() const { return speed_; }
+    void setSpeed(float speed);
+    // Menus animate in real time while the game is slowed.
+    bool unscaledTime() const { return unscaledTime_; }
+    void setUnscaledTime(bool unscaled);
+    const AnimationClip* clip() const { return clip_; }
+    void setClip(const AnimationClip* clip);
+    // e.g. "Speed" (lasting text): the parameter that multiplies the playback.
+    std::string_view speedParameter() const { return speedParameter_; }
+    void setSpeedParameter(std::string_view name);
 
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;
 
-    void restart() { time_ = 0; }
+    void restart() {
+        time_ = 0;
+        wake();
+    }
 
     // Advances the clip and writes the object's animation offset.
     void advance(GameObject& object, float gameDelta, float realDelta);
+    // Another advance would change nothing, until one of the settings above changes or the
+    // object's animation offset is set from elsewhere.
+    bool resting() const { return resting_; }
+    // The object's animation offset was set from elsewhere: the clip writes it again.
+    void offsetOverwritten() { wake(); }
 
 private:
+    friend class GameObject;
     struct Parameter {
         std::string_view name;
         float value = 0;
     };
     float speedValue();
+    // Whether advancing from here, by any frame length, leaves the time as it is.
+    bool restsAt(float rate) const;
+    void wake();
 
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    float speed_ = 1;
+    bool unscaledTime_ = false;
+    const AnimationClip* clip_ = nullptr;
+    std::string_view speedParameter_;
+    bool resting_ = false;
     std::array<Parameter, 4> parameters_{};
     float time_ = 0;
     // Where `speedParameter` was found. A slot keeps its name once given, so the slot stays

@@ -211,6 +211,7 @@ RigidBody& GameObject::addRigidBody() {
 
 Animator& GameObject::addAnimator() {
     animator_.reset(new (*blocks_) Animator());
+    animator_->object_ = this;
     world_->activeLists().componentsChanged(*this);
     return *animator_;
 }

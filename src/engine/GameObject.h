@@ -80,6 +80,9 @@ public:
         if (std::memcmp(&offset, &animationOffset_, sizeof offset) != 0) { // -0 is a change
             animationOffset_ = offset;
             notePositionChange();
+            if (animator_) {
+                animator_->offsetOverwritten(); // unless its own clip wrote it
+            }
         }
     }
     // Counts the changes of the world position and yaw of this object, which a change of one

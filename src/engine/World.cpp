@@ -343,12 +343,22 @@ void World::rescaleRestOfFrame(float scaleBefore) {
 }
 
 void World::advanceAnimators() {
-    for (const auto& entry : activeLists_.animatedObjects().entries()) {
+    // Each object's animator and particles are its own: the two walks may come one after the
+    // other. Animators at rest are not in the list; those that come to rest now leave it.
+    bool rested = false;
+    for (const auto& entry : activeLists_.animatingObjects().entries()) {
         GameObject* object = entry.item;
-        if (object->animator_ && object->activeInHierarchy_) {
+        if (object->activeInHierarchy_) {
             object->animator_->advance(*object, time_.deltaTime, time_.unscaledDeltaTime);
+            rested |= object->animator_->resting();
         }
-        if (object->particles_ && object->activeInHierarchy_) {
+    }
+    if (rested) {
+        activeLists_.dropRestingAnimators();
+    }
+    for (const auto& entry : activeLists_.particleObjects().entries()) {
+        GameObject* object = entry.item;
+        if (object->activeInHierarchy_) {
             object->particles_->age += time_.deltaTime;
         }
     }

@@ -68,8 +68,8 @@ TEST(Time, AnAnimatorPlaysAtTheRateOfItsSpeedParameter) {
     clip.length = 100;
     clip.offsetAt = [](const engine::AnimationClip&, float t) { return engine::Vec3{t, 0, 0}; };
     engine::Animator& animator = object.addAnimator();
-    animator.clip = &clip;
-    animator.speedParameter = "Speed";
+    animator.setClip(&clip);
+    animator.setSpeedParameter("Speed");
     animator.setFloat("Other", 5);
     // Each step: what is set before it, then one second of play; the clip time after it.
     struct Step {
@@ -90,7 +90,7 @@ TEST(Time, AnAnimatorPlaysAtTheRateOfItsSpeedParameter) {
         if (step.set) {
             animator.setFloat(step.set, step.value);
         }
-        animator.speedParameter = step.speedParameter;
+        animator.setSpeedParameter(step.speedParameter);
         animator.advance(object, 1, 1);
         EXPECT_EQ(object.animationOffset().x, step.clipTime) << step.speedParameter;
     }

@@ -35,20 +35,20 @@ TEST(PauseTest, PauseThenResumeEasesBackToExactlyOneAndHidesTheWindow) {
     EXPECT_TRUE(f.shown(lm.ResumeGO));
     EXPECT_FALSE(f.shown(lm.RepeatGO));
     EXPECT_TRUE(f.shown(lm.PauseButton));
-    EXPECT_TRUE(lm.MenuMastahAnim->enabled);
+    EXPECT_TRUE(lm.MenuMastahAnim->enabled());
     EXPECT_EQ(lm.MenuMastahAnim->getFloat("SPEEDO"), 1);
     EXPECT_FALSE(f.services.ads.bannerShown());
 
     f.frames(23); // 0.5 s of real time after the opening the controller stops
-    EXPECT_TRUE(lm.MenuMastahAnim->enabled);
+    EXPECT_TRUE(lm.MenuMastahAnim->enabled());
     f.frames(3);
-    EXPECT_FALSE(lm.MenuMastahAnim->enabled);
+    EXPECT_FALSE(lm.MenuMastahAnim->enabled());
     EXPECT_TRUE(f.shown(lm.MenuMastah));
 
     ASSERT_TRUE(f.click("CloseMenuMastah"));
     EXPECT_FLOAT_EQ(f.music(), 1);
     EXPECT_EQ(lm.MenuMastahAnim->getFloat("SPEEDO"), -1);
-    EXPECT_TRUE(lm.MenuMastahAnim->enabled);
+    EXPECT_TRUE(lm.MenuMastahAnim->enabled());
     int frames = 1;
     while (f.timeScale() != 1 && frames < 100) {
         f.frame();
@@ -57,7 +57,7 @@ TEST(PauseTest, PauseThenResumeEasesBackToExactlyOneAndHidesTheWindow) {
     EXPECT_EQ(f.timeScale(), 1.0f); // exactly 1, not a little above
     EXPECT_NEAR(frames * 0.02f, 0.6f, 0.05f);
     EXPECT_FALSE(f.shown(lm.MenuMastah));
-    EXPECT_FALSE(lm.MenuMastahAnim->enabled);
+    EXPECT_FALSE(lm.MenuMastahAnim->enabled());
     f.frames(26);
     EXPECT_TRUE(f.services.ads.bannerShown()); // the resume started the banner routine again
 }
@@ -70,7 +70,7 @@ TEST(PauseTest, OpeningTwiceLeavesTheSameState) {
     EXPECT_FLOAT_EQ(f.timeScale(), 0.0001f);
     EXPECT_TRUE(f.shown(f.lm().MenuMastah));
     f.frames(30);
-    EXPECT_FALSE(f.lm().MenuMastahAnim->enabled);
+    EXPECT_FALSE(f.lm().MenuMastahAnim->enabled());
     EXPECT_TRUE(f.shown(f.lm().ResumeGO));
 }
 

@@ -59,7 +59,7 @@ TEST(ChargingPlatform, AFreshChargeShowsItsStartColourAndHidesTheSpikes) {
     EXPECT_GE(w.charge->chargingHealth, 0.5f);
     EXPECT_LE(w.charge->chargingHealth, 4.0f);
     EXPECT_FALSE(w.spikes->activeSelf());
-    EXPECT_FALSE(w.spikeAnim->enabled);
+    EXPECT_FALSE(w.spikeAnim->enabled());
     EXPECT_TRUE(w.sparkles->activeSelf());
     EXPECT_EQ(w.particles->startColour, (engine::Colour{1, 0.211f, 0.619f, 1}));
 }
@@ -104,7 +104,7 @@ TEST(ChargingPlatform, TheChargeIsOneSecondOfHoldingAndThenSpentForGood) {
     EXPECT_FALSE(w.player->chargingStation);
     EXPECT_EQ(w.ambient(), (engine::Colour{0, 0, 0, 1}));
     EXPECT_TRUE(w.spikes->activeSelf());
-    EXPECT_TRUE(w.spikeAnim->enabled);
+    EXPECT_TRUE(w.spikeAnim->enabled());
     EXPECT_FALSE(w.sparkles->activeSelf());
     const float left = w.charge->timeLeft;
     w.player->chargingStation = true; // a new entry cannot charge from it again

@@ -98,7 +98,7 @@ TEST(ChangeAnimSpeed, EachEnableDrawsAPlaybackSpeedInItsRange) {
     for (int k = 0; k < 500; ++k) {
         holder->setActive(false);
         holder->setActive(true);
-        EXPECT_EQ(piece->jibunAnim->speed, piece->randomSpeed);
+        EXPECT_EQ(piece->jibunAnim->speed(), piece->randomSpeed);
         low = std::min(low, piece->randomSpeed);
         high = std::max(high, piece->randomSpeed);
     }

@@ -69,7 +69,7 @@ TEST(BasicPlatform, AnUntouchedPlatformLaidInARunSinksAfterItsLifeAndThenDisable
         EXPECT_NEAR(w.secondsToSink(), life, 0.05f); // two waits, each up to a step late
         EXPECT_EQ(w.renderer->material, &w.sinking);
         EXPECT_EQ(w.anim->getFloat("Speed"), -2.0f);
-        EXPECT_TRUE(w.anim->enabled);
+        EXPECT_TRUE(w.anim->enabled());
         w.steps(249);
         EXPECT_TRUE(w.platform->activeSelf());
         w.steps(3);
@@ -82,7 +82,7 @@ TEST(BasicPlatform, BeforeTheRunAPlatformLivesUntilItIsTouched) {
     w.lay();
     w.steps(600);
     EXPECT_EQ(w.platform->tag(), "BasicPlatform");
-    EXPECT_FALSE(w.anim->enabled);
+    EXPECT_FALSE(w.anim->enabled());
     w.touch();
     EXPECT_NEAR(w.secondsToSink(), 8.5f, 0.03f); // level 0
 }

@@ -173,7 +173,7 @@ json dumpUi(engine::World& world) {
         j["notEnoughCoinsYo"] = objectJson(lm->notEnoughCoinsYo);
         j["MenuMastah"] = objectJson(lm->MenuMastah);
         if (lm->MenuMastahAnim) {
-            j["MenuMastahAnim"] = {{"enabled", lm->MenuMastahAnim->enabled},
+            j["MenuMastahAnim"] = {{"enabled", lm->MenuMastahAnim->enabled()},
                                    {"SPEEDO", jsonReal(lm->MenuMastahAnim->getFloat("SPEEDO"))}};
         }
         j["RepeatGO"] = objectJson(lm->RepeatGO);

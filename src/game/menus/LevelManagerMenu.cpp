@@ -23,7 +23,7 @@ void openWindow(engine::GameObject* window, engine::Animator* anim) {
     setTakesOutsidePresses(window, true);
     if (anim) {
         anim->setFloat("SPEEDO", 1);
-        anim->enabled = true;
+        anim->setEnabled(true);
     }
 }
 
@@ -65,7 +65,7 @@ engine::Routine LevelManager::DisablingMenuMastahAnimCO() {
     // A resume since plays the window out and a later opening plays it in: stopping either
     // halfway would leave the window frozen part on screen.
     if (MenuMastahAnim && menuOpenings_ == openingsAtStart && menuClosings_ == closingsAtStart) {
-        MenuMastahAnim->enabled = false;
+        MenuMastahAnim->setEnabled(false);
     }
 }
 
@@ -76,7 +76,7 @@ void LevelManager::CloseMenuMastah() {
     setMusic(thePlayah, 1);
     if (MenuMastahAnim) {
         MenuMastahAnim->setFloat("SPEEDO", -1);
-        MenuMastahAnim->enabled = true;
+        MenuMastahAnim->setEnabled(true);
     }
     startRoutine(ResumingCO());
     startRoutine(ShowBannerWhenReady());
@@ -102,7 +102,7 @@ engine::Routine LevelManager::ResumingCO() {
     }
     time.timeScale = 1;
     if (MenuMastahAnim) {
-        MenuMastahAnim->enabled = false;
+        MenuMastahAnim->setEnabled(false);
     }
     MenuMastah->setActive(false);
     co_await engine::nextFrame();

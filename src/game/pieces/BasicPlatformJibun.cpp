@@ -49,7 +49,7 @@ bool BasicPlatformJibun::runHasBegun() const {
 engine::Routine BasicPlatformJibun::AnimatorDesu() {
     co_await DeactivateJibun1WFS;
     if (jibunAnim) {
-        jibunAnim->enabled = false;
+        jibunAnim->setEnabled(false);
     }
     if (!runHasBegun()) {
         co_return; // laid before the run: lives until it is touched
@@ -98,7 +98,7 @@ void BasicPlatformJibun::sink() {
     }
     if (jibunAnim) {
         jibunAnim->setFloat("Speed", -2);
-        jibunAnim->enabled = true;
+        jibunAnim->setEnabled(true);
     }
 }
 

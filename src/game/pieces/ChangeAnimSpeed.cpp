@@ -8,7 +8,7 @@ namespace zelk {
 void ChangeAnimSpeed::enabled() {
     randomSpeed = streams::ownStream(world(), streams::glideSpeed).range(0.75f, 1.5f);
     if (jibunAnim) {
-        jibunAnim->speed = randomSpeed;
+        jibunAnim->setSpeed(randomSpeed);
     }
 }
 

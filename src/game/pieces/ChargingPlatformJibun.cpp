@@ -32,7 +32,7 @@ void ChargingPlatformJibun::enabled() {
         chargingSpikeGO->setActive(false);
     }
     if (chargingSpikeAnim) {
-        chargingSpikeAnim->enabled = false;
+        chargingSpikeAnim->setEnabled(false);
     }
     setParticleColour({1, 0.211f, 0.619f, 1});
     if (PSGO) {
@@ -67,7 +67,7 @@ void ChargingPlatformJibun::update() {
             chargingSpikeGO->setActive(true);
         }
         if (chargingSpikeAnim) {
-            chargingSpikeAnim->enabled = true;
+            chargingSpikeAnim->setEnabled(true);
         }
         if (PSGO) {
             PSGO->setActive(false);

@@ -269,11 +269,11 @@ MenuWindowParts buildMenuWindow(Builder& b, LevelManager& lm, GameObject& menuCa
                                   style::windowFace, "panel_menu");
     GameObject& w = window.gameObject();
     engine::Animator& anim = w.addAnimator();
-    anim.clip = &menuWindowClip;
-    anim.speedParameter = "SPEEDO";
-    anim.unscaledTime = true; // the game is all but stopped while it opens
+    anim.setClip(&menuWindowClip);
+    anim.setSpeedParameter("SPEEDO");
+    anim.setUnscaledTime(true); // the game is all but stopped while it opens
     anim.setFloat("SPEEDO", 1);
-    anim.enabled = false;
+    anim.setEnabled(false);
     b.label(w, "MenuTitle", {0, 40, 800, 120}, "ZELK DRIFT", style::titleSize);
     MenuWindowParts parts{.window = &w, .animator = &anim};
     parts.resume = &b.button(

@@ -52,8 +52,8 @@ Parts platformBase(World& world, const char* name, std::int32_t nombor, const Pl
     renderer.material = look.normal;
     root.addCollider(tuning.platformSize);
     engine::Animator& anim = root.addAnimator();
-    anim.clip = &appearClip;
-    anim.speedParameter = "Speed";
+    anim.setClip(&appearClip);
+    anim.setSpeedParameter("Speed");
     auto& jibun = root.addBehaviour<BasicPlatformJibun>();
     jibun.PlatformNombor = nombor;
     jibun.jibunGO = &root;
@@ -98,7 +98,7 @@ void addCoinSpot(World& world, GameObject& parent, const Palette& palette, float
     r.material = palette.coin;
     coin.addCollider({0.3f, 0.4f, 0.3f}, {}, true);
     engine::Animator& anim = coin.addAnimator();
-    anim.clip = &gemBobClip;
+    anim.setClip(&gemBobClip);
     coin.addBehaviour<TriggerRelay>().target = &coinJibun;
     coinJibun.jibunGO = &coin;
 }
@@ -215,7 +215,7 @@ GameObject& buildPowerUp(World& world, const Palette& palette, const SceneTuning
     r.size = {0.3f, 0.42f, 0.3f};
     r.material = palette.powerUpGem;
     gem.addCollider({0.4f, 0.5f, 0.4f}, {}, true);
-    gem.addAnimator().clip = &gemBobClip;
+    gem.addAnimator().setClip(&gemBobClip);
     gem.addBehaviour<TriggerRelay>().target = &trigger;
     GameObject& burst = world.createObject("Burst", &piece);
     burst.setLocalPosition({0, topOf(tuning) + 0.4f, 0});
@@ -242,7 +242,7 @@ GameObject& buildSideMoving(World& world, const Palette& palette, const SceneTun
     sliderLook.size = {0.28f, 0.08f, 0.28f};
     sliderLook.material = palette.slider;
     engine::Animator& glideAnim = slider.addAnimator();
-    glideAnim.clip = &sliderClip;
+    glideAnim.setClip(&sliderClip);
     slider.addBehaviour<ChangeAnimSpeed>().jibunAnim = &glideAnim;
     addCoinSpot(world, slider, palette, 0.33f);
     return *p.root;
@@ -263,7 +263,7 @@ GameObject& buildCharging(World& world, const Palette& palette, const SceneTunin
     rimLook.size = {0.95f, 0.2f, 0.95f};
     rimLook.material = palette.chargingSpikes;
     engine::Animator& rimAnim = rim.addAnimator();
-    rimAnim.clip = &spikeBobClip;
+    rimAnim.setClip(&spikeBobClip);
     rim.setActive(false);
     auto& charge = p.root->addBehaviour<ChargingPlatformJibun>();
     charge.jibunRenderer = p.root->renderer();
