@@ -170,17 +170,34 @@ ServerConnection::fetchReplay(std::int64_t replayId, std::span<const std::uint8_
     if (!known.empty()) {
         headers.emplace("If-None-Match", protocol::replayTag(known));
     }
-    const auto got = client_->Get(protocol::replayPath(replayId), headers);
+    // Read no further than a replay can be: a server that sends more is not believed.
+    std::vector<std::uint8_t> body;
+    bool tooLarge = false;
+    const auto got = client_->Get(protocol::replayPath(replayId), headers,
+                                  [&](const char* data, std::size_t length) {
+                                      if (body.size() + length > protocol::maxReplayBytes) {
+                                          tooLarge = true;
+                                          return false;
+                                      }
+                                      body.insert(body.end(), data, data + length);
+                                      return true;
+                                  });
+    if (tooLarge) {
+        error = "the server sent more than any replay holds";
+        lastRefusal_ = {}; // not believed: as if there were no answer (a kept copy may do)
+        return std::nullopt;
+    }
     if (got && got->status == 304 && !known.empty()) {
         unchanged = true;
         return std::vector<std::uint8_t>();
     }
     if (!got || got->status != 200) {
-        error = refusal(got);
+        error = got ? protocol::refusalText(got->status, std::string(body.begin(), body.end()))
+                    : refusal(got);
         lastRefusal_ = {got ? got->status : 0, {}};
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>(got->body.begin(), got->body.end());
+    return body;
 }
 
 std::optional<protocol::Standing> ServerConnection::fetchStanding(std::optional<std::uint64_t> seed,

@@ -57,6 +57,9 @@ std::string registrationBody(const KeyPair& keys, std::string_view displayName);
 std::string scoreBody(std::span<const std::uint8_t> replay, std::int64_t claimedScore);
 std::string achievementBody(std::string_view achievement);
 
+// The largest replay the server takes, and so the largest it hands out.
+inline constexpr std::size_t maxReplayBytes = 64 * 1024;
+
 inline constexpr std::string_view playersPath = "/v1/players";
 inline constexpr std::string_view scoresPath = "/v1/scores";
 inline constexpr std::string_view achievementsPath = "/v1/achievements";

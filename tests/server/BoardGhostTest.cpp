@@ -185,5 +185,50 @@ TEST_F(BoardGhost, RacingAnAllTimeRunPlaysItsTrack) {
     EXPECT_TRUE(lines[1]["shown"].get<bool>()) << lines[1].dump();
 }
 
+// A server that answers a ghost's download with more than any replay holds is not read to the
+// end, and nothing of it is kept.
+TEST(BoardGhostFromAHostileServer, AnAnswerLargerThanAnyReplayIsNotBelieved) {
+    httplib::Server hostile;
+    hostile.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"playerId": 1, "displayName": "Drifter"})", "application/json");
+    });
+    hostile.Get("/v1/leaderboards/alltime", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"board": "alltime", "players": 1, "entries": [{"rank": 1,
+            "playerId": 2, "displayName": "Eve", "score": 9, "verified": true,
+            "replayId": 1}]})",
+                        "application/json");
+    });
+    std::atomic<std::size_t> sent{0};
+    hostile.Get("/v1/replays/1", [&sent](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(
+            "application/octet-stream", [&sent](std::size_t, httplib::DataSink& sink) {
+                const std::string chunk(64 * 1024, 'x');
+                for (int i = 0; i < 1024 && sink.is_writable(); ++i) { // 64 MiB at most
+                    if (!sink.write(chunk.data(), chunk.size())) {
+                        return false;
+                    }
+                    sent += chunk.size();
+                }
+                sink.done();
+                return true;
+            });
+    });
+    const int port = hostile.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { hostile.listen_after_bind(); });
+
+    TempDir install;
+    const auto played = runScriptIn(install,
+                                    "online wait\nframes 2\nonline ghost alltime 1\nonline wait\n"
+                                    "frames 2\nghost wait\nframes 2\nlog\n",
+                                    9, {"--online", "http://127.0.0.1:" + std::to_string(port)});
+    hostile.stop();
+    serving.join();
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const auto log = played.jsonLines().at(0).dump();
+    EXPECT_NE(log.find("the server sent more than any replay holds"), std::string::npos) << log;
+    EXPECT_LT(sent.load(), std::size_t{16} << 20) << "the download went on";
+    EXPECT_FALSE(std::filesystem::exists(install / "data" / "ghost-alltime-1.replay"));
+}
+
 } // namespace
 } // namespace zelk::testing

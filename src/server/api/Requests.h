@@ -2,6 +2,8 @@
 // The bodies the endpoints accept, read and checked before anything else looks at them.
 // Anything wrong throws RequestError with the HTTP status, a short code and a message.
 
+#include "protocol/ClientMessages.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +19,7 @@ struct RequestError : std::runtime_error {
     std::string code;
 };
 
-inline constexpr std::size_t maxReplayBytes = 64 * 1024;
+inline constexpr std::size_t maxReplayBytes = protocol::maxReplayBytes;
 
 struct Registration {
     std::string displayName;
