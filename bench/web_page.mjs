@@ -7,15 +7,16 @@
 // context, so no HTTP cache, no service worker and no IndexedDB. Prints one JSON line.
 // usage: node bench/web_page.mjs [BUILD_WEB_FOLDER] [LOADS]   (after make web and the web tests'
 // npm ci, which installs puppeteer-core)
-import {readFileSync} from 'node:fs';
+import {existsSync, readFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {launchChromium} from '../tests/web/browser.mjs';
 import {serveFolder} from '../tests/web/serve.mjs';
 
 const folder = resolve(process.argv[2] ?? 'build/web');
 const loads = Number(process.argv[3] ?? 10);
-// What the page fetches before its first frame (the service worker comes after).
-const pageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+// What the page fetches before its first frame (the service worker comes after); the
+// deployment's settings have no compressed copies (a host edits them).
+const pageFiles = ['index.html', 'index.js', 'index.wasm', 'index.data', 'zelk-drift.toml'];
 const fourG = {download: ((9 * 1000 * 1000) / 8) * 0.9, upload: ((1.5 * 1000 * 1000) / 8) * 0.9,
                latency: 60 * 2.75};
 
@@ -23,8 +24,9 @@ const weight = {};
 const total = {bytes: 0, gzip: 0, brotli: 0};
 for (const file of pageFiles) {
   const bytes = readFileSync(join(folder, file)).length;
-  const gzip = readFileSync(join(folder, `${file}.gz`)).length;
-  const brotli = readFileSync(join(folder, `${file}.br`)).length;
+  const copy = (suffix) => existsSync(join(folder, file + suffix)) ? readFileSync(join(folder, file + suffix)).length : bytes;
+  const gzip = copy('.gz');
+  const brotli = copy('.br');
   weight[file] = {bytes, gzip, brotli};
   total.bytes += bytes;
   total.gzip += gzip;

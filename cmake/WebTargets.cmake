@@ -1,6 +1,6 @@
 # The browser build's programs:
-#   index.html (+ .js, .wasm, .data): the game in a page, with its settings and font packaged
-#     and its saves in IndexedDB;
+#   index.html (+ .js, .wasm, .data): the game in a page, with its font packaged, its settings
+#     served beside it (web/settings.js) and its saves in IndexedDB;
 #   zelk-drift-headless.js: the headless game for Node, reading and writing the real files of
 #     the machine it runs on (scripts, --data-dir), one file with its WebAssembly inside;
 #   make-icons.js: the game's icon as PNGs (the same drawing as the desktop's), run under Node
@@ -30,12 +30,12 @@ target_link_options(zelk-drift PRIVATE
   -lidbfs.js
   # The page's state query (see src/app/BrowserLaunch.cpp) and what JavaScript calls it with.
   # The page's callbacks into the game (BrowserFrameLoop.cpp, PageServices.cpp).
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_zelk_page_dump\",\"_zelk_page_visibility\",\"_zelk_page_pause\",\"_zelk_page_share_ended\",\"_zelk_page_haptics\",\"_zelk_page_event_stamp\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_zelk_page_dump\",\"_zelk_page_visibility\",\"_zelk_page_pause\",\"_zelk_page_share_ended\",\"_zelk_page_haptics\",\"_zelk_page_event_stamp\",\"_zelk_page_fetch_answered\",\"_malloc\",\"_free\"]"
   # The page hands a shared run's bytes in before main (web/page.js).
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
   "SHELL:--pre-js ${zelk_web_dir}/saves.js"
+  "SHELL:--pre-js ${zelk_web_dir}/settings.js"
   "SHELL:--shell-file ${zelk_web_dir}/shell.html"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/zelk-drift.toml@/zelk-drift/zelk-drift.toml"
   "SHELL:--preload-file ${zelk_page_font}@${ZELK_WEB_FONT}"
   # SDL's audio code calls the JavaScript functions listed there; the toolchain leaves them out
   # otherwise. A file, as their names start with '$', which the build tool and shell would take.
@@ -45,7 +45,7 @@ target_link_options(zelk-drift PRIVATE
   # the small allocator: both take bytes off the download, not time off the start.
   -sEVAL_CTORS -sMALLOC=emmalloc)
 set_target_properties(zelk-drift PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-  LINK_DEPENDS "${zelk_web_dir}/saves.js;${zelk_web_dir}/shell.html;${zelk_web_dir}/sdl-library-functions.txt;${zelk_page_font}")
+  LINK_DEPENDS "${zelk_web_dir}/saves.js;${zelk_web_dir}/settings.js;${zelk_web_dir}/shell.html;${zelk_web_dir}/sdl-library-functions.txt;${zelk_page_font}")
 add_dependencies(zelk-drift zelk_page_font)
 
 # The same app under Node, for the console (always --headless there: no page, no window).

@@ -425,8 +425,19 @@
   };
 
   // ---- Start ----------------------------------------------------------------------------------
-  // The WebAssembly is asked for now, beside the script, not once the script has run.
+  // The WebAssembly and the deployment's settings (web/settings.js) are asked for now, beside
+  // the script, not once the script has run.
   var wasm = window.fetch('index.wasm', {credentials: 'same-origin'});
+  Module.zelkSettingsFile = window.fetch('zelk-drift.toml', {credentials: 'same-origin',
+                                                             cache: 'no-cache'})
+    .then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    });
+  Module.zelkSettingsFile.catch(function (error) {
+    problem('The game could not be loaded.', 'Its settings could not be read: check the ' +
+            'connection and reload the page. (' + error + ')');
+  });
   Module.instantiateWasm = function (imports, receive) {
     function fromBytes() {
       return wasm.then(function (response) { return response.arrayBuffer(); }).then(function (bytes) {

@@ -5,6 +5,9 @@
 // fetched and checked against their hash) and only then takes over and drops the old caches: a
 // page never gets files of two builds.
 var pageFiles = {}; // path -> SHA-256 in hex, written by the build
+// The host's own files (its settings, web/settings.js): not the build's, so not checked
+// against it. Taken fresh from the network while it answers, else as last kept.
+var deploymentFiles = {'zelk-drift.toml': true};
 var cachePrefix = 'zelk-drift-';
 
 function buildName() {
@@ -52,6 +55,29 @@ async function fill() {
     }
     await cache.put(key, kept || await fetchChecked(path));
   }
+  for (var file of Object.keys(deploymentFiles)) {
+    var response = await fetch(new URL(file, self.registration.scope).href, {cache: 'no-cache'});
+    if (!response.ok) throw new Error(file + ': HTTP ' + response.status);
+    await cache.put(deploymentKey(file), response);
+  }
+}
+
+function deploymentKey(path) {
+  return new URL(path, self.registration.scope).href;
+}
+
+function fromNetworkElseKept(request, path) {
+  return fetch(request).then(function (response) {
+    if (response.ok) {
+      var copy = response.clone();
+      caches.open(cacheName).then(function (cache) { return cache.put(deploymentKey(path), copy); });
+    }
+    return response;
+  }, function () {
+    return caches.open(cacheName).then(function (cache) {
+      return cache.match(deploymentKey(path));
+    }).then(function (kept) { return kept || Response.error(); });
+  });
 }
 
 self.addEventListener('install', function (event) {
@@ -73,6 +99,10 @@ self.addEventListener('fetch', function (event) {
   var scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || url.pathname.indexOf(scope.pathname) !== 0) return;
   var path = url.pathname.slice(scope.pathname.length) || 'index.html';
+  if (path in deploymentFiles) {
+    event.respondWith(fromNetworkElseKept(request, path));
+    return;
+  }
   if (!(path in pageFiles)) return;
   event.respondWith(caches.open(cacheName).then(function (cache) {
     return cache.match(keyOf(path));

@@ -26,6 +26,8 @@ out="$root/build/web"
 rm -rf "$out"
 mkdir -p "$out"
 cp "$tree"/index.{html,js,wasm,data} "$tree/zelk-drift-headless.js" "$out/"
+# The page's settings, beside it: a host sets its own (web/settings.js).
+cp "$root/config/zelk-drift.toml" "$out/"
 # The headless game under Node finds its settings beside its script, as the native build's do.
 mkdir -p "$out/config"
 cp "$root/config/zelk-drift.toml" "$out/config/"

@@ -6,6 +6,8 @@
 #include "app/CommandLine.h"
 #include "app/LaunchParts.h"
 #include "app/Launches.h"
+#include "app/OnlineDump.h"
+#include "app/OnlineSettings.h"
 #include "app/PageWatch.h"
 #include "config/ExitCodes.h"
 #include "config/Settings.h"
@@ -16,6 +18,11 @@
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/PageServices.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
+#include "game/daily/DailyRun.h"
+#include "game/menus/RunShare.h"
+#include "game/services/LocalClock.h"
+#include "online/AsyncOnlineServices.h"
+#include "online/FetchTransport.h"
 #include "platform/services/DesktopServices.h"
 
 #include <emscripten/emscripten.h>
@@ -29,9 +36,55 @@ namespace zelk {
 
 namespace {
 
-// The world the page plays, for the page's read-only state query below (JavaScript can name
-// no C++ object).
+// The world the page plays and its online client (null without a server), for the page's
+// read-only state query below (JavaScript can name no C++ object).
 engine::World* pageWorld = nullptr;
+online::AsyncOnlineServices* pageOnline = nullptr;
+
+// With a leaderboard server in the settings (online.server), the page's own client over fetch
+// takes the game-services slot; its boards are shown in the local profile's panel.
+class PageOnline {
+public:
+    // `settings` (the page's own copy), `panel` and `page` must outlive this object.
+    PageOnline(const LaunchBasics& launch, const Settings& settings, engine::World& world,
+               SaveStores& stores, platform::DesktopServices& panel, window::PageServices& page) {
+        const auto server = onlineServerOf(launch);
+        if (!server) {
+            return;
+        }
+        transport_.emplace(*server);
+        // The lines as text: racing a board's run is the desktop's (its ghosts are kept files).
+        const auto present = [&settings, &panel, &page](std::string title,
+                                                        std::vector<online::ScreenLine> lines,
+                                                        std::optional<SharedRun> shareable) {
+            std::function<void()> share;
+            if (auto intent = shareable ? runShareIntent(settings, *shareable) : std::nullopt) {
+                share = [&page, intent = *intent] { page.startShare(intent); };
+            }
+            std::vector<std::string> texts;
+            for (online::ScreenLine& line : lines) {
+                texts.push_back(std::move(line.text));
+            }
+            panel.gameServices.showScreen(std::move(title), std::move(texts), std::move(share));
+        };
+        client_.emplace(world.mainThread(), stores.encrypted(), *transport_,
+                        onlineOptionsOf(launch, *server), present);
+        pageOnline = &*client_;
+    }
+    void attach(GameContext& context) {
+        if (!client_) {
+            return;
+        }
+        context.gameServices = &*client_;
+        if (LocalClock* clock = context.clock) {
+            client_->setDailySeedSource([clock] { return dailySeed(dayNumber(clock->now())); });
+        }
+    }
+
+private:
+    std::optional<online::FetchTransport> transport_;
+    std::optional<online::AsyncOnlineServices> client_;
+};
 
 // The same wiring as a window launch on the desktop, owned by one object that the page keeps.
 class BrowserGame {
@@ -43,8 +96,9 @@ public:
                  audio_.get(), err),
           services_(parts_.world, parts_.stores.database(), settings_, clipboard_, launcher_,
                     launch.options.offline),
-          page_(services_.share) {
-        parts_.startScene(services_, page_);
+          page_(services_.share),
+          online_(launch, settings_, parts_.world, parts_.stores, services_, page_) {
+        parts_.startScene(services_, page_, online_);
     }
 
     bool start(std::string& error) {
@@ -67,6 +121,7 @@ private:
     window::SdlUrlLauncher launcher_;
     platform::DesktopServices services_;
     window::PageServices page_; // the page's share and haptics, over the desktop's
+    PageOnline online_;
 };
 
 } // namespace
@@ -93,8 +148,9 @@ int runInBrowser(const LaunchBasics& launch, AppIo io) {
 // The console's `dump player` and `dump run` of the page's game, one line of JSON, and
 // "button ACTION" (true when a button with that click action is shown and clickable) and
 // "texts" (a JSON array of every text on the screen, in drawing order), "watch" (a shared run's
-// playback, PageWatch.h) and "press" (where the
-// last press was placed in its frame, see pagePressDump), for the page's tests and
+// playback, PageWatch.h), "online" (what the leaderboard server last said to the page's online
+// client, if it has one) and "press" (where the last press was placed in its frame, see
+// pagePressDump), for the page's tests and
 // for bug reports: Module.ccall('zelk_page_dump', 'string', ['string'],
 // ['player']). Empty before the game runs or for any other name. Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
@@ -110,6 +166,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
         text = zelk::pageWorld->ui().findShownButton(action) ? "true" : "false";
     } else if (name == "watch") {
         text = zelk::pageWatchDump();
+    } else if (name == "online" && zelk::pageOnline) {
+        const zelk::online::AsyncOnlineServices& client = *zelk::pageOnline;
+        text = nlohmann::json{{"playerId", client.playerId()},
+                              {"idle", client.idle()},
+                              {"submissions", client.submissions()},
+                              {"errors", client.errors()},
+                              {"board", zelk::boardJson(client.lastBoard())},
+                              {"dailyBoard", zelk::boardJson(client.lastDailyBoard())},
+                              {"sharedRun", zelk::sharedRunJson(client.sharedRun())}}
+                   .dump();
     } else if (name == "press") {
         text = zelk::window::pagePressDump();
     } else if (zelk::pageWorld && name == "texts") {

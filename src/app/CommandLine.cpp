@@ -134,8 +134,8 @@ void checkCombinations(AppOptions& options) {
     }
 #if !ZELK_HAS_ONLINE
     if (options.online) {
-        throw UsageError("--online: this build has no online client (the browser build plays "
-                         "with the local profile)");
+        throw UsageError("--online: this build has no online client for the console (the "
+                         "browser build's page takes its server from the settings' online.server)");
     }
 #endif
     if (options.online && options.offline) {

@@ -3,6 +3,7 @@
 // settings' online.server): the online client, put in the context in place of the launch's own
 // game-services client, and its console commands.
 
+#include "app/OnlineSettings.h"
 #include "console/Console.h"
 #include "game/scene/GameContext.h"
 #include "online/OnlineGameServices.h"
@@ -19,9 +20,6 @@ namespace zelk {
 
 class SaveStores;
 struct LaunchBasics;
-
-// The server's address for this launch, or empty for the local profile (or the scripted one).
-std::optional<std::string> onlineServerOf(const LaunchBasics& launch);
 
 std::unique_ptr<online::OnlineGameServices>
 makeOnlineServices(engine::World& world, SaveStores& stores, const LaunchBasics& launch,

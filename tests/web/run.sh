@@ -2,9 +2,10 @@
 # The browser build's tests, for `make test`: builds it (make web), installs the test's npm
 # packages from the lock file, then compares the headless game under Node with the native one
 # and plays the page in headless Chromium, on a desktop and as a phone, and puts its saves
-# through two tabs, a browser without IndexedDB and a reload at the game over, and plays a shared
-# run's link against a real PostgreSQL and leaderboard server. Needs the native dev build
-# (build/dev). Each step says how long it took, as the library build from source
+# through two tabs, a browser without IndexedDB and a reload at the game over, plays a shared
+# run's link against a real PostgreSQL and leaderboard server, and sends a run played on the page
+# to such a server. Needs the native dev build (build/dev: the game and the server). Each step
+# says how long it took, as the library build from source
 # dominates a run without its cache.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -23,3 +24,5 @@ step "the page in Chromium" node "$here/browser-test.mjs" "$root/build/web" "$ro
 step "the page as a phone meets it" node "$here/phone-test.mjs" "$root/build/web" "$root/build/web-test"
 step "the page's saves: two tabs, no IndexedDB, a reload at the game over" node "$here/saves-test.mjs" "$root/build/web"
 step "a shared run's link, from a real server" node "$here/shared-run-test.mjs" "$root/build/web" "$root/build/dev" "$root/build/web-test"
+step "the page's run on a real leaderboard server" node "$here/online-test.mjs" "$root/build/web" \
+  "$root/build/dev/zelk-drift-server" "$root/build/web-test"

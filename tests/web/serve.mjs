@@ -15,6 +15,7 @@ const types = {
   '.data': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
+  '.toml': 'text/plain; charset=utf-8',
 };
 
 // The encodings the request accepts, best first, of those the folder has copies for.

@@ -3,19 +3,9 @@
 #include "config/Settings.h"
 #include "engine/World.h"
 #include "game/scene/GameContext.h"
+#include "game/services/AchievementLine.h"
 
 namespace zelk::platform {
-
-namespace {
-
-std::vector<std::pair<std::string, std::string>> achievementTitles(const GameServiceIds& ids) {
-    return {{ids.achievementHighScore50, "Score 50 in a run"},
-            {ids.achievementHighScore100, "Score 100 in a run"},
-            {ids.achievementCollect50Coins, "Own 50 coins"},
-            {ids.achievementCollect100Coins, "Own 100 coins"}};
-}
-
-} // namespace
 
 DesktopServices::DesktopServices(engine::World& world, SaveDatabase& db, const Settings& settings,
                                  Clipboard& clipboard, UrlLauncher& launcher, bool offline)

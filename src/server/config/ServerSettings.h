@@ -52,8 +52,8 @@ struct ServerSettings {
     // Peers whose X-Forwarded-For names the client (a load balancer); from anyone else the
     // header is ignored.
     std::vector<std::string> trustedProxies;
-    // Origins of the pages (the browser build) allowed to read the boards and replays, as
-    // "https://host[:port]"; "*" allows any page. Empty: none.
+    // Origins of the pages (the browser build) allowed to read the boards and replays and to send
+    // signed requests, as "https://host[:port]"; "*" allows any page. Empty: none.
     std::vector<std::string> pageOrigins;
     std::filesystem::path gameSettings;   // the game's settings (its identifiers); empty: default
     std::filesystem::path tlsCertificate; // both set: HTTPS

@@ -1,0 +1,147 @@
+// The page's online client against a real leaderboard server (its own PostgreSQL), in the
+// machine's Chromium as a phone: the page's settings (zelk-drift.toml beside it) name the
+// server, which takes the page's origin. The page signs in, a run played by touch ends at the
+// first turn, and the next start of a run reports it: the server re-simulates the replay and
+// its board then holds the run, verified, under the page's player, with the id of the stored
+// run that the page keeps to share. The page's leaderboard screen shows that board; a reload
+// signs in as the same player and sends the run no second time. Screenshots go to
+// SCREENSHOT_FOLDER.
+// usage: node online-test.mjs BUILD_WEB_FOLDER SERVER_BINARY [SCREENSHOT_FOLDER]
+import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {launchChromium} from './browser.mjs';
+import {pageWithServer, startLeaderboard} from './leaderboard.mjs';
+import {serveFolder} from './serve.mjs';
+
+const folder = resolve(process.argv[2] ?? 'build/web');
+const serverBinary = resolve(process.argv[3] ?? 'build/dev/zelk-drift-server');
+const shots = resolve(process.argv[4] ?? join(folder, '..', 'web-test'));
+const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const referenceWidth = 1080, referenceHeight = 1920;
+mkdirSync(shots, {recursive: true});
+
+let failed = null;
+function fail(message) {
+  throw new Error(message);
+}
+
+const copy = mkdtempSync(join(tmpdir(), 'zelk-online-page-'));
+const web = await serveFolder(copy);
+const origin = `http://127.0.0.1:${web.address().port}`;
+let leaderboard = null;
+let browser = null;
+const problems = [];
+try {
+  leaderboard = await startLeaderboard(serverBinary, [origin]);
+  pageWithServer(folder, leaderboard.url, copy);
+  browser = await launchChromium();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => { if (process.env.ZELK_WEB_VERBOSE) console.log(`page: ${m.text()}`); });
+  await page.setViewport(phone);
+
+  const dump = (what) => page.evaluate((w) => Module.ccall('zelk_page_dump', 'string', ['string'], [w]), what);
+  const online = async () => JSON.parse((await dump('online')) || 'null');
+  const waitFrames = async (n) => {
+    const target = (await page.evaluate(() => Module.zelkFrames)) + n;
+    await page.waitForFunction((t) => Module.zelkFrames >= t, {timeout: 60000}, target);
+  };
+  async function waitFor(what, test, seconds) {
+    const until = Date.now() + seconds * 1000;
+    for (;;) {
+      const value = await test();
+      if (value) return value;
+      if (Date.now() > until) fail(`${what} did not happen within ${seconds} s (online: ${JSON.stringify(await online())}; saves: ${await page.evaluate(() => FS.readdir('/saves').join(' '))}; texts: ${await dump('texts')})`);
+      await waitFrames(2);
+    }
+  }
+  async function tap(x, y) {
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height};
+    });
+    await page.touchscreen.tap(box.left + (box.width * x) / referenceWidth, box.top + (box.height * y) / referenceHeight);
+  }
+  async function screenshot(name) {
+    writeFileSync(join(shots, `${name}.png`), Buffer.from(await page.screenshot({type: 'png'})));
+  }
+  async function open() {
+    await page.goto(`${origin}/?seed=5`, {waitUntil: 'load'});
+    await page.waitForFunction(() => Module.zelkFrames > 30, {timeout: 60000}).catch(() =>
+      fail(`the page drew no frames: ${problems.join('; ') || 'no error reported'}`));
+    if ((await dump('button CloseTut')) === 'true') {
+      await tap(540, 1675); // GOT IT
+      await waitFor('the tutorial closing', async () => (await dump('button CloseTut')) === 'false', 10);
+    }
+  }
+  const signedIn = async () => {
+    const state = await online();
+    return state && state.idle && state.playerId > 0 ? state : null;
+  };
+
+  await open();
+  const first = await waitFor('the page signing in', signedIn, 20);
+  console.log(`ok   the page signed in to the server of its settings as player ${first.playerId}`);
+
+  await tap(540, 1305); // PLAY
+  await waitFor('the run starting', async () => JSON.parse(await dump('player')).beginGame, 10);
+  await waitFor('the run ending', async () => !JSON.parse(await dump('player')).alive, 90);
+  const run = JSON.parse(await dump('run'));
+  if (!(run.score > 0)) fail(`the run ended with score ${run.score}`);
+  await page.evaluate(() => Module.zelkSaves.whenSaved());
+  await screenshot('online-game-over');
+  await waitFor('the RESTART button', async () => (await dump('button RestartGame')) === 'true', 10);
+  await tap(540, 1305); // RESTART: the new scene reports the best run
+  const reported = await waitFor('the run being reported and answered',
+                                 async () => { const s = await signedIn(); return s && s.sharedRun ? s : null; }, 60);
+  if (reported.errors.length) fail(`the page's client reported errors: ${reported.errors.join('; ')}`);
+  const board = (await leaderboard.get('/v1/leaderboards/alltime')).body;
+  const entry = board.entries[0];
+  if (board.entries.length !== 1 || !entry.verified || entry.score !== run.score ||
+      entry.playerId !== first.playerId || entry.replayId !== reported.sharedRun.replayId) {
+    fail(`the server's board holds ${JSON.stringify(board.entries)}, not the page's run of ${run.score} ` +
+         `by player ${first.playerId} stored as ${reported.sharedRun.replayId}`);
+  }
+  const stored = await fetch(`${leaderboard.url}/v1/replays/${entry.replayId}`);
+  if (stored.status !== 200) fail(`the stored run ${entry.replayId} is not served: ${stored.status}`);
+  console.log(`ok   the page's run of ${run.score} is on the server's board, verified, as stored run ${entry.replayId}`);
+  if (!reported.board || reported.board.entries[0]?.score !== run.score || reported.board.rank !== 1) {
+    fail(`the page read the board as ${JSON.stringify(reported.board)}`);
+  }
+
+  // The leaderboard screen: the server's board, in the game's panel.
+  await waitFor('the start screen', async () => (await dump('button ShowLeaderBoard')) === 'true', 10);
+  await tap(175, 1495);
+  const line = `1. ${entry.displayName}  ${run.score}`;
+  await waitFor(`the leaderboard screen showing "${line}"`, async () => JSON.parse(await dump('texts')).includes(line), 20);
+  await waitFrames(5);
+  await screenshot('online-leaderboard');
+  console.log(`ok   the page's leaderboard screen shows the server's board ("${line}")`);
+
+  // A reload: the same player, and the run is not sent again.
+  await open();
+  const again = await waitFor('the page signing in again', signedIn, 20);
+  if (again.playerId !== first.playerId) fail(`after a reload the page is player ${again.playerId}, not ${first.playerId}`);
+  await tap(540, 1305);
+  await waitFor('the second run starting', async () => JSON.parse(await dump('player')).beginGame, 10);
+  const sent = (leaderboard.log().match(/ POST \/v1\/scores /g) || []).length;
+  if (sent !== 1) fail(`the page sent ${sent} score reports, not 1:\n${leaderboard.log()}`);
+  const players = (await leaderboard.get('/v1/leaderboards/alltime')).body.players;
+  if (players !== 1) fail(`the server counts ${players} players after a reload`);
+  console.log('ok   after a reload the page is the same player and sends its run no second time');
+  if (problems.length) fail(`the page reported errors: ${problems.join('; ')}`);
+  console.log(`online test passed (screenshots in ${shots})`);
+} catch (error) {
+  failed = `${error.message}${problems.length ? ` (page errors: ${problems.join('; ')})` : ''}`;
+} finally {
+  await browser?.close();
+  await leaderboard?.stop();
+  web.close();
+  rmSync(copy, {recursive: true, force: true});
+}
+if (failed) {
+  console.error(`FAIL: ${failed}`);
+  process.exit(1);
+}
