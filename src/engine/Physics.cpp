@@ -51,6 +51,18 @@ Aabb grown(const Aabb& r, float by) {
     return {{r.min.x - by, r.min.y - by, r.min.z - by}, {r.max.x + by, r.max.y + by, r.max.z + by}};
 }
 
+// Whether the boxes overlap or touch; a NaN anywhere counts as meeting, so that such a box is
+// looked at by the tests that decide.
+bool meets(const Aabb& b, const Aabb& r) {
+    return !(b.max.x < r.min.x || b.min.x > r.max.x || b.max.y < r.min.y || b.min.y > r.max.y ||
+             b.max.z < r.min.z || b.min.z > r.max.z);
+}
+
+bool holds(const Aabb& outer, const Aabb& inner) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
 Aabb joined(const Aabb& a, const Aabb& b) {
     return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
             {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
@@ -88,6 +100,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     carriedBoxes_.reserve(64);
     moved_.reserve(4096);
     nearFree_.reserve(4096);
+    around_.reserve(4096);
     bodyBoxes_.reserve(64);
     carried_.reserve(64);
     contacts_.reserve(256);
@@ -108,7 +121,9 @@ void PhysicsWorld::refreshColliders() {
         object->physicsMoveNoted_ = false;
         for (const auto& collider : object->colliders()) {
             if (collider->freeSlot_ >= 0) {
-                free_[static_cast<std::size_t>(collider->freeSlot_)].box = collider->worldBox();
+                const auto slot = static_cast<std::uint32_t>(collider->freeSlot_);
+                free_[slot].box = collider->worldBox();
+                placeAround(slot);
             }
         }
     }
@@ -165,6 +180,34 @@ void PhysicsWorld::gatherColliders() {
     free_.swap(freeSpare_);
     for (std::uint32_t i = 0; i < free_.size(); ++i) {
         free_[i].collider->freeSlot_ = static_cast<std::int32_t>(i);
+    }
+    listAround();
+}
+
+void PhysicsWorld::listAround() {
+    around_.clear();
+    for (std::uint32_t i = 0; i < free_.size(); ++i) {
+        FreeBox& box = free_[i];
+        box.aroundSlot = -1;
+        if (aroundKnown_ && meets(box.box, aroundRegion_)) {
+            box.aroundSlot = static_cast<std::int32_t>(around_.size());
+            around_.push_back(i);
+        }
+    }
+}
+
+void PhysicsWorld::placeAround(std::uint32_t slot) {
+    FreeBox& box = free_[slot];
+    const bool inside = aroundKnown_ && meets(box.box, aroundRegion_);
+    if (inside && box.aroundSlot < 0) {
+        box.aroundSlot = static_cast<std::int32_t>(around_.size());
+        around_.push_back(slot);
+    } else if (!inside && box.aroundSlot >= 0) {
+        const auto at = static_cast<std::size_t>(box.aroundSlot);
+        around_[at] = around_.back();
+        free_[around_[at]].aroundSlot = static_cast<std::int32_t>(at);
+        around_.pop_back();
+        box.aroundSlot = -1;
     }
 }
 
@@ -262,14 +305,15 @@ void PhysicsWorld::collectBodyBoxes(const GameObject& owner) {
 
 void PhysicsWorld::collectFreeNear(const Aabb& region, bool solidsOnly,
                                    std::vector<std::uint32_t>& near) {
+    if (!aroundKnown_ || !holds(aroundRegion_, region)) {
+        // Somewhere new: list the boxes around it, with room to move before the next listing.
+        aroundRegion_ = grown(region, aroundReach);
+        aroundKnown_ = true;
+        listAround();
+    }
     near.clear();
-    for (std::uint32_t i = 0; i < free_.size(); ++i) {
-        const Aabb& b = free_[i].box;
-        // Written as "not apart" so that a box or region with a NaN in it is looked at.
-        const bool apart = b.max.x < region.min.x || b.min.x > region.max.x ||
-                           b.max.y < region.min.y || b.min.y > region.max.y ||
-                           b.max.z < region.min.z || b.min.z > region.max.z;
-        if (!apart && !(solidsOnly && free_[i].trigger)) {
+    for (std::uint32_t i : around_) {
+        if (meets(free_[i].box, region) && !(solidsOnly && free_[i].trigger)) {
             near.push_back(i);
         }
     }
@@ -453,6 +497,7 @@ void PhysicsWorld::forgetRemovedObjects() {
         free_[kept++] = box;
     }
     free_.resize(kept);
+    listAround();
     carriedBoxes_.erase(std::remove_if(carriedBoxes_.begin(), carriedBoxes_.end(),
                                        [](const Entry& e) {
                                            return e.collider->gameObject().pendingRemoval() ||
@@ -477,6 +522,8 @@ void PhysicsWorld::clear() {
         box.collider->freeSlot_ = -1;
     }
     free_.clear();
+    around_.clear();
+    aroundKnown_ = false;
     carriedBoxes_.clear();
     for (GameObject* object : moved_) {
         object->physicsMoveNoted_ = false;

@@ -157,6 +157,7 @@ private:
         Aabb box;
         BoxCollider* collider;
         bool trigger;
+        std::int32_t aroundSlot; // into around_; -1: not there
     };
     // A box a body carries, taking part in this step. Nothing changes the hierarchy during a
     // step, so the owner is found once; the world box is found at the step's start and again
@@ -181,6 +182,9 @@ private:
     // The free boxes that may meet `region` (solid ones only if asked), into `near`: every one
     // that a test of the step can find lies there, and some that it will not.
     void collectFreeNear(const Aabb& region, bool solidsOnly, std::vector<std::uint32_t>& near);
+    // around_ afresh from every free box, and for one free box that moved.
+    void listAround();
+    void placeAround(std::uint32_t slot);
     // What the body is to move by this step, or nothing for a kinematic body left in place.
     std::optional<Vec3> stepDelta(RigidBody& body, float dt) const;
     AxisMove sweepAxis(const GameObject& owner, int a, float move) const;
@@ -197,6 +201,12 @@ private:
     std::vector<GameObject*> moved_; // objects with boxes moved since the last step
     std::uint64_t listVersion_ = 0;  // of the physics objects' list when last gathered
     bool layoutKnown_ = false;
+    // The free boxes that meet aroundRegion_, a region round the latest place asked about: a
+    // body moves a little at a time, so most steps look only at these.
+    static constexpr float aroundReach = 4.0f;
+    Aabb aroundRegion_{};
+    bool aroundKnown_ = false;
+    std::vector<std::uint32_t> around_;    // into free_
     std::vector<std::uint32_t> nearFree_;  // into free_: what the moving body may meet
     std::vector<std::uint32_t> bodyBoxes_; // into carriedBoxes_: the solid boxes of the body
     std::vector<std::uint32_t> carried_;   // into carriedBoxes_: every box the body carries
