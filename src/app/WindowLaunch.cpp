@@ -12,6 +12,7 @@
 #include "app/GhostDownloads.h"
 #include "app/GhostFetch.h"
 #include "app/GhostRun.h"
+#include "app/LaunchWorker.h"
 #include "app/OnlineLaunch.h"
 #include "app/PageWatch.h"
 #include "app/ReplayCommands.h"
@@ -23,6 +24,7 @@
 #include "console/ConsoleCommands.h"
 #include "engine/World.h"
 #include "frontend/sdl/FramePacer.h"
+#include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/WindowApp.h"
 #include "frontend/sdl/system/SdlDesktopHooks.h"
 #include "game/daily/DailyRun.h"
@@ -38,6 +40,8 @@
 #include "sim/LaunchScene.h"
 #include "sim/ReplayWorld.h"
 
+#include <future>
+#include <optional>
 #include <ostream>
 
 #ifdef __EMSCRIPTEN__
@@ -68,6 +72,68 @@ private:
     window::FramePacer pacer_;
 };
 
+// The game's side of a windowed launch: the saves, the world and its scene on the desktop's
+// services (and the leaderboard server's, when one is set), the board ghosts and the ghost.
+struct WindowedGame {
+    WindowedGame(const LaunchBasics& launch, engine::AudioDevice* audio, std::ostream& err)
+        : parts(launch.settings, launch.dataFolder, launch.seed, launch.options.checksInvariants(),
+                audio, err),
+          desktop(parts.world, parts.stores.database(), launch.settings, clipboard, launcher,
+                  launch.options.offline),
+          downloads(launch.settings, parts.replays), online(makeOnline(launch)),
+          chooser(parts.world, online.get(), downloads), services{desktop, online.get()},
+          scene(parts.startScene(services, chooser)),
+          ghost(launch.settings, &scene.daily, parts.replays.dailyPath(),
+                launch.ghost ? std::optional(*launch.ghost) : std::nullopt) {
+        if (online && scene.context.clock) {
+            online->setDailySeedSource(
+                [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
+        }
+        chooser.raceWith(ghost);
+    }
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    LaunchParts parts;
+    window::SdlClipboard clipboard;
+    window::SdlUrlLauncher launcher;
+    platform::DesktopServices desktop;
+    // Board ghosts: from the server when there is one, else the copies kept.
+    GhostDownloads downloads;
+    std::unique_ptr<online::OnlineGameServices> online;
+    BoardGhostChooser chooser;
+    WithOnline<platform::DesktopServices> services;
+    LaunchScene& scene;
+    GhostRun ghost;
+
+private:
+    // With a leaderboard server set, its boards are shown in the local profile's panel, the
+    // all-time board's runs with a RACE button.
+    std::unique_ptr<online::OnlineGameServices> makeOnline(const LaunchBasics& launch) {
+        const auto server = onlineServerOf(launch);
+        if (!server) {
+            return nullptr;
+        }
+        const auto present = [this, &launch](std::string title,
+                                             std::vector<online::ScreenLine> lines,
+                                             std::optional<SharedRun> shareable) {
+            std::function<void()> share;
+            if (auto intent =
+                    shareable ? runShareIntent(launch.settings, *shareable) : std::nullopt) {
+                share = [this, intent = *intent] { desktop.share.startShare(intent); };
+            }
+            std::vector<platform::LocalGameServices::ScreenRow> rows;
+            for (online::ScreenLine& line : lines) {
+                const int rank = static_cast<int>(line.allTimeRank);
+                rows.push_back({std::move(line.text), rank > 0 ? "RACE" : "",
+                                [this, rank] { chooser.raceAllTime(rank); }});
+            }
+            desktop.gameServices.showScreen(std::move(title), std::move(rows), std::move(share));
+        };
+        return makeOnlineServices(parts.world, parts.stores, launch, *server, present);
+    }
+};
+
 } // namespace
 
 bool windowAvailable() {
@@ -93,81 +159,74 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     if (!warning.empty()) {
         io.err << "zelk-drift: " << warning << '\n';
     }
-    LaunchParts parts(launch.settings, launch.dataFolder, launch.seed, options.checksInvariants(),
-                      audio.get(), io.err);
-    engine::World& world = parts.world;
-    RunChecks& checks = parts.checks;
-    window::SdlClipboard clipboard;
-    window::SdlUrlLauncher launcher;
-    platform::DesktopServices desktop(world, parts.stores.database(), launch.settings, clipboard,
-                                      launcher, options.offline);
-    // Board ghosts: from the server when there is one, else the copies kept.
-    GhostDownloads downloads(launch.settings, parts.replays);
-    std::unique_ptr<online::OnlineGameServices> online;
-    BoardGhostChooser chooser(world, nullptr, downloads);
-    // With a leaderboard server set, its boards are shown in the local profile's panel, the
-    // all-time board's runs with a RACE button.
-    if (const auto server = onlineServerOf(launch)) {
-        const auto present = [&desktop, &launch, &chooser](std::string title,
-                                                           std::vector<online::ScreenLine> lines,
-                                                           std::optional<SharedRun> shareable) {
-            std::function<void()> share;
-            if (auto intent =
-                    shareable ? runShareIntent(launch.settings, *shareable) : std::nullopt) {
-                share = [&desktop, intent = *intent] { desktop.share.startShare(intent); };
-            }
-            std::vector<platform::LocalGameServices::ScreenRow> rows;
-            for (online::ScreenLine& line : lines) {
-                const int rank = static_cast<int>(line.allTimeRank);
-                rows.push_back({std::move(line.text), rank > 0 ? "RACE" : "",
-                                [&chooser, rank] { chooser.raceAllTime(rank); }});
-            }
-            desktop.gameServices.showScreen(std::move(title), std::move(rows), std::move(share));
-        };
-        online = makeOnlineServices(world, parts.stores, launch, *server, present);
-        chooser.useSource(online.get());
-    }
-    WithOnline<platform::DesktopServices> services{desktop, online.get()};
-    LaunchScene& scene = parts.startScene(services, chooser);
-    if (online && scene.context.clock) {
-        online->setDailySeedSource(
-            [clock = scene.context.clock] { return dailySeed(dayNumber(clock->now())); });
-    }
-    GhostRun ghost(launch.settings, &scene.daily, parts.replays.dailyPath(),
-                   launch.ghost ? std::optional(*launch.ghost) : std::nullopt);
-    chooser.raceWith(ghost);
-
     window::WindowOptions windowOptions;
     windowOptions.fontPath = launch.settings.fontPath;
     windowOptions.audio = audio.get();
     windowOptions.onClose = onClose;
-    windowOptions.ghost = &ghost;
-    if (!options.script && !options.autoplay && !options.seconds) {
-        // Played by hand, the window comes back as it was left; scripted and watched runs
-        // always open at the default size, so their pictures do not depend on the last launch.
-        windowOptions.placementStore = scene.context.plainStore;
-        return checks.finish(window::runWindowedGame(world, windowOptions, io.err), io.err);
-    }
+    // Played by hand, the window comes back as it was left; scripted and watched runs always
+    // open at the default size, so their pictures do not depend on the last launch.
+    const bool byHand = !options.script && !options.autoplay && !options.seconds;
 
+    // The window's surface is SDL's and opens on this thread; the game's side (saves, key
+    // derivation, scene) and the UI's pictures are made on a worker meanwhile. Nothing the
+    // world does depends on which thread built it: the same seed and script give the same run.
+    std::optional<WindowedGame> game;
+    std::unique_ptr<window::UiArt> art;
+    std::string artError;
+    std::promise<void> built;
+    std::future<void> gameBuilt = built.get_future();
+    LaunchWorker worker([&] {
+        try {
+            game.emplace(launch, audio.get(), io.err);
+        } catch (...) {
+            built.set_exception(std::current_exception());
+            return;
+        }
+        built.set_value();
+        art = window::makeUiArt(windowOptions, artError);
+    });
+    auto surface = std::make_unique<window::WindowSurface>();
     std::string error;
-    const auto windowDriver = window::openWindowFrameDriver(world, windowOptions, error);
-    if (!windowDriver) {
+    const bool videoStarted = surface->window.startVideo(onClose, error);
+    gameBuilt.get(); // a launch that cannot build its game stops before a window shows
+    if (!videoStarted) {
         io.err << "zelk-drift: " << error << '\n';
         return exit_code::failure;
     }
+    const auto kept =
+        byHand ? window::loadWindowPlacement(*game->scene.context.plainStore) : std::nullopt;
+    const bool surfaceOpen = window::openWindowSurface(*surface, windowOptions, kept, error);
+    worker.finish();
+    if (!art || !surfaceOpen) {
+        io.err << "zelk-drift: " << (art ? error : artError) << '\n';
+        return exit_code::failure;
+    }
+    engine::World& world = game->parts.world;
+    RunChecks& checks = game->parts.checks;
+    windowOptions.ghost = &game->ghost;
+    auto shownWindow =
+        window::assembleWindow(world, windowOptions, std::move(surface), std::move(art));
+    if (byHand) {
+        windowOptions.placementStore = game->scene.context.plainStore;
+        return checks.finish(window::runWindowedGame(std::move(shownWindow), windowOptions),
+                             io.err);
+    }
+
+    const auto windowDriver = window::scriptedFrameDriver(std::move(shownWindow));
     // A script runs as fast as it can; the built-in run is for watching.
     PacedFrameDriver paced(*windowDriver);
     FrameDriver& shown = options.script ? static_cast<FrameDriver&>(*windowDriver) : paced;
     checks::InvariantFrameDriver driver(shown, checks.checker);
+    LaunchScene& scene = game->scene;
     console::Console console(world, scene.context, driver, io.out);
     autoplay::Autoplay autoplay(world, &scene.recorder);
     console::addRunCommands(console);
     autoplay::addAutoplayCommands(console, autoplay);
     addReplayCommands(console, scene.recorder);
-    if (online) {
-        addOnlineCommands(console, *online);
+    if (game->online) {
+        addOnlineCommands(console, *game->online);
     }
-    addGhostFetchCommands(console, online.get(), chooser, scene.daily);
+    addGhostFetchCommands(console, game->online.get(), game->chooser, scene.daily);
 
     return runScriptOrBuiltInRun(console, autoplay, checks, launch.script, options, io);
 }

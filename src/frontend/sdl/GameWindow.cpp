@@ -10,21 +10,27 @@
 namespace zelk::window {
 
 GameWindow::GameWindow(engine::World& world, MixerAudioDevice* audio)
-    : world_(world), audio_(audio), glyphs_(font_, atlas_.image(), atlas_.packer()),
-      uiBatch_(atlas_, glyphs_), input_(world) {}
+    : GameWindow(world, audio, std::make_unique<WindowSurface>(), std::make_unique<UiArt>()) {}
+
+GameWindow::GameWindow(engine::World& world, MixerAudioDevice* audio,
+                       std::unique_ptr<WindowSurface> surface, std::unique_ptr<UiArt> art)
+    : world_(world), audio_(audio), surface_(std::move(surface)), art_(std::move(art)),
+      glyphs_(art_->font, art_->atlas.image(), art_->atlas.packer()),
+      uiBatch_(art_->atlas, glyphs_), input_(world) {
+    if (surface_->window.handle()) {
+        input_.startGamepads(); // without it the game plays on without pads
+    }
+}
 
 GameWindow::~GameWindow() = default;
 
 bool GameWindow::open(const WindowConfig& config, const std::filesystem::path& fontPath,
                       std::string& error) {
-    if (!font_.open(fontPath.string(), error)) {
-        return false;
-    }
-    if (!window_.open(config, error)) {
+    if (!art_->open(fontPath, error) || !surface_->window.open(config, error)) {
         return false;
     }
     input_.startGamepads(); // without it the game plays on without pads
-    return sceneRenderer_.init(error) && uiRenderer_.init(error);
+    return surface_->sceneRenderer.init(error) && surface_->uiRenderer.init(error);
 }
 
 void GameWindow::placeEventsIn(double stretchStart, double stretchEnd, double clockNow) {
@@ -33,15 +39,15 @@ void GameWindow::placeEventsIn(double stretchStart, double stretchEnd, double cl
 
 void GameWindow::pollEvents(bool scripted) {
     SurfaceSize size;
-    window_.windowSize(size.windowWidth, size.windowHeight);
-    window_.drawableSize(size.drawableWidth, size.drawableHeight);
+    surface_->window.windowSize(size.windowWidth, size.windowHeight);
+    surface_->window.drawableSize(size.drawableWidth, size.drawableHeight);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (scripted) {
             if (event.type == SDL_QUIT) {
                 quit_ = true;
             } else if (togglesFullscreen(event)) {
-                window_.toggleFullscreen();
+                surface_->window.toggleFullscreen();
             } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
                        event.type == SDL_CONTROLLERBUTTONDOWN ||
                        (event.type == SDL_KEYDOWN && !event.key.repeat)) {
@@ -54,7 +60,7 @@ void GameWindow::pollEvents(bool scripted) {
             quit_ = true;
             break;
         case WindowRequest::ToggleFullscreen:
-            window_.toggleFullscreen();
+            surface_->window.toggleFullscreen();
             break;
         case WindowRequest::None:
             break;
@@ -64,12 +70,12 @@ void GameWindow::pollEvents(bool scripted) {
         input_.publishTouches();
     }
     // Every frame, not on window events only: SDL reports no move it made itself.
-    window_.noteGeometry();
+    surface_->window.noteGeometry();
 }
 
 void GameWindow::draw() {
     int width = 0, height = 0;
-    window_.drawableSize(width, height);
+    surface_->window.drawableSize(width, height);
     if (width <= 0 || height <= 0) {
         return;
     }
@@ -80,7 +86,7 @@ void GameWindow::draw() {
             sceneBatch_.addGhost(at);
         }
     }
-    stats_.drawCalls = sceneRenderer_.draw(sceneBatch_, width, height);
+    stats_.drawCalls = surface_->sceneRenderer.draw(sceneBatch_, width, height);
     const Letterbox box = Letterbox::fit(width, height);
     const std::vector<engine::UiElement*>* shown = &world_.ui().drawList();
     if (overlayShown_) {
@@ -92,7 +98,7 @@ void GameWindow::draw() {
     if (const engine::UiElement* focused = input_.focusedButton()) {
         uiBatch_.focusRing(focused->absoluteRect(), box);
     }
-    stats_.drawCalls += uiRenderer_.draw(uiBatch_, atlas_.image(), width, height);
+    stats_.drawCalls += surface_->uiRenderer.draw(uiBatch_, art_->atlas.image(), width, height);
     stats_.meshInstances = 0;
     for (std::size_t s = 0; s < meshShapeCount; ++s) {
         stats_.meshInstances += sceneBatch_.shape(static_cast<engine::MeshShape>(s)).size();
@@ -103,15 +109,15 @@ void GameWindow::draw() {
 
 void GameWindow::presentClearOnly() {
     int width = 0, height = 0;
-    window_.drawableSize(width, height);
-    sceneRenderer_.clearOnly(sceneBatch_, width, height);
-    window_.present();
+    surface_->window.drawableSize(width, height);
+    surface_->sceneRenderer.clearOnly(sceneBatch_, width, height);
+    surface_->window.present();
 }
 
 bool GameWindow::screenshot(const std::string& path, std::string& error) {
     draw();
     int width = 0, height = 0;
-    window_.drawableSize(width, height);
+    surface_->window.drawableSize(width, height);
     return writeFramebufferPng(path, width, height, error);
 }
 

@@ -1,18 +1,15 @@
 #pragma once
 // One window showing one world: the SDL window and GL context, the scene and UI renderers,
 // the glyph cache and atlas, the input mapper and the audio device. The interactive loop and
-// the scripted frame driver are both built on it.
+// the scripted frame driver are both built on it. It opens in one step (open), or is put
+// together from a surface and UI pictures made before the world (WindowParts.h).
 
 #include "engine/Ui.h"
-#include "frontend/sdl/Window.h"
+#include "frontend/sdl/WindowParts.h"
 #include "frontend/sdl/input/InputMapper.h"
 #include "frontend/sdl/render/SceneBatch.h"
-#include "frontend/sdl/render/SceneRenderer.h"
 #include "frontend/sdl/text/GlyphCache.h"
-#include "frontend/sdl/text/TtfGlyphSource.h"
-#include "frontend/sdl/ui/UiAtlas.h"
 #include "frontend/sdl/ui/UiBatch.h"
-#include "frontend/sdl/ui/UiRenderer.h"
 
 #include <filesystem>
 #include <memory>
@@ -40,7 +37,11 @@ struct FrameStats {
 
 class GameWindow {
 public:
+    // Then open.
     GameWindow(engine::World& world, MixerAudioDevice* audio);
+    // Open already: `surface` opened, `art` with its font open.
+    GameWindow(engine::World& world, MixerAudioDevice* audio,
+               std::unique_ptr<WindowSurface> surface, std::unique_ptr<UiArt> art);
     ~GameWindow();
 
     bool open(const WindowConfig& config, const std::filesystem::path& fontPath,
@@ -64,14 +65,14 @@ public:
 
     // Draws the world as it is now into the back buffer.
     void draw();
-    void present() { window_.present(); }
+    void present() { surface_->window.present(); }
     // Clears and presents, nothing else (the baseline the benchmark compares with).
     void presentClearOnly();
     // Draws the world again and writes the picture.
     bool screenshot(const std::string& path, std::string& error);
 
     void updateAudio();
-    Window& window() { return window_; }
+    Window& window() { return surface_->window; }
     InputMapper& input() { return input_; }
     const FrameStats& stats() const { return stats_; }
     engine::World& world() { return world_; }
@@ -79,11 +80,8 @@ public:
 private:
     engine::World& world_;
     MixerAudioDevice* audio_;
-    Window window_;
-    SceneRenderer sceneRenderer_;
-    UiRenderer uiRenderer_;
-    UiAtlas atlas_;
-    TtfGlyphSource font_;
+    std::unique_ptr<WindowSurface> surface_;
+    std::unique_ptr<UiArt> art_;
     GlyphCache glyphs_;
     UiBatch uiBatch_;
     SceneBatch sceneBatch_;

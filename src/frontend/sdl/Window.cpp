@@ -65,8 +65,12 @@ Window::~Window() {
     }
 }
 
-bool Window::open(const WindowConfig& config, std::string& error) {
-    onClose_ = config.onClose;
+bool Window::startVideo(SdlOnClose onClose, std::string& error) {
+    if (videoStarted_) {
+        error = videoProblem_;
+        return videoProblem_.empty();
+    }
+    onClose_ = onClose;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // A phone turns touches into mouse events too; the pointer code reads touches itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -88,9 +92,17 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
-        error = "no display available (only SDL's " + driver +
-                " video driver started); run with --headless to play through the console "
-                "instead";
+        videoProblem_ = "no display available (only SDL's " + driver +
+                        " video driver started); run with --headless to play through the "
+                        "console instead";
+        error = videoProblem_;
+        return false;
+    }
+    return true;
+}
+
+bool Window::open(const WindowConfig& config, std::string& error) {
+    if (!startVideo(config.onClose, error)) {
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

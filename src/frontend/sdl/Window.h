@@ -33,6 +33,9 @@ public:
 
     // False with a reason: no display, no GL ES 3.0 context.
     bool open(const WindowConfig& config, std::string& error);
+    // The first part of open, which may be called before it: starts SDL's video subsystem and
+    // refuses the drivers that draw nowhere. False with a reason (no display).
+    bool startVideo(SdlOnClose onClose, std::string& error);
 
     SDL_Window* handle() const { return window_; }
     void drawableSize(int& width, int& height) const;
@@ -56,6 +59,7 @@ private:
     WindowPlacement windowed_;
     void* context_ = nullptr;
     bool videoStarted_ = false;
+    std::string videoProblem_; // why the started video subsystem is of no use
     SdlOnClose onClose_ = SdlOnClose::Quit;
 };
 

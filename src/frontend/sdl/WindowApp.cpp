@@ -15,28 +15,34 @@ namespace zelk::window {
 
 namespace {
 
-std::unique_ptr<GameWindow> openGameWindow(engine::World& world, const WindowOptions& options,
-                                           std::string& error) {
-    auto window = std::make_unique<GameWindow>(world, options.audio);
+WindowConfig configFor(const WindowOptions& options, const std::optional<WindowPlacement>& kept) {
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
     config.fullscreen = options.fullscreen;
     config.hidden = options.hidden;
-    if (options.placementStore) {
-        if (const auto kept = loadWindowPlacement(*options.placementStore)) {
-            config.width = kept->width;
-            config.height = kept->height;
-            config.fullscreen = kept->fullscreen;
-            config.positioned = true;
-            config.x = kept->x;
-            config.y = kept->y;
-        }
+    if (kept) {
+        config.width = kept->width;
+        config.height = kept->height;
+        config.fullscreen = kept->fullscreen;
+        config.positioned = true;
+        config.x = kept->x;
+        config.y = kept->y;
     }
     config.onClose = options.onClose;
-    const std::filesystem::path font =
-        options.fontPath.empty() ? defaultFontPath : options.fontPath;
-    if (!window->open(config, font, error)) {
+    return config;
+}
+
+std::filesystem::path fontOf(const WindowOptions& options) {
+    return options.fontPath.empty() ? defaultFontPath : options.fontPath;
+}
+
+std::unique_ptr<GameWindow> openGameWindow(engine::World& world, const WindowOptions& options,
+                                           std::string& error) {
+    auto window = std::make_unique<GameWindow>(world, options.audio);
+    const auto kept =
+        options.placementStore ? loadWindowPlacement(*options.placementStore) : std::nullopt;
+    if (!window->open(configFor(options, kept), fontOf(options), error)) {
         return nullptr;
     }
     window->setGhost(options.ghost);
@@ -80,6 +86,28 @@ std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning, SdlOnClo
     return audio;
 }
 
+std::unique_ptr<UiArt> makeUiArt(const WindowOptions& options, std::string& error) {
+    auto art = std::make_unique<UiArt>();
+    if (!art->open(fontOf(options), error)) {
+        return nullptr;
+    }
+    return art;
+}
+
+bool openWindowSurface(WindowSurface& surface, const WindowOptions& options,
+                       const std::optional<WindowPlacement>& kept, std::string& error) {
+    return surface.open(configFor(options, kept), error);
+}
+
+std::unique_ptr<GameWindow> assembleWindow(engine::World& world, const WindowOptions& options,
+                                           std::unique_ptr<WindowSurface> surface,
+                                           std::unique_ptr<UiArt> art) {
+    auto window =
+        std::make_unique<GameWindow>(world, options.audio, std::move(surface), std::move(art));
+    window->setGhost(options.ghost);
+    return window;
+}
+
 int runWindowedGame(engine::World& world, const WindowOptions& options, std::ostream& err) {
     std::string error;
     auto window = openGameWindow(world, options, error);
@@ -87,6 +115,11 @@ int runWindowedGame(engine::World& world, const WindowOptions& options, std::ost
         err << "zelk-drift: " << error << '\n';
         return exit_code::failure;
     }
+    return runWindowedGame(std::move(window), options);
+}
+
+int runWindowedGame(std::unique_ptr<GameWindow> window, const WindowOptions& options) {
+    engine::World& world = window->world();
     world.log().setEcho(true);
     SdlPacerClock systemClock;
     PumpingPacerClock clock(systemClock); // events are stamped as they come during the wait
@@ -203,6 +236,10 @@ openWindowFrameDriver(engine::World& world, const WindowOptions& options, std::s
     if (!window) {
         return nullptr;
     }
+    return scriptedFrameDriver(std::move(window));
+}
+
+std::unique_ptr<WindowFrameDriver> scriptedFrameDriver(std::unique_ptr<GameWindow> window) {
     window->window().setVsync(false); // scripts run as fast as they can
     return std::make_unique<WindowFrameDriver>(std::move(window));
 }

@@ -15,6 +15,14 @@
 //                      if (!driver) { report error; return exit_code::failure; }  // no display
 //                      then hand *driver to the console as its FrameDriver.
 //
+// Or the window opens while another thread builds the world (what the game's launch does):
+//   auto surface = std::make_unique<WindowSurface>();
+//   surface->window.startVideo(options.onClose, error);     // this thread, at once
+//   auto art = makeUiArt(options, error);                  // the other thread, any time
+//   openWindowSurface(*surface, options, kept, error);     // this thread (kept: the placement)
+//   auto window = assembleWindow(world, options, std::move(surface), std::move(art));
+//   then runWindowedGame(std::move(window), options) or scriptedFrameDriver(std::move(window)).
+//
 // Errors, for the whole window front end: what opens something (a window, a device, a font)
 // returns null or false with the reason in an `error` string and prints nothing; the one entry
 // point that runs to the end, runWindowedGame, reports on the `err` stream it is given (the
@@ -30,6 +38,7 @@
 #include "frontend/FrameDriver.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h" // complete, so callers can hold the device
 #include "frontend/sdl/system/SdlOnClose.h"
+#include "frontend/sdl/system/WindowPlacement.h"
 
 #include <filesystem>
 #include <functional>
@@ -54,6 +63,8 @@ namespace zelk::window {
 
 class GameWindow;
 struct FrameStats;
+struct UiArt;
+struct WindowSurface;
 
 inline const std::filesystem::path defaultFontPath =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -79,6 +90,18 @@ std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning,
                                                   SdlOnClose onClose = SdlOnClose::Quit);
 
 int runWindowedGame(engine::World& world, const WindowOptions& options, std::ostream& err);
+// The same loop on a window already open (assembleWindow); returns exit_code::success.
+int runWindowedGame(std::unique_ptr<GameWindow> window, const WindowOptions& options);
+
+// The parts of a window made apart (WindowParts.h): the UI's pictures with the options' font
+// (null with a reason when it cannot be opened; any thread), the surface at the options' size
+// or at `kept` (the thread that runs SDL), and the window they make with the world.
+std::unique_ptr<UiArt> makeUiArt(const WindowOptions& options, std::string& error);
+bool openWindowSurface(WindowSurface& surface, const WindowOptions& options,
+                       const std::optional<WindowPlacement>& kept, std::string& error);
+std::unique_ptr<GameWindow> assembleWindow(engine::World& world, const WindowOptions& options,
+                                           std::unique_ptr<WindowSurface> surface,
+                                           std::unique_ptr<UiArt> art);
 
 // Frames that come from elsewhere than the player (a replay): each call runs the next frame on
 // the world and gives its real length in seconds, or nothing when there are no more.
@@ -113,5 +136,7 @@ private:
 // Null with a reason (no display, no GL ES 3.0, no font) when the window cannot be opened.
 std::unique_ptr<WindowFrameDriver>
 openWindowFrameDriver(engine::World& world, const WindowOptions& options, std::string& error);
+// The driver on a window already open (assembleWindow).
+std::unique_ptr<WindowFrameDriver> scriptedFrameDriver(std::unique_ptr<GameWindow> window);
 
 } // namespace zelk::window
