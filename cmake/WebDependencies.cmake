@@ -45,8 +45,7 @@ zelk_web_interface(Threads::Threads)
 zelk_web_interface(PkgConfig::SDL2)
 target_include_directories(PkgConfig::SDL2 INTERFACE "${ZELK_WEB_DEPS}/include/SDL2")
 target_link_libraries(PkgConfig::SDL2 INTERFACE "${ZELK_WEB_DEPS}/lib/libSDL2_ttf.a"
-  "${ZELK_WEB_DEPS}/lib/libfreetype.a" "${ZELK_WEB_DEPS}/lib/libSDL2_mixer.a"
-  "${ZELK_WEB_DEPS}/lib/libSDL2.a")
+  "${ZELK_WEB_DEPS}/lib/libfreetype.a" "${ZELK_WEB_DEPS}/lib/libSDL2.a")
 
 # WebGL 2 is OpenGL ES 3.0; emscripten brings the headers and the library.
 zelk_web_interface(PkgConfig::GLES)

@@ -11,7 +11,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libgles-dev libegl-dev libgl1-mesa-dri
   libsqlite3-dev libsodium-dev libtomlplusplus-dev nlohmann-json3-dev libstb-dev libglm-dev
   libfast-float-dev libfmt-dev

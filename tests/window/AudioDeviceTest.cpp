@@ -5,7 +5,6 @@
 #include "frontend/sdl/audio/MixerAudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -30,15 +29,17 @@ protected:
     }
     int playing() const {
         int count = 0;
-        for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
-            count += Mix_Playing(ch) && !Mix_Paused(ch) ? 1 : 0;
+        for (int ch = 0; ch < zelk::window::MixerAudioDevice::channelCount; ++ch) {
+            const auto state = device->channel(ch);
+            count += state.playing && !state.paused ? 1 : 0;
         }
         return count;
     }
     int paused() const {
         int count = 0;
-        for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
-            count += Mix_Playing(ch) && Mix_Paused(ch) ? 1 : 0;
+        for (int ch = 0; ch < zelk::window::MixerAudioDevice::channelCount; ++ch) {
+            const auto state = device->channel(ch);
+            count += state.playing && state.paused ? 1 : 0;
         }
         return count;
     }
@@ -59,13 +60,13 @@ TEST_F(AudioDeviceTest, HidingTheMusicObjectPausesItAndShowingItGoesOnWithoutASe
     device->update(*world);
     EXPECT_EQ(playing(), 1);
     int channel = -1;
-    for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
-        channel = Mix_Playing(ch) ? ch : channel;
+    for (int ch = 0; ch < zelk::window::MixerAudioDevice::channelCount; ++ch) {
+        channel = device->channel(ch).playing ? ch : channel;
     }
-    EXPECT_EQ(Mix_Volume(channel, -1), 64);
+    EXPECT_EQ(device->channel(channel).volume, 64);
     source.setVolume(0.25f);
     device->update(*world);
-    EXPECT_EQ(Mix_Volume(channel, -1), 32) << "volume follows the source";
+    EXPECT_EQ(device->channel(channel).volume, 32) << "volume follows the source";
 
     music.setActive(false); // the sound setting turned off
     device->update(*world);
@@ -95,8 +96,8 @@ TEST(AudioDeviceStart, MusicAskedForBeforeItIsMadeStartsOnceMadeUnlessItsObjectW
         device.waitForSounds();
         device.update(world);
         int playing = 0;
-        for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
-            playing += Mix_Playing(ch) && !Mix_Paused(ch) ? 1 : 0;
+        for (int ch = 0; ch < zelk::window::MixerAudioDevice::channelCount; ++ch) {
+            playing += device.channel(ch).playing && !device.channel(ch).paused ? 1 : 0;
         }
         EXPECT_EQ(playing, hidden ? 0 : 1) << (hidden ? "hidden" : "shown");
     }
@@ -118,12 +119,12 @@ TEST(AudioDeviceStart, TheMixIsSilentUntilTheFirstUpdateHasPausedWhatTheFirstFra
     engine::AudioSource& source = music.addAudio("music");
     source.loop = true;
     source.play();
-    EXPECT_EQ(Mix_MasterVolume(-1), 0) << "playing before the first update";
+    EXPECT_EQ(device.masterVolume(), 0) << "playing before the first update";
     music.setActive(false); // the sound setting, read by start-up
     device.update(world);
-    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
-    for (int ch = 0; ch < MIX_CHANNELS * 2; ++ch) {
-        EXPECT_FALSE(Mix_Playing(ch) && !Mix_Paused(ch)) << "channel " << ch;
+    EXPECT_EQ(device.masterVolume(), zelk::window::ChannelMixer::maxVolume);
+    for (int ch = 0; ch < zelk::window::MixerAudioDevice::channelCount; ++ch) {
+        EXPECT_FALSE(device.channel(ch).playing && !device.channel(ch).paused) << "channel " << ch;
     }
     unsetenv("SDL_AUDIODRIVER");
 }

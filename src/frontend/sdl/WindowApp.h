@@ -84,7 +84,7 @@ struct WindowOptions {
     GhostView* ghost = nullptr;            // drawn beside the cube; must outlive the window
 };
 
-// An audio device for the world: SDL2_mixer with the game's synthesised sounds. Never null;
+// An audio device for the world: SDL audio with the game's synthesised sounds. Never null;
 // when there is no sound card it stays silent and `warning` says why.
 std::unique_ptr<MixerAudioDevice> openWindowAudio(std::string& warning,
                                                   SdlOnClose onClose = SdlOnClose::Quit);

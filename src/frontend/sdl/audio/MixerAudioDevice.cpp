@@ -3,7 +3,6 @@
 #include "engine/World.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -38,6 +37,25 @@ void makeRoomForMainThread() {
 
 } // namespace
 
+// SDL's audio lock, which its thread holds while it asks for the next buffer (mixInto).
+class MixerAudioDevice::Locked {
+public:
+    explicit Locked(const MixerAudioDevice& device) : device_(device.device_) {
+        SDL_LockAudioDevice(device_);
+    }
+    ~Locked() { SDL_UnlockAudioDevice(device_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
+void MixerAudioDevice::mixInto(void* mixer, std::uint8_t* stream, int bytes) {
+    static_cast<ChannelMixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                           static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+}
+
 static_assert(eachSoundOnceMusicLast(MixerAudioDevice::madeOrder));
 
 MixerAudioDevice::~MixerAudioDevice() {
@@ -46,21 +64,20 @@ MixerAudioDevice::~MixerAudioDevice() {
         soundWorker_.join();
     }
     if (open_) {
-        Mix_HaltChannel(-1); // under the mixer's lock: from here on it reads none of our samples
+        const Locked locked(*this);
+        mixer_->haltAll(); // from here on the device reads none of our samples
     }
     if (onClose_ == SdlOnClose::LeaveToProcessEnd) {
         // The device plays silence until the process ends: closing it waits for its thread to
-        // finish a buffer (tens of milliseconds on a busy machine), and the few chunk headers
-        // go with the process.
+        // finish a buffer (tens of milliseconds on a busy machine). The silent mix it reads
+        // goes with the process.
+        if (open_) {
+            static_cast<void>(mixer_.release());
+        }
         return;
     }
     if (open_) {
-        for (Mix_Chunk* chunk : chunks_) {
-            if (chunk) {
-                Mix_FreeChunk(chunk);
-            }
-        }
-        Mix_CloseAudio();
+        SDL_CloseAudioDevice(device_);
     }
     if (audioStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -73,19 +90,28 @@ bool MixerAudioDevice::open(std::string& error) {
         return false;
     }
     audioStarted_ = true;
-    // The chunks are raw samples in the format the sounds are made in, which the mixer plays
-    // as they are: no change to the rate or the channels is allowed, so on a device that runs
+    // Silent until the first update: the first frame's start-up may hide the music (the sound
+    // setting) after the scene has asked for it, and nothing may sound before that is known.
+    mixer_->setMasterVolume(0);
+    // The sounds are raw samples in the format they are made in, which the device plays as
+    // they are: no change to the rate or the channels is allowed, so on a device that runs
     // otherwise (48 kHz, mono) SDL converts, instead of the sounds playing at the wrong pitch
     // or garbled.
-    if (Mix_OpenAudioDevice(synthRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        error = std::string("no audio device, playing silent: ") + Mix_GetError();
+    SDL_AudioSpec wanted{};
+    wanted.freq = synthRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = &MixerAudioDevice::mixInto;
+    wanted.userdata = mixer_.get();
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) {
+        error = std::string("no audio device, playing silent: ") + SDL_GetError();
         return false;
     }
     open_ = true;
-    // Silent until the first update: the first frame's start-up may hide the music (the sound
-    // setting) after the scene has asked for it, and nothing may sound before that is known.
-    Mix_MasterVolume(0);
-    Mix_AllocateChannels(channelCount);
+    SDL_PauseAudioDevice(device_, 0);
 #ifdef __EMSCRIPTEN__
     musicDeferred_ = true; // no threads: the music is made between frames (makeDeferredMusic)
     for (std::size_t made = 0; made + 1 < madeOrder.size(); ++made) {
@@ -117,10 +143,7 @@ void MixerAudioDevice::loadMadeSounds() {
     const int made = soundsMade_.load(std::memory_order_acquire);
     for (; soundsLoaded_ < made; ++soundsLoaded_) {
         const Sound sound = madeOrder[static_cast<std::size_t>(soundsLoaded_)];
-        std::vector<std::int16_t>& samples = samples_[static_cast<std::size_t>(sound)];
-        chunks_[static_cast<std::size_t>(sound)] =
-            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
-                              static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        loaded_[static_cast<std::size_t>(sound)] = true;
     }
     if (soundsLoaded_ == static_cast<int>(madeOrder.size()) && soundWorker_.joinable()) {
         soundWorker_.join();
@@ -155,22 +178,23 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
         return;
     }
     loadMadeSounds();
-    if (!chunks_[static_cast<std::size_t>(sound)]) {
+    if (!loaded_[static_cast<std::size_t>(sound)]) {
         if (sound == Sound::Music) {
             musicAsked_ = &source; // starts once it is made (update)
             return;
         }
         waitForEffect(sound); // effects come first and are short: a few milliseconds at most
-        if (!chunks_[static_cast<std::size_t>(sound)]) {
+        if (!loaded_[static_cast<std::size_t>(sound)]) {
             return;
         }
     }
+    const Locked locked(*this);
     if (source.loop) {
         for (int ch = 0; ch < channelCount; ++ch) {
             Playing& p = channels_[static_cast<std::size_t>(ch)];
-            if (p.source == &source && p.loop && Mix_Playing(ch)) {
+            if (p.source == &source && p.loop && mixer_->playing(ch)) {
                 if (p.paused) {
-                    Mix_Resume(ch);
+                    mixer_->resume(ch);
                     p.paused = false;
                 }
                 return; // a loop that is already on goes on
@@ -180,12 +204,12 @@ void MixerAudioDevice::play(const engine::AudioSource& source) {
     if (!source.loop) {
         makeRoomForEffect();
     }
-    const int ch =
-        Mix_PlayChannel(-1, chunks_[static_cast<std::size_t>(sound)], source.loop ? -1 : 0);
-    if (ch < 0 || ch >= channelCount) {
+    const std::vector<std::int16_t>& samples = samples_[static_cast<std::size_t>(sound)];
+    const int ch = mixer_->play(samples.data(), samples.size(), source.loop);
+    if (ch < 0) {
         return; // every channel busy: this sound is dropped
     }
-    Mix_Volume(ch, static_cast<int>(std::lround(source.volume() * MIX_MAX_VOLUME)));
+    mixer_->setVolume(ch, volumeOf(source));
     channels_[static_cast<std::size_t>(ch)] = {&source, source.loop, false, false, ++plays_};
 }
 
@@ -193,7 +217,7 @@ void MixerAudioDevice::makeRoomForEffect() {
     int playing = 0, oldest = -1;
     for (int ch = 0; ch < channelCount; ++ch) {
         const Playing& p = channels_[static_cast<std::size_t>(ch)];
-        if (p.source && !p.loop && Mix_Playing(ch)) {
+        if (p.source && !p.loop && mixer_->playing(ch)) {
             ++playing;
             if (oldest < 0 || p.order < channels_[static_cast<std::size_t>(oldest)].order) {
                 oldest = ch;
@@ -201,9 +225,29 @@ void MixerAudioDevice::makeRoomForEffect() {
         }
     }
     if (playing >= maxEffectVoices && oldest >= 0) {
-        Mix_HaltChannel(oldest);
+        mixer_->halt(oldest);
         channels_[static_cast<std::size_t>(oldest)] = {};
     }
+}
+
+int MixerAudioDevice::volumeOf(const engine::AudioSource& source) {
+    return static_cast<int>(std::lround(source.volume() * ChannelMixer::maxVolume));
+}
+
+MixerAudioDevice::ChannelState MixerAudioDevice::channel(int ch) const {
+    if (!open_) {
+        return {};
+    }
+    const Locked locked(*this);
+    return {mixer_->playing(ch), mixer_->paused(ch), mixer_->volume(ch)};
+}
+
+int MixerAudioDevice::masterVolume() const {
+    if (!open_) {
+        return 0;
+    }
+    const Locked locked(*this);
+    return mixer_->masterVolume();
 }
 
 void MixerAudioDevice::makeDeferredMusic() {
@@ -213,7 +257,7 @@ void MixerAudioDevice::makeDeferredMusic() {
 }
 
 void MixerAudioDevice::playMusicAsked(const engine::World& world) {
-    if (!musicAsked_ || !chunks_[static_cast<std::size_t>(Sound::Music)]) {
+    if (!musicAsked_ || !loaded_[static_cast<std::size_t>(Sound::Music)]) {
         return;
     }
     const engine::AudioSource* asked = std::exchange(musicAsked_, nullptr);
@@ -237,6 +281,7 @@ void MixerAudioDevice::update(const engine::World& world) {
     }
     loadMadeSounds();
     playMusicAsked(world);
+    const Locked locked(*this);
     for (Playing& p : channels_) {
         p.seen = false;
     }
@@ -254,27 +299,27 @@ void MixerAudioDevice::update(const engine::World& world) {
             const bool shown = object->activeInHierarchy() && !object->pendingRemoval();
             if (!shown) {
                 if (p.loop && !p.paused) {
-                    Mix_Pause(ch);
+                    mixer_->pause(ch);
                     p.paused = true;
                 } else if (!p.loop) {
-                    Mix_HaltChannel(ch);
+                    mixer_->halt(ch);
                     p = {};
                 }
                 continue;
             }
-            Mix_Volume(ch, static_cast<int>(std::lround(source->volume() * MIX_MAX_VOLUME)));
+            mixer_->setVolume(ch, volumeOf(*source));
         }
     }
     for (int ch = 0; ch < channelCount; ++ch) {
         Playing& p = channels_[static_cast<std::size_t>(ch)];
-        if (p.source && (!p.seen || !Mix_Playing(ch))) {
-            Mix_HaltChannel(ch); // its object is gone (a scene reload) or it has finished
+        if (p.source && (!p.seen || !mixer_->playing(ch))) {
+            mixer_->halt(ch); // its object is gone (a scene reload) or it has finished
             p = {};
         }
     }
     if (!audible_) {
         audible_ = true; // what the first frame hid is paused above
-        Mix_MasterVolume(MIX_MAX_VOLUME);
+        mixer_->setMasterVolume(ChannelMixer::maxVolume);
     }
 }
 

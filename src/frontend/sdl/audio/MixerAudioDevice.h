@@ -1,5 +1,6 @@
 #pragma once
-// Plays the scene's audio sources through SDL2_mixer, with the sounds made by Synth. A looping
+// Plays the scene's audio sources on SDL's audio device, mixed by ChannelMixer, with the
+// sounds made by Synth. A looping
 // source keeps one channel: when its object is hidden the channel pauses (the sound setting
 // hides the music object), when it is shown again it goes on. Volumes follow the sources every
 // frame. Without an audio device the game runs silent and says so once. At most
@@ -15,16 +16,17 @@
 // is up.
 
 #include "engine/Audio.h"
+#include "frontend/sdl/audio/ChannelMixer.h"
 #include "frontend/sdl/audio/Synth.h"
 #include "frontend/sdl/system/SdlOnClose.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-struct Mix_Chunk;
 
 namespace engine {
 class World;
@@ -58,8 +60,21 @@ public:
     // Once a frame: volumes, hidden sources, sources whose objects are gone.
     void update(const engine::World& world);
 
+    // What a channel of the mix does now, and the master volume (0 to ChannelMixer::maxVolume;
+    // 0 until the first update), for tests.
+    struct ChannelState {
+        bool playing = false; // paused or not
+        bool paused = false;
+        int volume = 0;
+    };
+    static constexpr int channelCount = ChannelMixer::channelCount;
+    ChannelState channel(int ch) const;
+    int masterVolume() const;
+
 private:
-    static constexpr int channelCount = 16;
+    class Locked;
+    static void mixInto(void* mixer, std::uint8_t* stream, int bytes); // SDL's audio thread
+    static int volumeOf(const engine::AudioSource& source);
     // Hands the sounds made since the last call to the mixer (main thread only).
     void loadMadeSounds();
     void waitForEffect(Sound sound);
@@ -78,7 +93,10 @@ private:
     bool audible_ = false; // the mix is silent until the first update
 
     std::array<std::vector<std::int16_t>, static_cast<std::size_t>(Sound::Count)> samples_;
-    std::array<Mix_Chunk*, static_cast<std::size_t>(Sound::Count)> chunks_{};
+    std::array<bool, static_cast<std::size_t>(Sound::Count)> loaded_{}; // handed to the mix
+    // On the heap: at a close left to the process's end SDL's thread goes on reading it.
+    std::unique_ptr<ChannelMixer> mixer_ = std::make_unique<ChannelMixer>();
+    std::uint32_t device_ = 0; // SDL's id
     std::array<Playing, channelCount> channels_{};
     std::thread soundWorker_;        // writes samples_ in madeOrder, each before it counts it
     std::atomic<int> soundsMade_{0}; // of madeOrder, by the worker
