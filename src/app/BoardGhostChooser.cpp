@@ -27,7 +27,7 @@ std::string missingText(const BoardRunReply& reply, const BoardSpot& spot) {
     case BoardRunReply::Missing::PlayerFirst:
         return "YOU ARE #1";
     case BoardRunReply::Missing::PlayerAbsent:
-        return "NO RUN OF YOURS ON THE BOARD YET";
+        return "NO RUN OF YOURS YET";
     case BoardRunReply::Missing::NotSignedIn:
         return "NOT SIGNED IN";
     case BoardRunReply::Missing::NoSuchRank:
@@ -160,7 +160,7 @@ void BoardGhostChooser::checked(const Request& request, const BoardRunReply& rep
         } else {
             log.write(which(request) + " cannot be had: " + reply.error + "; " + outcome.error);
             refused(request, reply.error,
-                    outcome.keptMissing ? "NO SERVER, NONE KEPT" : "NO SERVER, KEPT ONE REFUSED");
+                    outcome.keptMissing ? "NO SERVER, NONE KEPT" : "NO SERVER, KEPT ONE BAD");
         }
         return;
     }
@@ -201,7 +201,7 @@ void BoardGhostChooser::refused(const Request& request, const std::string&,
             daily_->ghostChoice = GhostChoice::Mine;
         }
         dailyChoice_ = GhostChoice::Mine;
-        tell(note + ": YOUR GHOST");
+        tell(note + ": MINE"); // as the chooser says again
     } else if (request.purpose == Purpose::AllTime) {
         tell("ALL-TIME " + note);
     }
@@ -221,7 +221,7 @@ void BoardGhostChooser::startRace(const Request& request, const BoardRunReply& r
                                              std::to_string(reply.score)
                                        : "RACE " + rank + " (KEPT)";
     }
-    tell("ON ITS TRACK: SEED " + std::to_string(seed));
+    tell("ITS TRACK " + std::to_string(seed)); // the seed: a 20-digit one still fits
     // Racing it means playing its track: the launch's runs take its seed from the next scene
     // load on, at once when the player is still on the start screen.
     world_.setSceneSeed(seed);

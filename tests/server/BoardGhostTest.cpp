@@ -126,7 +126,7 @@ TEST_F(BoardGhost, ARunThatFailsItsCheckIsRefusedNotKeptAndTheOwnGhostIsRaced) {
     const auto lines = played.jsonLines();
     ASSERT_EQ(lines.size(), 2u) << played.out;
     EXPECT_EQ(lines[0]["choice"], "mine");
-    EXPECT_EQ(lines[0]["note"], "#1 FAILED ITS CHECK: YOUR GHOST") << lines[0].dump();
+    EXPECT_EQ(lines[0]["note"], "#1 FAILED ITS CHECK: MINE") << lines[0].dump();
     EXPECT_TRUE(logged(lines[1], "is refused: it does not re-simulate")) << lines[1].dump();
     EXPECT_FALSE(std::filesystem::exists(
         install / "data" / ("ghost-daily-" + std::to_string(christmas) + "-1.replay")))
@@ -143,7 +143,7 @@ TEST_F(BoardGhost, NextIsTheRunJustAboveThePlayersOwn) {
     TempDir install;
     const auto none = onDailyRun(install, 2, "", url);
     ASSERT_EQ(none.exitCode, 0) << none.err;
-    EXPECT_EQ(none.jsonLines().at(0)["note"], "NO RUN OF YOURS ON THE BOARD YET: YOUR GHOST")
+    EXPECT_EQ(none.jsonLines().at(0)["note"], "NO RUN OF YOURS YET: MINE")
         << none.out << none.jsonLines().at(1).dump();
 
     // A daily run of the player's own, reported at the next scene load.
@@ -181,7 +181,7 @@ TEST_F(BoardGhost, RacingAnAllTimeRunPlaysItsTrack) {
     EXPECT_TRUE(lines[0]["racing"].get<bool>()) << lines[0].dump();
     EXPECT_EQ(lines[0]["sceneSeed"], 9) << "the race is on the run's track";
     EXPECT_EQ(lines[0]["raceLine"], "RACE #1 Ada " + std::to_string(run.score));
-    EXPECT_EQ(lines[0]["note"], "ON ITS TRACK: SEED 9");
+    EXPECT_EQ(lines[0]["note"], "ITS TRACK 9");
     EXPECT_TRUE(lines[1]["shown"].get<bool>()) << lines[1].dump();
 }
 

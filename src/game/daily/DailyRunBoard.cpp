@@ -40,7 +40,7 @@ void DailyRunBoard::askForGhost() {
         boardGhosts->chooseDaily(daily->ghostChoice, world().sceneSeed());
     } else if (daily->ghostChoice != GhostChoice::Mine) {
         daily->ghostChoice = GhostChoice::Mine;
-        daily->tell("NO LEADERBOARD: YOUR GHOST");
+        daily->tell("NO LEADERBOARD: MINE");
     }
 }
 

@@ -207,8 +207,10 @@ void buildDailyRunButtons(Builder& b, engine::World& world, const GameContext& c
     board.choiceCaption = &b.button(
         start, "GhostChoiceButton", {755, 75, 165, 95}, "GhostChoose",
         [&board] { board.GhostChoose(); }, "button_round", "MINE");
-    board.ghostNote = &b.readout(start, "GhostNoteText", {60, 180, 860, 60}, "", style::smallSize,
+    // Left, short of the page's own buttons that sit under the pause button.
+    board.ghostNote = &b.readout(start, "GhostNoteText", {60, 180, 700, 60}, "", style::smallSize,
                                  style::textDim);
+    board.ghostNote->align = engine::TextAlign::Left;
     board.dailyCaption->fontSize = style::smallSize;
     board.ghostCaption->fontSize = style::smallSize;
     board.choiceCaption->fontSize = style::smallSize;
