@@ -62,6 +62,13 @@ GameObject& World::createObject(std::string_view name, GameObject* parent) {
     GameObject& object = *objects_.back();
     object.key_ = ++objectsMade_ << 16;
     object.hooksReady_ = !building();
+    if (rootSwitchedOff_) {
+        ZELK_EXPECT(!parent, "a tree built switched off starts at its root");
+        rootSwitchedOff_ = false;
+        // Nothing lists it yet: it has no components.
+        object.activeSelf_ = false;
+        object.activeInHierarchy_ = false;
+    }
     object.notePlacementChange();
     if (parent) {
         object.setParent(parent);

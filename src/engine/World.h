@@ -89,6 +89,19 @@ public:
         buildObjects();
         endBuild(first);
     }
+    // The same for one tree that starts switched off: its root, which must be the first object
+    // `makeTree` creates and the one it returns, is made disabled, so nothing under it is ever
+    // listed as active (as a tree switched off once built would be, without the listing).
+    template <class F> GameObject& buildSwitchedOff(F&& makeTree) {
+        const std::size_t first = beginBuild();
+        rootSwitchedOff_ = true;
+        GameObject& root = makeTree();
+        rootSwitchedOff_ = false;
+        ZELK_EXPECT(first < objects_.size() && objects_[first].get() == &root,
+                    "a tree built switched off returns the first object it made");
+        endBuild(first);
+        return root;
+    }
     // Removed at the end of the frame (with its children); outside a frame, once the current
     // build and its hooks are done. An object removed by a disabled hook of another removal
     // goes with that removal.
@@ -363,6 +376,7 @@ private:
     bool removing_ = false; // removePending is walking the objects
     bool inFrame_ = false;
     int buildDepth_ = 0;
+    bool rootSwitchedOff_ = false; // the next object made is a switched-off tree's root
     int hookPassDepth_ = 0;
     int observing_ = 0; // observers running (ObserverLock)
     std::uint64_t colliderIds_ = 0;

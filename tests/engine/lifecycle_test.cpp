@@ -49,6 +49,34 @@ TEST(Lifecycle, InactiveTemplateCopyStartsOnlyWhenFirstEnabled) {
     EXPECT_EQ(journal, (Journal{"copy:enabled", "copy:start", "copy:disabled", "copy:enabled"}));
 }
 
+// A pool's copy built switched off: created, never enabled, listed nowhere until it is laid;
+// then it lives as a copy switched off after its build does.
+TEST(Lifecycle, ATreeBuiltSwitchedOffIsNeverEnabledUntilSwitchedOn) {
+    engine::World world;
+    Journal journal;
+    auto& copy = world.buildSwitchedOff([&]() -> engine::GameObject& {
+        auto& root = world.createObject("copy");
+        root.addBehaviour<Recorder>(journal, "copy").recordFrames = false;
+        auto& part = world.createObject("part", &root);
+        part.addCollider({1, 1, 1});
+        part.addAnimator();
+        part.addBehaviour<Recorder>(journal, "part").recordFrames = false;
+        return root;
+    });
+    world.runFrame(1.0f / 60);
+    EXPECT_EQ(journal, (Journal{"copy:created", "part:created"}));
+    EXPECT_FALSE(copy.activeSelf());
+    EXPECT_FALSE(copy.child(0)->activeInHierarchy());
+    EXPECT_TRUE(copy.child(0)->activeSelf());
+    EXPECT_EQ(world.activeLists().physicsObjects().size(), 0u);
+
+    journal.clear();
+    copy.setActive(true);
+    world.runFrame(1.0f / 60);
+    EXPECT_EQ(journal, (Journal{"copy:enabled", "part:enabled", "copy:start", "part:start"}));
+    EXPECT_EQ(world.activeLists().physicsObjects().size(), 1u);
+}
+
 TEST(Lifecycle, ParentDisablesChildrenAndActiveInHierarchyFollows) {
     engine::World world;
     Journal journal;

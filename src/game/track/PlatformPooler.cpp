@@ -28,14 +28,10 @@ engine::GameObject* PlatformPooler::makeCopy() {
     if (!pooledObject) {
         return nullptr;
     }
-    engine::GameObject* copy = nullptr;
-    // Switched off inside the build, so the copy is created but never sees an enable until
-    // the generator lays it.
-    world().build([&] {
-        copy = &pooledObject(world());
-        copy->setActive(false);
-    });
-    return copy;
+    // Switched off from the start, so the copy is created but never sees an enable until the
+    // generator lays it.
+    return &world().buildSwitchedOff(
+        [&]() -> engine::GameObject& { return pooledObject(world()); });
 }
 
 } // namespace zelk
