@@ -317,7 +317,7 @@ void addSaveNotice(World& world, const GameContext& context) {
 void buildGameScene(World& world, GameContext& context, const SceneTuning& tuning) {
     world.time().fixedDeltaTime = tuning.fixedStep;
     world.physics().gravity = tuning.gravity;
-    const PlatformKit& kit = world.keepWithScene(PlatformKit{makePalette(world), tuning});
+    PlatformKit& kit = world.keepWithScene(PlatformKit{makePalette(world), tuning});
     const Palette& palette = kit.palette;
     const PlatformTemplates templates = makePlatformTemplates(kit);
 
@@ -325,6 +325,7 @@ void buildGameScene(World& world, GameContext& context, const SceneTuning& tunin
     GameObject& generatorObject = world.createObject("PlatformManager");
     generatorObject.setTag(tags::PlatformManager);
     auto& generator = generatorObject.addBehaviour<PlatformManager>();
+    kit.platformManager = &generator; // what finding it by its tag gives each platform
     const Pools pools = buildGenerator(world, generator, generatorObject, templates, tuning);
 
     const Cube cube = buildCube(world, palette, tuning);

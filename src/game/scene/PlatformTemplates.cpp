@@ -44,7 +44,8 @@ struct Parts {
 };
 
 Parts platformBase(World& world, const char* name, std::int32_t nombor, const PlatformLook& look,
-                   const SceneTuning& tuning) {
+                   const PlatformKit& kit) {
+    const SceneTuning& tuning = kit.tuning;
     GameObject& root = world.createObject(name);
     engine::MeshRenderer& renderer = root.addRenderer();
     renderer.shape = engine::MeshShape::Cube;
@@ -60,6 +61,7 @@ Parts platformBase(World& world, const char* name, std::int32_t nombor, const Pl
     jibun.jibunAnim = &anim;
     jibun.jibunMAT = {look.normal, look.touched, look.sinking};
     jibun.jibunRenderer = &renderer;
+    jibun.thePlatformManager = kit.platformManager;
     return {&root, &jibun};
 }
 
@@ -116,8 +118,10 @@ void addBackgroundCube(World& world, GameObject& parent, BasicPlatformJibun& jib
     manager.cubeXform = &cube;
 }
 
-GameObject& buildBasic(World& world, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, "BasicPlatform", 0, palette.basic, tuning);
+GameObject& buildBasic(World& world, const PlatformKit& kit) {
+    const Palette& palette = kit.palette;
+    const SceneTuning& tuning = kit.tuning;
+    Parts p = platformBase(world, "BasicPlatform", 0, palette.basic, kit);
     addCoinSpot(world, *p.root, palette, topOf(tuning) + 0.35f);
     addBackgroundCube(world, *p.root, *p.jibun, palette);
     return *p.root;
@@ -152,8 +156,10 @@ void addWindowMark(World& world, GameObject& root, engine::MeshShape shape, Vec3
 }
 
 GameObject& buildTurn(World& world, const char* name, std::int32_t nombor, const PlatformLook& look,
-                      int incomingAxis, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, name, nombor, look, tuning);
+                      int incomingAxis, const PlatformKit& kit) {
+    const Palette& palette = kit.palette;
+    const SceneTuning& tuning = kit.tuning;
+    Parts p = platformBase(world, name, nombor, look, kit);
     // The arrow points the way out: a right turn leaves a +Z run along +X, a left turn leaves
     // a +X run along +Z.
     const bool right = incomingAxis == 2;
@@ -168,8 +174,10 @@ GameObject& buildTurn(World& world, const char* name, std::int32_t nombor, const
 }
 
 GameObject& buildJump(World& world, const char* name, std::int32_t nombor, const PlatformLook& look,
-                      bool up, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, name, nombor, look, tuning);
+                      bool up, const PlatformKit& kit) {
+    const Palette& palette = kit.palette;
+    const SceneTuning& tuning = kit.tuning;
+    Parts p = platformBase(world, name, nombor, look, kit);
     p.root->addBehaviour<AlignToHeading>().theJibunBasic = p.jibun;
     // A ramp that rises along the heading (up) or falls along it (down, the ramp turned round).
     addWindowMark(world, *p.root, engine::MeshShape::Ramp, {0.6f, 0.14f, 0.6f}, up ? 0.0f : 180.0f,
@@ -178,8 +186,10 @@ GameObject& buildJump(World& world, const char* name, std::int32_t nombor, const
     return *p.root;
 }
 
-GameObject& buildSpike(World& world, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, "SpikePlatform", 5, palette.spike, tuning);
+GameObject& buildSpike(World& world, const PlatformKit& kit) {
+    const Palette& palette = kit.palette;
+    const SceneTuning& tuning = kit.tuning;
+    Parts p = platformBase(world, "SpikePlatform", 5, palette.spike, kit);
     GameObject& spikes = world.createObject("Spikes", p.root);
     spikes.setTag(tags::DeathZone);
     const Vec3 size{0.8f, 0.45f, 0.8f};
@@ -203,8 +213,10 @@ GameObject& buildSpike(World& world, const Palette& palette, const SceneTuning& 
     return *p.root;
 }
 
-GameObject& buildPowerUp(World& world, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, "BasicPlatformPU", 0, palette.powerUp, tuning);
+GameObject& buildPowerUp(World& world, const PlatformKit& kit) {
+    const Palette& palette = kit.palette;
+    const SceneTuning& tuning = kit.tuning;
+    Parts p = platformBase(world, "BasicPlatformPU", 0, palette.powerUp, kit);
     GameObject& piece = world.createObject("PowerUp", p.root);
     auto& trigger = piece.addBehaviour<DisableTriggerJibun>();
     GameObject& gem = world.createObject("Gem", &piece);
@@ -229,8 +241,10 @@ GameObject& buildPowerUp(World& world, const Palette& palette, const SceneTuning
     return *p.root;
 }
 
-GameObject& buildSideMoving(World& world, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, "SideMovingPlatform", 0, palette.sideMoving, tuning);
+GameObject& buildSideMoving(World& world, const PlatformKit& kit) {
+    const Palette& palette = kit.palette;
+    const SceneTuning& tuning = kit.tuning;
+    Parts p = platformBase(world, "SideMovingPlatform", 0, palette.sideMoving, kit);
     // The first child: the generator turns it across the track before laying the platform.
     GameObject& rail = world.createObject("Rail", p.root);
     rail.setLocalPosition({0, topOf(tuning) + 0.02f, 0});
@@ -248,8 +262,10 @@ GameObject& buildSideMoving(World& world, const Palette& palette, const SceneTun
     return *p.root;
 }
 
-GameObject& buildCharging(World& world, const Palette& palette, const SceneTuning& tuning) {
-    Parts p = platformBase(world, "ChargingPlatform", 8, palette.charging, tuning);
+GameObject& buildCharging(World& world, const PlatformKit& kit) {
+    const Palette& palette = kit.palette;
+    const SceneTuning& tuning = kit.tuning;
+    Parts p = platformBase(world, "ChargingPlatform", 8, palette.charging, kit);
     addVolume(*p.root, tuning, 0, -tuning.platformSize.x * 0.5f);
     GameObject& sparkles = world.createObject("ChargeSparkles", p.root);
     sparkles.setLocalPosition({0, topOf(tuning) + 0.1f, 0});
@@ -285,35 +301,28 @@ GameObject& buildCharging(World& world, const Palette& palette, const SceneTunin
 PlatformTemplates makePlatformTemplates(const PlatformKit& kit) {
     const PlatformKit* k = &kit;
     PlatformTemplates t;
-    t.basic = [k](World& w) -> GameObject& { return buildBasic(w, k->palette, k->tuning); };
+    t.basic = [k](World& w) -> GameObject& { return buildBasic(w, *k); };
     t.turnRight = [k](World& w) -> GameObject& {
-        return buildTurn(w, "BasicPlatformTurnRight", 1, k->palette.turnRight, 2, k->palette,
-                         k->tuning);
+        return buildTurn(w, "BasicPlatformTurnRight", 1, k->palette.turnRight, 2, *k);
     };
     t.turnLeft = [k](World& w) -> GameObject& {
-        return buildTurn(w, "BasicPlatformTurnLeft", 2, k->palette.turnLeft, 0, k->palette,
-                         k->tuning);
+        return buildTurn(w, "BasicPlatformTurnLeft", 2, k->palette.turnLeft, 0, *k);
     };
     t.jumpUp = [k](World& w) -> GameObject& {
-        return buildJump(w, "BasicPlatformJump", 3, k->palette.jumpUp, true, k->palette, k->tuning);
+        return buildJump(w, "BasicPlatformJump", 3, k->palette.jumpUp, true, *k);
     };
     t.jumpDown = [k](World& w) -> GameObject& {
-        return buildJump(w, "BasicPlatformJumpDown", 4, k->palette.jumpDown, false, k->palette,
-                         k->tuning);
+        return buildJump(w, "BasicPlatformJumpDown", 4, k->palette.jumpDown, false, *k);
     };
-    t.spike = [k](World& w) -> GameObject& { return buildSpike(w, k->palette, k->tuning); };
-    t.powerUp = [k](World& w) -> GameObject& { return buildPowerUp(w, k->palette, k->tuning); };
-    t.sideMoving = [k](World& w) -> GameObject& {
-        return buildSideMoving(w, k->palette, k->tuning);
-    };
-    t.charging = [k](World& w) -> GameObject& { return buildCharging(w, k->palette, k->tuning); };
+    t.spike = [k](World& w) -> GameObject& { return buildSpike(w, *k); };
+    t.powerUp = [k](World& w) -> GameObject& { return buildPowerUp(w, *k); };
+    t.sideMoving = [k](World& w) -> GameObject& { return buildSideMoving(w, *k); };
+    t.charging = [k](World& w) -> GameObject& { return buildCharging(w, *k); };
     t.fakeTurnRight = [k](World& w) -> GameObject& {
-        return buildTurn(w, "FakePlatformTurnRight", 6, k->palette.fakeTurnRight, 2, k->palette,
-                         k->tuning);
+        return buildTurn(w, "FakePlatformTurnRight", 6, k->palette.fakeTurnRight, 2, *k);
     };
     t.fakeTurnLeft = [k](World& w) -> GameObject& {
-        return buildTurn(w, "FakePlatformTurnLeft", 7, k->palette.fakeTurnLeft, 0, k->palette,
-                         k->tuning);
+        return buildTurn(w, "FakePlatformTurnLeft", 7, k->palette.fakeTurnLeft, 0, *k);
     };
     return t;
 }

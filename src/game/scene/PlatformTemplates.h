@@ -22,6 +22,8 @@
 
 namespace zelk {
 
+class PlatformManager;
+
 struct PlatformTemplates {
     engine::Template basic, turnRight, turnLeft, jumpUp, jumpDown, spike, powerUp, sideMoving,
         charging, fakeTurnRight, fakeTurnLeft;
@@ -31,6 +33,8 @@ struct PlatformTemplates {
 struct PlatformKit {
     Palette palette;
     SceneTuning tuning;
+    // What the platforms report to; when null, each finds it by its tag as it is created.
+    PlatformManager* platformManager = nullptr;
 };
 
 // The templates refer to `kit`, which must outlive them (World::keepWithScene): each holds one
