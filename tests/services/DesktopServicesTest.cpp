@@ -89,6 +89,32 @@ TEST(LocalGameServicesTest, TheBoardsPanelSharesOnlyWhatItWasGiven) {
     EXPECT_TRUE(world.ui().clickAction("CloseGameServicesScreen"));
 }
 
+// A row's own button (RACE on a board's entry) closes the panel and runs its action; a row
+// without one shows none, and a later screen's rows take the buttons over.
+TEST(LocalGameServicesTest, ARowsButtonRunsItsActionOnce) {
+    testing::TempDir dir;
+    engine::World world;
+    SavedServices saved(dir.path());
+    LocalGameServices client(world, saved.tables, false, {});
+    std::vector<int> raced;
+    std::vector<LocalGameServices::ScreenRow> rows;
+    rows.push_back({"1. Ada  37", "RACE", [&raced] { raced.push_back(1); }});
+    rows.push_back({"You: rank 2 of 2, best 9", "", {}});
+    client.showScreen("Leaderboard", std::move(rows));
+    world.runFrame(0.02f);
+    EXPECT_FALSE(world.ui().clickAction("ScreenRow2")) << "a row without a button";
+    ASSERT_TRUE(world.ui().clickAction("ScreenRow1"));
+    world.runFrame(0.02f);
+    EXPECT_EQ(raced, std::vector<int>{1});
+    EXPECT_FALSE(client.screenShown());
+    EXPECT_EQ(client.screenLines(),
+              (std::vector<std::string>{"1. Ada  37", "You: rank 2 of 2, best 9"}));
+
+    client.showScreen("Achievements", {"x"});
+    world.runFrame(0.02f);
+    EXPECT_FALSE(world.ui().clickAction("ScreenRow1")) << "the plain screen has no row buttons";
+}
+
 TEST(HouseAdNetworkTest, ReadyAfterASecondThenVideoFinishesOrIsSkipped) {
     engine::World world;
     HouseAdNetwork ads(world);

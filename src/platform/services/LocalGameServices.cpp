@@ -5,7 +5,18 @@
 #include "platform/services/Overlay.h"
 #include "platform/services/ServiceTables.h"
 
+#include <array>
+#include <string_view>
+
 namespace zelk::platform {
+
+namespace {
+// The row buttons' operations by name (`click ScreenRow2`); an action names a string that
+// lives as long as the program.
+constexpr std::array<std::string_view, 8> rowButtonActions{"ScreenRow1", "ScreenRow2", "ScreenRow3",
+                                                           "ScreenRow4", "ScreenRow5", "ScreenRow6",
+                                                           "ScreenRow7", "ScreenRow8"};
+} // namespace
 
 LocalGameServices::LocalGameServices(engine::World& world, ServiceTables& tables, bool offline,
                                      std::vector<std::pair<std::string, std::string>> titles)
@@ -86,6 +97,7 @@ void LocalGameServices::showScreen(std::string title, std::vector<std::string> l
 
 void LocalGameServices::showScreen(std::string title, std::vector<ScreenRow> screenRows,
                                    std::function<void()> share) {
+    static_assert(rowButtonActions.size() == rows, "every row has a button's name");
     if (!screen_) {
         screen_ = &makeOverlayCanvas(world_, "GameServicesScreen", overlaySortOrder + 2);
         // A modal screen: the dim cover keeps the game beneath from being pressed.
@@ -106,7 +118,7 @@ void LocalGameServices::showScreen(std::string title, std::vector<ScreenRow> scr
                 addElement(world_, panel, "GameServicesRowButton", engine::UiKind::Button,
                            {690, 190 + 120 * static_cast<float>(i), 170, 80},
                            {0.22f, 0.45f, 0.85f, 1}, "button_small");
-            button.action = "ScreenRow" + std::to_string(i + 1);
+            button.action = rowButtonActions[i];
             button.fontSize = 36;
             button.onClick = [this, i] {
                 const auto action = rowActions_[i]; // the screen's rows may change as it runs
