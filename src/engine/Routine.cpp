@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -119,6 +120,9 @@ RoutineScheduler::RoutineScheduler(const Clock& clock, std::size_t expectedRouti
     slots_.reserve(expectedRoutines);
     freeSlots_.reserve(expectedRoutines);
     due_.reserve(expectedRoutines);
+    timed_.reserve(expectedRoutines);
+    frameWaits_.reserve(expectedRoutines);
+    frameWaitsLeft_.reserve(expectedRoutines);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -199,50 +203,83 @@ void RoutineScheduler::cancel(std::uint32_t index) {
     }
 }
 
+namespace {
+// For the heap: whether a comes after b (std::push_heap keeps the greatest on top).
+bool later(const auto& a, const auto& b) {
+    return a.time != b.time ? a.time > b.time : a.order > b.order;
+}
+} // namespace
+
 void RoutineScheduler::waitSeconds(std::uint32_t index, float seconds) {
     Slot& slot = slots_[index];
     slot.waitsForFrame = false;
     slot.dueTime = clock_.now() + static_cast<double>(seconds);
-    earliestDue_ = std::min(earliestDue_, slot.dueTime);
+    if (std::isnan(slot.dueTime)) {
+        return; // never due: kept out of the heap, whose order it would break
+    }
+    if (timed_.size() == timed_.capacity()) {
+        dropEndedWaits();
+    }
+    timed_.push_back({slot.dueTime, slot.order, index, slot.generation});
+    std::push_heap(timed_.begin(), timed_.end(),
+                   [](const Due& a, const Due& b) { return later(a, b); });
 }
 
 void RoutineScheduler::waitFrame(std::uint32_t index) {
     Slot& slot = slots_[index];
     slot.waitsForFrame = true;
     slot.dueFrame = clock_.frame() + 1;
-    frameWaiter_ = true;
+    frameWaits_.push_back({slot.dueFrame, slot.order, index, slot.generation});
+}
+
+bool RoutineScheduler::stillWaiting(std::uint32_t slot, std::uint32_t generation) const {
+    const Slot& s = slots_[slot];
+    return s.live && s.generation == generation && !s.running && !s.cancelled;
+}
+
+void RoutineScheduler::dropEndedWaits() {
+    timed_.erase(
+        std::remove_if(timed_.begin(), timed_.end(),
+                       [this](const Due& d) { return !stillWaiting(d.slot, d.generation); }),
+        timed_.end());
+    std::make_heap(timed_.begin(), timed_.end(),
+                   [](const Due& a, const Due& b) { return later(a, b); });
 }
 
 void RoutineScheduler::resumeDue() {
     const double now = clock_.now();
     const std::int64_t frame = clock_.frame();
-    if (!frameWaiter_ && now < earliestDue_) {
-        return; // the walk below would find nothing due
+    if (frameWaits_.empty() && (timed_.empty() || !(now >= timed_.front().time))) {
+        return; // nothing is due
     }
-    // Room for every slot before the walk: a resumed routine may start others, and the list
-    // must not move while it is walked. Grows only with the slot array.
+    // Every wait due now, taken before any is resumed: a routine resumed below that waits
+    // again is due at the earliest in the next frame's pass. No more are due than there are
+    // slots, so room for every slot keeps the list from growing.
     if (due_.capacity() < slots_.capacity()) {
         due_.reserve(slots_.capacity());
     }
     due_.clear();
-    // The bound again, from the routines left waiting; those resumed below set theirs as they
-    // wait again (and one running now, when it waits).
-    earliestDue_ = std::numeric_limits<double>::infinity();
-    frameWaiter_ = false;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        const Slot& slot = slots_[i];
-        if (!slot.live || slot.running || slot.cancelled) {
-            continue;
-        }
-        if (slot.waitsForFrame ? frame >= slot.dueFrame : now >= slot.dueTime) {
-            due_.push_back(
-                {slot.waitsForFrame ? now : slot.dueTime, slot.order, i, slot.generation});
-        } else if (slot.waitsForFrame) {
-            frameWaiter_ = true;
-        } else {
-            earliestDue_ = std::min(earliestDue_, slot.dueTime);
+    while (!timed_.empty() && now >= timed_.front().time) {
+        std::pop_heap(timed_.begin(), timed_.end(),
+                      [](const Due& a, const Due& b) { return later(a, b); });
+        const Due wait = timed_.back();
+        timed_.pop_back();
+        if (stillWaiting(wait.slot, wait.generation)) {
+            due_.push_back(wait);
         }
     }
+    frameWaitsLeft_.clear();
+    for (const FrameWait& wait : frameWaits_) {
+        if (!stillWaiting(wait.slot, wait.generation)) {
+            continue;
+        }
+        if (frame >= wait.frame) {
+            due_.push_back({now, wait.order, wait.slot, wait.generation});
+        } else {
+            frameWaitsLeft_.push_back(wait);
+        }
+    }
+    frameWaits_.swap(frameWaitsLeft_);
     std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
         return a.time != b.time ? a.time < b.time : a.order < b.order;
     });

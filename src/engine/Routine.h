@@ -191,8 +191,19 @@ private:
         std::uint32_t slot;
         std::uint32_t generation;
     };
+    // A wait for the next frame: due from the frame after the one it began in.
+    struct FrameWait {
+        std::int64_t frame;
+        std::uint64_t order;
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
 
     void resume(std::uint32_t index);
+    // Whether the wait is still the slot's: not ended, cancelled or running since.
+    bool stillWaiting(std::uint32_t slot, std::uint32_t generation) const;
+    // Keeps the timed waits' heap within its room: drops the waits of routines that ended.
+    void dropEndedWaits();
     void finish(std::uint32_t index);
     void cancel(std::uint32_t index);
 
@@ -201,12 +212,14 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Due> due_;
+    // The waits begun, so that a frame looks only at what falls due: timed ones in a heap by
+    // due time then start order (the earliest on top), and those for the next frame. A wait
+    // whose routine ended since stays until it is reached, and is passed over then.
+    std::vector<Due> timed_;
+    std::vector<FrameWait> frameWaits_;
+    std::vector<FrameWait> frameWaitsLeft_; // the next frameWaits_ while it is walked
     std::uint64_t nextOrder_ = 0;
     std::size_t live_ = 0;
-    // No waiting routine is due before this (a bound: a routine that ended may have set it),
-    // and none waits for a frame unless this is set: a frame before the bound walks nothing.
-    double earliestDue_ = 0;
-    bool frameWaiter_ = true;
 };
 
 } // namespace engine
