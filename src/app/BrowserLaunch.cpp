@@ -21,10 +21,12 @@
 #include "game/daily/DailyRun.h"
 #include "game/menus/RunShare.h"
 #include "game/services/LocalClock.h"
+#include "game/services/RunLink.h"
 #include "online/AsyncOnlineServices.h"
 #include "online/FetchTransport.h"
 #include "platform/services/DesktopServices.h"
 
+#include <cstdlib>
 #include <emscripten/emscripten.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -86,12 +88,33 @@ private:
     std::optional<online::AsyncOnlineServices> client_;
 };
 
+// clang-format off
+// The page's own address (its origin and path, no query), where a shared run's link leads.
+EM_JS(char*, pageOwnAddress, (), {
+    var address = location.origin + location.pathname;
+    var size = lengthBytesUTF8(address) + 1;
+    var text = _malloc(size);
+    stringToUTF8(address, text, size);
+    return text;
+});
+// clang-format on
+
+// The settings, with the links of shared runs leading back to this page wherever it is served.
+Settings onThisPage(Settings settings) {
+    char* address = pageOwnAddress();
+    if (validWebAddress(address)) {
+        settings.pageAddress = address;
+    }
+    std::free(address);
+    return settings;
+}
+
 // The same wiring as a window launch on the desktop, owned by one object that the page keeps.
 class BrowserGame {
 public:
     BrowserGame(const LaunchBasics& launch, std::unique_ptr<window::MixerAudioDevice> audio,
                 std::ostream& err)
-        : settings_(launch.settings), audio_(std::move(audio)),
+        : settings_(onThisPage(launch.settings)), audio_(std::move(audio)),
           parts_(settings_, launch.dataFolder, launch.seed, launch.options.checksInvariants(),
                  audio_.get(), err),
           services_(parts_.world, parts_.stores.database(), settings_, clipboard_, launcher_,

@@ -28,7 +28,8 @@ struct Settings {
     std::string onlineServer;
     std::string onlineDisplayName = "Drifter"; // the name shown on the server's boards
     // The browser build's public address: a shared run's link opens it. The default is the
-    // tests' local server (node tests/web/serve.mjs build/web 8000).
+    // tests' local server (node tests/web/serve.mjs build/web 8000); the page itself links to
+    // the address it is served from.
     std::string pageAddress = "http://127.0.0.1:8000/";
 };
 
