@@ -4,7 +4,8 @@
 // first turn, and the next start of a run reports it: the server re-simulates the replay and
 // its board then holds the run, verified, under the page's player, with the id of the stored
 // run that the page keeps to share. The page's leaderboard screen shows that board; a reload
-// signs in as the same player and sends the run no second time. Screenshots go to
+// signs in as the same player and sends the run no second time. Share on the page copies the
+// link that plays the run, and that link, opened elsewhere, plays it. Screenshots go to
 // SCREENSHOT_FOLDER.
 // usage: node online-test.mjs BUILD_WEB_FOLDER SERVER_BINARY [SCREENSHOT_FOLDER]
 import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
@@ -111,6 +112,16 @@ try {
     fail(`the page read the board as ${JSON.stringify(reported.board)}`);
   }
 
+  // Share on the page: the link to this page that plays the run (no share sheet in headless
+  // Chromium, so the clipboard).
+  await waitFor('the start screen', async () => (await dump('button ShareText')) === 'true', 10);
+  await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await tap(775, 1675); // Share
+  const link = `${origin}/?run=${entry.replayId}&server=${encodeURIComponent(leaderboard.url)}`;
+  await waitFor(`Share copying ${link}`, async () =>
+    (await page.evaluate(() => navigator.clipboard.readText().catch(() => ''))).includes(link), 10);
+  console.log(`ok   Share on the page copies the link that plays its run: ${link}`);
+
   // The leaderboard screen: the server's board, in the game's panel.
   await waitFor('the start screen', async () => (await dump('button ShowLeaderBoard')) === 'true', 10);
   await tap(175, 1495);
@@ -131,6 +142,22 @@ try {
   const players = (await leaderboard.get('/v1/leaderboards/alltime')).body.players;
   if (players !== 1) fail(`the server counts ${players} players after a reload`);
   console.log('ok   after a reload the page is the same player and sends its run no second time');
+
+  // The shared link, opened by someone else: the page plays the run with its name and score.
+  await page.close();
+  const viewer = await (await browser.createBrowserContext()).newPage();
+  await viewer.setViewport(phone);
+  await viewer.goto(link, {waitUntil: 'load'});
+  const label = `REPLAY - ${entry.displayName} - ${run.score}`;
+  for (let tries = 0; ; ++tries) {
+    const shown = await viewer.evaluate(() => typeof Module.ccall === 'function' && Module.zelkFrames > 5 ?
+      Module.ccall('zelk_page_dump', 'string', ['string'], ['watch']) : '').catch(() => '');
+    if (shown && JSON.parse(shown).label === label) break;
+    if (tries > 300) fail(`the shared link did not play the run as "${label}" (${shown})`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  writeFileSync(join(shots, 'online-shared-run.png'), Buffer.from(await viewer.screenshot({type: 'png'})));
+  console.log(`ok   the link plays the page's run: "${label}"`);
   if (problems.length) fail(`the page reported errors: ${problems.join('; ')}`);
   console.log(`online test passed (screenshots in ${shots})`);
 } catch (error) {
