@@ -197,4 +197,28 @@ TEST(DrawPlan, WhatLiesOutsideTheViewIsLeftOutAndAMirroredInstanceTurnsCullingOf
     plan.build(batch);
     EXPECT_EQ(plan.opaque(0).count, 5u);
     EXPECT_TRUE(plan.opaque(0).mirrored);
+
+    // Particles are culled the same way: a system ahead keeps every spark, one behind the
+    // camera none, one whose sparks fly across the view's edge only those inside.
+    const auto sparksDrawn = [&](engine::Vec3 at) {
+        engine::GameObject& fx = world.createObject("fx");
+        fx.setPosition(at);
+        engine::ParticleSystem& ps = fx.addParticles();
+        ps.age = 0.5f;
+        batch.build(world, 1);
+        plan.build(batch);
+        const std::size_t all = batch.particles().size();
+        const std::size_t drawn = plan.particles().count;
+        fx.setActive(false);
+        return std::pair(drawn, all);
+    };
+    const auto [ahead, aheadAll] = sparksDrawn({0, 0, 5});
+    EXPECT_GT(aheadAll, 0u);
+    EXPECT_EQ(ahead, aheadAll);
+    EXPECT_EQ(sparksDrawn({0, 0, -30}).first, 0u);
+    // 15 ahead of the camera, whose view is 60 degrees wide, the edge is at x = 15 tan 30.
+    const auto [edge, edgeAll] = sparksDrawn({8.66f, 0, 5});
+    EXPECT_GT(edge, 0u);
+    EXPECT_LT(edge, edgeAll);
+    EXPECT_EQ(plan.particles().first + plan.particles().count, plan.instances().size());
 }

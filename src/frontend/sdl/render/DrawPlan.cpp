@@ -91,8 +91,13 @@ void DrawPlan::build(const SceneBatch& batch) {
                 append(batch.shape(static_cast<engine::MeshShape>(s)), opaque, planes, camera);
         }
     }
-    particles_ = {instances_.size(), batch.particles().size(), false};
-    instances_.insert(instances_.end(), batch.particles().begin(), batch.particles().end());
+    particles_ = {instances_.size(), 0, false};
+    for (const MeshInstance& m : batch.particles()) {
+        if (inView(m, planes)) {
+            instances_.push_back(m);
+        }
+    }
+    particles_.count = instances_.size() - particles_.first;
 }
 
 } // namespace zelk::window

@@ -1,11 +1,11 @@
 #pragma once
 // What the 3D pass uploads and in which order, worked out on the CPU from a SceneBatch, so a
 // software rasteriser shades each pixel about once:
-//   - instances wholly outside the view are left out;
+//   - instances wholly outside the view are left out, particles too;
 //   - opaque instances (alpha 1) are drawn first, per shape, nearest first, without blending,
 //     so the depth test rejects what they hide before it is shaded;
 //   - transparent ones come after the sky, per shape, farthest first, blended over it;
-//   - the particles last, as the batch lists them.
+//   - the particles last, in the batch's order.
 // Back faces are culled for every shape; a shape with a mirrored instance (a size with an odd
 // number of negative axes, whose faces turn the other way) is drawn without culling instead.
 // No GL here. The arrays keep their memory, so a steady frame allocates nothing.

@@ -73,10 +73,15 @@ SceneBatch::SceneBatch() {
 }
 
 glm::mat3 SceneBatch::rotationFromEuler(engine::Vec3 degrees) {
-    const glm::mat4 yaw = glm::rotate(glm::mat4(1), glm::radians(degrees.y), {0, 1, 0});
-    const glm::mat4 pitch = glm::rotate(glm::mat4(1), glm::radians(degrees.x), {1, 0, 0});
-    const glm::mat4 roll = glm::rotate(glm::mat4(1), glm::radians(degrees.z), {0, 0, 1});
-    return glm::mat3(yaw * pitch * roll);
+    // yaw * pitch * roll multiplied out: one sine and cosine per angle, no 4 x 4 products
+    // (every renderer and particle takes one each frame).
+    const float x = glm::radians(degrees.x), y = glm::radians(degrees.y),
+                z = glm::radians(degrees.z);
+    const float sx = std::sin(x), cx = std::cos(x), sy = std::sin(y), cy = std::cos(y),
+                sz = std::sin(z), cz = std::cos(z);
+    return glm::mat3(cy * cz + sy * sx * sz, cx * sz, cy * sx * sz - sy * cz, // column 0
+                     sy * sx * cz - cy * sz, cx * cz, sy * sz + cy * sx * cz, // column 1
+                     sy * cx, -sx, cy * cx);                                  // column 2
 }
 
 void SceneBatch::build(engine::World& world, float aspect) {
@@ -84,13 +89,26 @@ void SceneBatch::build(engine::World& world, float aspect) {
         list.clear();
     }
     particles_.clear();
-    player_ = world.findWithTag("Player");
+    // One walk over the objects finds what is drawn, the player (the first shown object
+    // tagged so) and the camera (the first shown one tagged MainCamera, else the first shown).
+    player_ = nullptr;
+    const engine::GameObject* cameraObject = nullptr;
+    bool mainCamera = false;
     const double time = world.time().time;
     const auto& objects = world.objects();
     for (std::size_t index = 0; index < objects.size(); ++index) {
         const engine::GameObject& object = *objects[index];
         if (!object.activeInHierarchy() || object.pendingRemoval()) {
             continue;
+        }
+        if (!player_ && object.compareTag("Player")) {
+            player_ = &object;
+        }
+        if (object.camera() && !mainCamera) {
+            mainCamera = object.compareTag("MainCamera");
+            if (!cameraObject || mainCamera) {
+                cameraObject = &object;
+            }
         }
         if (object.renderer()) {
             addRenderer(object, time);
@@ -100,7 +118,7 @@ void SceneBatch::build(engine::World& world, float aspect) {
         }
     }
     findShadow();
-    setCamera(world, aspect);
+    setCamera(cameraObject, aspect);
 }
 
 void SceneBatch::addGhost(engine::Vec3 position) {
@@ -231,18 +249,7 @@ void SceneBatch::findShadow() {
     shadow_.alpha = 0.5f * (1.0f - std::clamp(height / 8.0f, 0.0f, 1.0f));
 }
 
-void SceneBatch::setCamera(engine::World& world, float aspect) {
-    const engine::GameObject* cameraObject = nullptr;
-    for (const auto& owned : world.objects()) {
-        if (owned->camera() && owned->activeInHierarchy() && !owned->pendingRemoval()) {
-            if (!cameraObject || owned->compareTag("MainCamera")) {
-                cameraObject = owned.get();
-            }
-            if (owned->compareTag("MainCamera")) {
-                break;
-            }
-        }
-    }
+void SceneBatch::setCamera(const engine::GameObject* cameraObject, float aspect) {
     engine::Camera camera;
     glm::vec3 eye{0, 10, -10};
     glm::mat3 rotation = rotationFromEuler({45, 0, 0});

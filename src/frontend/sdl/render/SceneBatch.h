@@ -72,7 +72,7 @@ private:
     void addParticles(const engine::GameObject& object, const engine::ParticleSystem& ps,
                       std::size_t index);
     void findShadow();
-    void setCamera(engine::World& world, float aspect);
+    void setCamera(const engine::GameObject* cameraObject, float aspect);
 
     std::array<std::vector<MeshInstance>, meshShapeCount> shapes_;
     std::vector<MeshInstance> particles_;
