@@ -2,6 +2,7 @@
 
 #include "DemoScene.h"
 #include "frontend/sdl/FramePacer.h"
+#include "frontend/sdl/PumpingPacerClock.h"
 #include "frontend/sdl/audio/Synth.h"
 
 #include <algorithm>
@@ -26,7 +27,44 @@ public:
     }
 };
 
+// Its naps end `napLate` seconds after they were asked to, as a loaded machine's do; its
+// exact sleeps end on the moment. Records which it was asked for.
+class LateNapClock : public PacerClock {
+public:
+    double t = 100, napLate = 0;
+    std::vector<double> naps, sleeps;
+    double now() override { return t; }
+    void sleep(double seconds) override {
+        sleeps.push_back(seconds);
+        t += seconds;
+    }
+    void nap(double seconds) override {
+        naps.push_back(seconds);
+        t += seconds + napLate;
+    }
+};
+
 } // namespace
+
+TEST(PumpingPacerClock, NapsInSlicesAndSleepsExactlyOnlyAtTheEnd) {
+    // However late each nap ends, the wait ends on its moment, with one exact sleep no longer
+    // than a slice: the slices before it need not end on time, so they do not spin.
+    for (double late : {0.0, 30e-6, 400e-6}) {
+        for (double wait : {0.0004, 0.0010, 0.0016, 0.0125}) {
+            LateNapClock clock;
+            clock.napLate = late;
+            PumpingPacerClock pumping(clock);
+            pumping.sleep(wait);
+            EXPECT_NEAR(clock.t, 100 + wait, 1e-9) << wait << " late " << late;
+            ASSERT_EQ(clock.sleeps.size(), 1u) << wait << " late " << late;
+            EXPECT_LE(clock.sleeps.back(), PumpingPacerClock::slice + 1e-12);
+            for (double n : clock.naps) {
+                EXPECT_LE(n, PumpingPacerClock::slice + 1e-12);
+            }
+            EXPECT_EQ(clock.naps.empty(), wait <= PumpingPacerClock::slice);
+        }
+    }
+}
 
 TEST(FramePacer, TheGameRunsAtTheSameSpeedAtThirtySixtyAndOneHundredTwentyFramesASecond) {
     float cubeX[3];

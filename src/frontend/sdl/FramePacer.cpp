@@ -13,23 +13,27 @@ double SdlPacerClock::now() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SdlPacerClock::nap(double seconds) {
+    if (seconds <= 0) {
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+#else
+    const auto nanoseconds = static_cast<long long>(seconds * 1e9);
+    timespec wait{static_cast<time_t>(nanoseconds / 1000000000),
+                  static_cast<long>(nanoseconds % 1000000000)};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+#endif
+}
+
 void SdlPacerClock::sleep(double seconds) {
     // One timed sleep to just short of the moment, then a spin over what is left. A sleep
     // ends late by the kernel's timer slack and wake-up (tens of microseconds on a quiet
     // machine), so it aims that much early; the spin is never longer than the margin.
     const double until = now() + seconds;
-    const double sleepFor = seconds - spinMargin;
-    if (sleepFor > 0) {
-#ifdef __EMSCRIPTEN__
-        SDL_Delay(static_cast<Uint32>(sleepFor * 1000.0));
-#else
-        const auto nanoseconds = static_cast<long long>(sleepFor * 1e9);
-        timespec wait{static_cast<time_t>(nanoseconds / 1000000000),
-                      static_cast<long>(nanoseconds % 1000000000)};
-        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-        }
-#endif
-    }
+    nap(seconds - spinMargin);
     while (now() < until) {
     }
 }

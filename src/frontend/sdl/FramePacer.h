@@ -13,7 +13,11 @@ class PacerClock {
 public:
     virtual ~PacerClock() = default;
     virtual double now() = 0; // seconds
+    // Returns when `seconds` have passed, as close to that moment as the clock can.
     virtual void sleep(double seconds) = 0;
+    // Returns about `seconds` later, maybe somewhat after: for waits whose end is not a
+    // frame's moment (the slices of a longer wait), so no time is spent hitting it exactly.
+    virtual void nap(double seconds) { sleep(seconds); }
 };
 
 // SDL's high-resolution counter and the system's sleep.
@@ -22,6 +26,7 @@ public:
     static constexpr double spinMargin = 60e-6; // the most a sleep hands to the spin
     double now() override;
     void sleep(double seconds) override;
+    void nap(double seconds) override; // one timed sleep, no spin
 };
 
 class FramePacer {
