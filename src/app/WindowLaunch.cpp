@@ -175,15 +175,25 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
     std::string artError;
     std::promise<void> built;
     std::future<void> gameBuilt = built.get_future();
+    std::optional<window::WindowPlacement> kept;
     LaunchWorker worker([&] {
         try {
             game.emplace(launch, audio.get(), io.err);
+            if (byHand) {
+                kept = window::loadWindowPlacement(*game->scene.context.plainStore);
+            }
         } catch (...) {
             built.set_exception(std::current_exception());
             return;
         }
         built.set_value();
         art = window::makeUiArt(windowOptions, artError);
+        if (art) {
+            // The start screen's text, at the size the window most likely opens at.
+            art->drawGlyphsOf(game->parts.world.ui().drawList(),
+                              kept ? kept->width : windowOptions.width,
+                              kept ? kept->height : windowOptions.height);
+        }
     });
     auto surface = std::make_unique<window::WindowSurface>();
     std::string error;
@@ -193,8 +203,6 @@ int runWindowed(const LaunchBasics& launch, AppIo io) {
         io.err << "zelk-drift: " << error << '\n';
         return exit_code::failure;
     }
-    const auto kept =
-        byHand ? window::loadWindowPlacement(*game->scene.context.plainStore) : std::nullopt;
     const bool surfaceOpen = window::openWindowSurface(*surface, windowOptions, kept, error);
     worker.finish();
     if (!art || !surfaceOpen) {

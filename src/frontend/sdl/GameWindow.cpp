@@ -15,8 +15,7 @@ GameWindow::GameWindow(engine::World& world, MixerAudioDevice* audio)
 GameWindow::GameWindow(engine::World& world, MixerAudioDevice* audio,
                        std::unique_ptr<WindowSurface> surface, std::unique_ptr<UiArt> art)
     : world_(world), audio_(audio), surface_(std::move(surface)), art_(std::move(art)),
-      glyphs_(art_->font, art_->atlas.image(), art_->atlas.packer()),
-      uiBatch_(art_->atlas, glyphs_), input_(world) {
+      uiBatch_(art_->atlas, art_->glyphs), input_(world) {
     if (surface_->window.handle()) {
         input_.startGamepads(); // without it the game plays on without pads
     }

@@ -82,7 +82,6 @@ private:
     MixerAudioDevice* audio_;
     std::unique_ptr<WindowSurface> surface_;
     std::unique_ptr<UiArt> art_;
-    GlyphCache glyphs_;
     UiBatch uiBatch_;
     SceneBatch sceneBatch_;
     InputMapper input_;
