@@ -53,6 +53,9 @@ void GameObject::refreshActive(bool parentActive) {
     }
     activeInHierarchy_ = now;
     world_->activeLists().activityChanged(*this);
+    if (!colliders_.empty() || body_) {
+        world_->physics().boxesChanged(*this);
+    }
     if (now) {
         becameActive();
     } else {
@@ -195,7 +198,7 @@ BoxCollider& GameObject::addCollider(Vec3 size, Vec3 center, bool isTrigger) {
     collider->object_ = this;
     collider->id_ = world_->nextColliderId();
     colliders_.push_back(std::move(collider));
-    world_->physics().layoutChanged();
+    world_->physics().boxesChanged(*this);
     world_->activeLists().componentsChanged(*this);
     return *colliders_.back();
 }

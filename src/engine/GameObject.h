@@ -209,9 +209,10 @@ private:
     bool activeInHierarchy_ = true;
     bool kept_ = false;
     bool pendingRemoval_ = false;
-    bool hooksReady_ = false;       // built: hooks may fire
-    bool placementChanged_ = false; // since the world last handed out its changed placements
-    bool physicsMoveNoted_ = false; // among the physics step's moved objects
+    bool hooksReady_ = false;         // built: hooks may fire
+    bool placementChanged_ = false;   // since the world last handed out its changed placements
+    bool physicsMoveNoted_ = false;   // among the physics step's moved objects
+    bool physicsChangeNoted_ = false; // among those whose boxes may take part or not
     GameObject* parent_ = nullptr;
     PooledVector<GameObject*> children_;
     Vec3 localPosition_{0, 0, 0};

@@ -82,14 +82,14 @@ void BoxCollider::setSize(Vec3 size) {
 void BoxCollider::setTrigger(bool isTrigger) {
     if (isTrigger_ != isTrigger) {
         isTrigger_ = isTrigger;
-        object_->world().physics().layoutChanged();
+        object_->world().physics().boxesChanged(*object_);
     }
 }
 
 void BoxCollider::setEnabled(bool enabled) {
     if (enabled_ != enabled) {
         enabled_ = enabled;
-        object_->world().physics().layoutChanged();
+        object_->world().physics().boxesChanged(*object_);
     }
 }
 
@@ -99,6 +99,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     freeSpare_.reserve(4096);
     carriedBoxes_.reserve(64);
     moved_.reserve(4096);
+    changed_.reserve(4096);
     nearFree_.reserve(4096);
     around_.reserve(4096);
     bodyBoxes_.reserve(64);
@@ -116,7 +117,21 @@ void PhysicsWorld::collidersMoved(GameObject& object) {
     }
 }
 
+void PhysicsWorld::boxesChanged(GameObject& object) {
+    if (!object.physicsChangeNoted_) {
+        object.physicsChangeNoted_ = true;
+        changed_.push_back(&object);
+    }
+}
+
 void PhysicsWorld::refreshColliders() {
+    for (GameObject* object : changed_) {
+        object->physicsChangeNoted_ = false;
+        if (layoutKnown_) {
+            takePart(*object);
+        }
+    }
+    changed_.clear();
     for (GameObject* object : moved_) {
         object->physicsMoveNoted_ = false;
         for (const auto& collider : object->colliders()) {
@@ -128,14 +143,48 @@ void PhysicsWorld::refreshColliders() {
         }
     }
     moved_.clear();
-    if (!layoutKnown_ || listVersion_ != world_.activeLists().physicsObjects().version()) {
+    if (!layoutKnown_) {
         gatherColliders();
     }
 }
 
+void PhysicsWorld::takePart(GameObject& object) {
+    if (bodyOwner(object)) {
+        layoutKnown_ = false; // a body's boxes: they are gathered with the bodies
+        return;
+    }
+    const bool active = object.activeInHierarchy() && !object.pendingRemoval();
+    for (const auto& collider : object.colliders()) {
+        const bool takes = active && collider->enabled_;
+        if (takes && collider->freeSlot_ < 0) {
+            collider->freeSlot_ = static_cast<std::int32_t>(free_.size());
+            free_.push_back({collider->worldBox(), collider.get(), collider->isTrigger_, -1});
+            placeAround(static_cast<std::uint32_t>(collider->freeSlot_));
+        } else if (takes) {
+            free_[static_cast<std::size_t>(collider->freeSlot_)].trigger = collider->isTrigger_;
+        } else if (collider->freeSlot_ >= 0) {
+            dropFree(static_cast<std::uint32_t>(collider->freeSlot_));
+        }
+    }
+}
+
+void PhysicsWorld::dropFree(std::uint32_t slot) {
+    // Out of the list around, then the last box takes its place.
+    leaveAround(slot);
+    free_[slot].collider->freeSlot_ = -1;
+    const auto last = static_cast<std::uint32_t>(free_.size() - 1);
+    if (slot != last) {
+        free_[slot] = free_[last];
+        free_[slot].collider->freeSlot_ = static_cast<std::int32_t>(slot);
+        if (free_[slot].aroundSlot >= 0) {
+            around_[static_cast<std::size_t>(free_[slot].aroundSlot)] = slot;
+        }
+    }
+    free_.pop_back();
+}
+
 void PhysicsWorld::gatherColliders() {
     layoutKnown_ = true;
-    listVersion_ = world_.activeLists().physicsObjects().version();
     bodies_.clear();
     carriedBoxes_.clear();
     freeSpare_.clear();
@@ -202,13 +251,21 @@ void PhysicsWorld::placeAround(std::uint32_t slot) {
     if (inside && box.aroundSlot < 0) {
         box.aroundSlot = static_cast<std::int32_t>(around_.size());
         around_.push_back(slot);
-    } else if (!inside && box.aroundSlot >= 0) {
-        const auto at = static_cast<std::size_t>(box.aroundSlot);
-        around_[at] = around_.back();
-        free_[around_[at]].aroundSlot = static_cast<std::int32_t>(at);
-        around_.pop_back();
-        box.aroundSlot = -1;
+    } else if (!inside) {
+        leaveAround(slot);
     }
+}
+
+void PhysicsWorld::leaveAround(std::uint32_t slot) {
+    FreeBox& box = free_[slot];
+    if (box.aroundSlot < 0) {
+        return;
+    }
+    const auto at = static_cast<std::size_t>(box.aroundSlot);
+    around_[at] = around_.back();
+    free_[around_[at]].aroundSlot = static_cast<std::int32_t>(at);
+    around_.pop_back();
+    box.aroundSlot = -1;
 }
 
 void PhysicsWorld::step(float dt) {
@@ -510,6 +567,9 @@ void PhysicsWorld::forgetRemovedObjects() {
     moved_.erase(std::remove_if(moved_.begin(), moved_.end(),
                                 [](const GameObject* o) { return o->pendingRemoval(); }),
                  moved_.end());
+    changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
+                                  [](const GameObject* o) { return o->pendingRemoval(); }),
+                   changed_.end());
     layoutKnown_ = false;
 }
 
@@ -529,6 +589,10 @@ void PhysicsWorld::clear() {
         object->physicsMoveNoted_ = false;
     }
     moved_.clear();
+    for (GameObject* object : changed_) {
+        object->physicsChangeNoted_ = false;
+    }
+    changed_.clear();
     layoutKnown_ = false;
 }
 

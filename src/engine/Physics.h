@@ -130,9 +130,12 @@ public:
     void forgetRemovedObjects();
     void clear();
 
-    // What the step takes part in may have changed: a box was switched on or off or became a
-    // trigger, a body was added, an object changed parent or is to be removed.
+    // What the step takes part in may have changed everywhere: a body was added, an object
+    // changed parent, a scene goes.
     void layoutChanged() { layoutKnown_ = false; }
+    // Whether the object's boxes take part may have changed: it became active or inactive,
+    // is to be removed, or one of its boxes was added, switched on or off or made a trigger.
+    void boxesChanged(GameObject& object);
     // The object's world placement, or the center or size of one of its boxes, changed.
     void collidersMoved(GameObject& object);
 
@@ -171,6 +174,9 @@ private:
 
     // Brings the kept boxes up to date with what moved and changed since the last step.
     void refreshColliders();
+    // Brings the free boxes up to date with whether the object's boxes take part.
+    void takePart(GameObject& object);
+    void dropFree(std::uint32_t slot);
     void gatherColliders();
     void moveBody(RigidBody& body, float dt);
     // The steps of moveBody.
@@ -185,6 +191,7 @@ private:
     // around_ afresh from every free box, and for one free box that moved.
     void listAround();
     void placeAround(std::uint32_t slot);
+    void leaveAround(std::uint32_t slot);
     // What the body is to move by this step, or nothing for a kinematic body left in place.
     std::optional<Vec3> stepDelta(RigidBody& body, float dt) const;
     AxisMove sweepAxis(const GameObject& owner, int a, float move) const;
@@ -198,8 +205,8 @@ private:
     std::vector<FreeBox> free_;
     std::vector<FreeBox> freeSpare_; // the next free_ while it is built again
     std::vector<Entry> carriedBoxes_;
-    std::vector<GameObject*> moved_; // objects with boxes moved since the last step
-    std::uint64_t listVersion_ = 0;  // of the physics objects' list when last gathered
+    std::vector<GameObject*> moved_;   // objects with boxes moved since the last step
+    std::vector<GameObject*> changed_; // objects whose boxes may take part or not since
     bool layoutKnown_ = false;
     // The free boxes that meet aroundRegion_, a region round the latest place asked about: a
     // body moves a little at a time, so most steps look only at these.

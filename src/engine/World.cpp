@@ -137,7 +137,9 @@ void World::destroy(GameObject& object) {
 
 void World::flagForRemoval(GameObject& object) {
     object.pendingRemoval_ = true;
-    physics_.layoutChanged();
+    if (!object.colliders_.empty() || object.body_) {
+        physics_.boxesChanged(object);
+    }
     for (GameObject* child : object.children_) {
         if (!child->pendingRemoval_) {
             flagForRemoval(*child);
