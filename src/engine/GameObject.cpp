@@ -292,11 +292,14 @@ Aabb BoxCollider::placedBox() const {
     const float yaw = o.worldYaw();
     Vec3 c = center_, half = size_ * 0.5f;
     // Quarter turns swap the horizontal extents; other angles use the nearest quarter turn.
-    const long quarter = std::lround(yaw / 90.0f);
-    if (quarter % 2 != 0) {
-        half = {half.z, half.y, half.x};
+    // Most boxes are not turned at all, and then nothing turns.
+    if (yaw != 0.0f) {
+        const long quarter = std::lround(yaw / 90.0f);
+        if (quarter % 2 != 0) {
+            half = {half.z, half.y, half.x};
+        }
+        c = turnByYaw(c, static_cast<float>(quarter) * 90.0f);
     }
-    c = turnByYaw(c, static_cast<float>(quarter) * 90.0f);
     const Vec3 p = o.position() + c;
     return {p - half, p + half};
 }
