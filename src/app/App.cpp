@@ -5,6 +5,7 @@
 #include "app/Launches.h"
 #include "app/ReplayLaunch.h"
 #include "app/ScriptSource.h"
+#include "app/SharedRunDownload.h"
 #include "config/ExitCodes.h"
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
@@ -36,6 +37,20 @@ public:
     int run() {
         const Settings settings = SettingsLoader::load(
             options_.config ? *options_.config : SettingsLoader::defaultPath());
+        if (options_.replay) {
+            // A shared run's link in place of a file: its run, fetched and checked.
+            if (const auto target = parseRunLink(options_.replay->string())) {
+                sharedRunFolder_.emplace();
+                const SharedRunFile got =
+                    downloadSharedRun(*target, settings, sharedRunFolder_->path());
+                if (got.file.empty()) {
+                    io_.err << "zelk-drift: " << options_.replay->string() << ": " << got.problem
+                            << '\n';
+                    return got.exitCode;
+                }
+                options_.replay = got.file;
+            }
+        }
         if (options_.verify || (options_.replay && (options_.headless || !windowAvailable()))) {
             return runReplayHeadless(options_, settings, io_);
         }
@@ -132,6 +147,7 @@ private:
     AppIo io_;
     std::optional<replay::Replay> ghost_;
     std::optional<platform::TemporaryDataFolder> temporaryFolder_;
+    std::optional<platform::TemporaryDataFolder> sharedRunFolder_; // a --replay LINK's run
 };
 
 } // namespace

@@ -207,7 +207,9 @@ std::string usageText() {
                     seconds of game time are played (implies --autoplay); the summary adds
                     runs, pool sizes and memory
   --replay FILE     re-simulate a replay: headless, print the run summary and the state
-                    hash; in the window, show it at the speed of play (any press ends it)
+                    hash; in the window, show it at the speed of play (any press ends it).
+                    FILE may be a shared run's link (PAGE?run=ID&server=URL): the run is
+                    fetched from that server and checked as --verify does first
   --ghost FILE      race this replay: on its track (its seed), its cube slides beside yours
   --verify FILE     re-simulate a replay headless and print one JSON line: verified,
                     score, level, coins, gameSeconds, seed (exit code 3 when it is rejected)

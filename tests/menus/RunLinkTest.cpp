@@ -33,5 +33,25 @@ TEST(RunLinkTest, OnlyPlainWebAddressesGoIntoALink) {
     EXPECT_FALSE(validWebAddress("https://a.example/" + std::string(600, 'a')));
 }
 
+TEST(RunLinkTest, ALinkIsReadBackAsItsRunAndServerAndNothingElseIs) {
+    const auto link = runLink("https://play.example.com/?lang=en", "https://s.example:8443", 42);
+    ASSERT_TRUE(link);
+    const auto target = parseRunLink(*link);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->replayId, 42);
+    EXPECT_EQ(target->server, "https://s.example:8443");
+    for (const char* bad :
+         {"best-run.replay", "https://p.example/", "https://p.example/?run=42",
+          "https://p.example/?run=42&server=javascript%3Aalert(1)",
+          "https://p.example/?run=0&server=https%3A%2F%2Fs.example",
+          "https://p.example/?run=4x&server=https%3A%2F%2Fs.example",
+          "https://p.example/?run=1234567890123456789&server=https%3A%2F%2Fs.example",
+          "https://p.example/?run=1&run=2&server=https%3A%2F%2Fs.example",
+          "https://p.example/?run=1&server=https%3A%2F%2Fs.example%2",
+          "https://p.example/?run=1&server=https%3A%2F%2Fs.example%2F%23x"}) {
+        EXPECT_FALSE(parseRunLink(bad)) << bad;
+    }
+}
+
 } // namespace
 } // namespace zelk::testing

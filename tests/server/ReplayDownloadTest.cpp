@@ -2,6 +2,7 @@
 // the ones verified, cacheable for ever, readable from the page's origin, never a hidden
 // player's, and limited per address like the writes.
 
+#include "game/services/RunLink.h"
 #include "server/ServerFixture.h"
 
 namespace zelk {
@@ -92,6 +93,26 @@ TEST_F(ReplayDownload, AHiddenPlayersRunsAndBadIdsAreNotFound) {
         ASSERT_TRUE(r) << bad;
         EXPECT_EQ(r->status, 404) << bad;
     }
+}
+
+// `--replay LINK` on the desktop: the run the link names, fetched, checked and played back.
+TEST_F(ReplayDownload, ASharedLinkPlaysOnTheDesktopAndAHiddenRunDoesNot) {
+    startServer();
+    const auto run = recordRun(testing::shortRun, 9);
+    const auto ada = registerPlayer("Ada");
+    const auto posted = submit(ada, run.replay);
+    ASSERT_EQ(posted.status, 201) << posted.body.dump();
+    const auto link = runLink("http://127.0.0.1:8000/", "http://127.0.0.1:" + std::to_string(port),
+                              posted.body["scoreId"].get<std::int64_t>());
+    ASSERT_TRUE(link);
+    const auto played = testing::runZelk({"--headless", "--replay", *link});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.jsonLines().at(0)["score"], posted.body["score"]) << played.out;
+
+    ASSERT_TRUE(store->hidePlayer(ada.id, "test"));
+    const auto hidden = testing::runZelk({"--headless", "--replay", *link});
+    EXPECT_EQ(hidden.exitCode, 1);
+    EXPECT_NE(hidden.err.find("404"), std::string::npos) << hidden.err;
 }
 
 TEST_F(ReplayDownload, DownloadsAreLimitedPerAddress) {

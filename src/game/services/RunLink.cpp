@@ -26,6 +26,38 @@ bool linkChar(char c) {
     return refused.find(c) == std::string_view::npos;
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Nothing for a broken escape.
+std::optional<std::string> percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low < 0) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
 } // namespace
 
 bool validWebAddress(std::string_view address) {
@@ -70,6 +102,40 @@ std::optional<std::string> runLink(std::string_view pageAddress, std::string_vie
     link += pageAddress.find('?') == std::string_view::npos ? '?' : '&';
     link += "run=" + std::to_string(replayId) + "&server=" + percentEncoded(serverUrl);
     return link;
+}
+
+std::optional<RunLinkTarget> parseRunLink(std::string_view link) {
+    const std::size_t query = link.find('?');
+    if (!validWebAddress(link) || query == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::optional<std::string> run, server;
+    std::string_view rest = link.substr(query + 1);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('&'), rest.size());
+        const std::string_view pair = rest.substr(0, end);
+        rest = rest.substr(std::min(end + 1, rest.size()));
+        const std::size_t equals = pair.find('=');
+        const std::string_view key = pair.substr(0, equals);
+        const auto value = equals == std::string_view::npos
+                               ? std::optional<std::string>("")
+                               : percentDecoded(pair.substr(equals + 1));
+        std::optional<std::string>* slot = key == "run"      ? &run
+                                           : key == "server" ? &server
+                                                             : nullptr;
+        if (slot && (*slot || !value)) {
+            return std::nullopt; // named twice, or a broken escape
+        }
+        if (slot) {
+            *slot = value;
+        }
+    }
+    if (!run || !server || run->empty() || run->size() > 18 || run->front() == '0' ||
+        !std::all_of(run->begin(), run->end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        !validWebAddress(*server)) {
+        return std::nullopt;
+    }
+    return RunLinkTarget{std::stoll(*run), *server};
 }
 
 } // namespace zelk

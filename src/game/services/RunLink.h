@@ -34,4 +34,13 @@ std::optional<std::string> runLink(std::string_view pageAddress, std::string_vie
 // Every byte but letters, digits and "-._~" as %XX.
 std::string percentEncoded(std::string_view text);
 
+// What a link of this form names: the run and its server.
+struct RunLinkTarget {
+    std::int64_t replayId = 0;
+    std::string server;
+};
+// Nothing when `link` is no such link: a valid web address whose query holds `run` (1 to 18
+// digits, not 0) and `server` (percent-encoded, itself a valid web address), each once.
+std::optional<RunLinkTarget> parseRunLink(std::string_view link);
+
 } // namespace zelk
