@@ -15,11 +15,7 @@ GameWindow::GameWindow(engine::World& world, MixerAudioDevice* audio)
 GameWindow::GameWindow(engine::World& world, MixerAudioDevice* audio,
                        std::unique_ptr<WindowSurface> surface, std::unique_ptr<UiArt> art)
     : world_(world), audio_(audio), surface_(std::move(surface)), art_(std::move(art)),
-      uiBatch_(art_->atlas, art_->glyphs), input_(world) {
-    if (surface_->window.handle()) {
-        input_.startGamepads(); // without it the game plays on without pads
-    }
-}
+      uiBatch_(art_->atlas, art_->glyphs), input_(world) {}
 
 GameWindow::~GameWindow() = default;
 
@@ -28,8 +24,22 @@ bool GameWindow::open(const WindowConfig& config, const std::filesystem::path& f
     if (!art_->open(fontPath, error) || !surface_->window.open(config, error)) {
         return false;
     }
-    input_.startGamepads(); // without it the game plays on without pads
+    startGamepads();
     return surface_->sceneRenderer.init(error) && surface_->uiRenderer.init(error);
+}
+
+void GameWindow::present() {
+    surface_->window.present();
+    // A window put together from its parts starts the pads once its first frame is shown:
+    // that frame waits for nothing, and the pads' events are read from the next one on.
+    startGamepads();
+}
+
+void GameWindow::startGamepads() {
+    if (!gamepadsStarted_) {
+        gamepadsStarted_ = true;
+        input_.startGamepads(); // without it the game plays on without pads
+    }
 }
 
 void GameWindow::placeEventsIn(double stretchStart, double stretchEnd, double clockNow) {

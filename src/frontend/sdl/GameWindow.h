@@ -39,7 +39,8 @@ class GameWindow {
 public:
     // Then open.
     GameWindow(engine::World& world, MixerAudioDevice* audio);
-    // Open already: `surface` opened, `art` with its font open.
+    // Open already: `surface` opened, `art` with its font open. The pads start once the first
+    // frame is presented.
     GameWindow(engine::World& world, MixerAudioDevice* audio,
                std::unique_ptr<WindowSurface> surface, std::unique_ptr<UiArt> art);
     ~GameWindow();
@@ -65,7 +66,7 @@ public:
 
     // Draws the world as it is now into the back buffer.
     void draw();
-    void present() { surface_->window.present(); }
+    void present();
     // Clears and presents, nothing else (the baseline the benchmark compares with).
     void presentClearOnly();
     // Draws the world again and writes the picture.
@@ -86,6 +87,9 @@ private:
     SceneBatch sceneBatch_;
     InputMapper input_;
     FrameStats stats_;
+    void startGamepads();
+
+    bool gamepadsStarted_ = false;
     bool quit_ = false;
     int pressesSeen_ = 0;
     GhostView* ghost_ = nullptr;
