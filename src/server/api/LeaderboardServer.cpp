@@ -158,9 +158,12 @@ LeaderboardServer::LeaderboardServer(const ServerSettings& settings, const Setti
     };
     const unsigned threads =
         settings_.httpThreads != 0 ? settings_.httpThreads : std::max(8u, 2 * verifiers_.workers());
+    HttpSettings http = httpSettingsOf(settings_, threads);
+    http.pageHeaders = [this](const std::string& origin, HttpResponse& response) {
+        allowPage(origin, response);
+    };
     http_ = std::make_unique<HttpServer>(
-        httpSettingsOf(settings_, threads),
-        [this](HttpRequest& request, HttpResponse& response) { handle(request, response); },
+        http, [this](HttpRequest& request, HttpResponse& response) { handle(request, response); },
         accessLog);
 }
 
@@ -194,7 +197,7 @@ void LeaderboardServer::handle(HttpRequest& request, HttpResponse& response) {
                     continue;
                 }
                 request.matches.assign(match.begin(), match.end());
-                allowPage(request, response);
+                allowPage(request.header("origin"), response);
                 (this->*route.endpoint)(request, response);
                 return;
             }
@@ -528,14 +531,13 @@ void LeaderboardServer::readTop(const HttpRequest& request, HttpResponse& respon
     reply(response, 200, body);
 }
 
-bool LeaderboardServer::pageAllowed(const HttpRequest& request) const {
+bool LeaderboardServer::pageAllowed(const std::string& origin) const {
     const auto& allowed = settings_.pageOrigins;
-    const std::string origin = request.header("origin");
     return std::find(allowed.begin(), allowed.end(), "*") != allowed.end() ||
            (!origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end());
 }
 
-void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& response) const {
+void LeaderboardServer::allowPage(const std::string& origin, HttpResponse& response) const {
     const auto& allowed = settings_.pageOrigins;
     if (allowed.empty()) {
         return;
@@ -549,8 +551,8 @@ void LeaderboardServer::allowPage(const HttpRequest& request, HttpResponse& resp
     // The answer depends on the asking page: a cache must keep one per origin (a replay is
     // cached for ever, and one kept without the header would be refused to the page).
     response.setHeader("Vary", "Origin");
-    if (pageAllowed(request)) {
-        response.setHeader("Access-Control-Allow-Origin", request.header("origin"));
+    if (pageAllowed(origin)) {
+        response.setHeader("Access-Control-Allow-Origin", origin);
     }
 }
 
@@ -561,7 +563,7 @@ void LeaderboardServer::answerPreflight(const HttpRequest& request, HttpResponse
         return;
     }
     response.setHeader("Vary", "Origin");
-    if (!pageAllowed(request)) {
+    if (!pageAllowed(request.header("origin"))) {
         return; // no CORS headers: the browser sends nothing more
     }
     const bool any = std::find(settings_.pageOrigins.begin(), settings_.pageOrigins.end(), "*") !=

@@ -70,8 +70,8 @@ private:
     void limitReplayReads(const HttpRequest& request);
     // The CORS answers for the pages of server.page_origins: on every answer, and to a
     // browser's preflight (OPTIONS) before a signed POST. Other origins get none.
-    bool pageAllowed(const HttpRequest& request) const;
-    void allowPage(const HttpRequest& request, HttpResponse& response) const;
+    bool pageAllowed(const std::string& origin) const;
+    void allowPage(const std::string& origin, HttpResponse& response) const;
     void answerPreflight(const HttpRequest& request, HttpResponse& response) const;
 
     ServerSettings settings_;

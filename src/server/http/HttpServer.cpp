@@ -315,6 +315,7 @@ private:
         }
         request.body = std::move(message.body());
         request.peerAddress = peer_;
+        const std::string origin = request.header("origin");
         auto self = this->shared_from_this();
         const bool queued = server_.pool.trySubmit([self, request = std::move(request)]() mutable {
             HttpResponse response;
@@ -335,6 +336,9 @@ private:
             busy.status = 503;
             busy.body = errorBody("busy", "the server is busy; try again shortly");
             busy.setHeader("Retry-After", "1");
+            if (server_.settings.pageHeaders) {
+                server_.settings.pageHeaders(origin, busy);
+            }
             write(std::move(busy));
         }
     }

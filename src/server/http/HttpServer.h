@@ -34,6 +34,10 @@ struct HttpSettings {
     std::chrono::milliseconds idleDeadline{5'000}; // a kept-alive connection between requests
     std::chrono::milliseconds writeDeadline{10'000};
     std::chrono::milliseconds drainDeadline{10'000}; // stop(): requests in flight may finish
+    // The CORS headers for the page of `origin` (the request's Origin, maybe empty) on the busy
+    // answer the server gives without a handler (a full queue): a page must read that 503 to
+    // ask again. Empty: none.
+    std::function<void(const std::string& origin, HttpResponse& response)> pageHeaders;
 };
 
 class HttpServer {
