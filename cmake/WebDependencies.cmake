@@ -1,6 +1,6 @@
 # The browser build's libraries, under the names the native build finds them by, so that the
 # rest of the build is the same for both. ZELK_WEB_DEPS is the prefix that
-# scripts/web/build-deps.sh made (SDL2, SDL2_ttf, freetype, SDL2_mixer, SQLite, libsodium, all
+# scripts/web/build-deps.sh made (SDL2, SDL2_ttf, freetype, SQLite, libsodium, all
 # built with emscripten); the header-only libraries come from the Debian packages, through a
 # folder of links to them alone, as the host's /usr/include must not be searched.
 

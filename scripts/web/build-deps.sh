@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the browser build's libraries (SDL2, freetype, SDL2_ttf, SDL2_mixer, SQLite, libsodium)
+# Builds the browser build's libraries (SDL2, freetype, SDL2_ttf, SQLite, libsodium)
 # from their Debian source packages with emscripten, into a cache folder outside the clone keyed
 # by the source versions, the compiler's version and this script. Prints that folder (the
 # prefix with include/ and lib/) on its last line. A folder already built is used as it is.
@@ -16,7 +16,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # Source package and version behind each native -dev package.
-dev_packages=(libsdl2-dev libfreetype-dev libsdl2-ttf-dev libsdl2-mixer-dev libsqlite3-dev libsodium-dev)
+dev_packages=(libsdl2-dev libfreetype-dev libsdl2-ttf-dev libsqlite3-dev libsodium-dev)
 declare -A version
 for dev in "${dev_packages[@]}"; do
   line="$(dpkg-query -W -f='${source:Package} ${source:Version}' "$dev" 2>/dev/null || true)"
@@ -26,10 +26,10 @@ for dev in "${dev_packages[@]}"; do
   fi
   version[${line%% *}]="${line#* }"
 done
-sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer sqlite3 libsodium)
+sources=(libsdl2 freetype libsdl2-ttf sqlite3 libsodium)
 
 # Bump when a change below gives different libraries from the same sources.
-recipe=2
+recipe=3
 key_text="$(for s in "${sources[@]}"; do echo "$s=${version[$s]}"; done
   emcc --version 2>/dev/null | head -1
   echo "recipe $recipe")"
@@ -148,13 +148,6 @@ build_sdl2_ttf() {
     -DFREETYPE_LIBRARY="$stage/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$stage/include/freetype2"
 }
 
-build_sdl2_mixer() {
-  cmake_lib sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF \
-    -DSDL2_DIR="$stage/lib/cmake/SDL2"
-}
-
 # SQLite: the amalgamation, made from the source tree with its own native tools, then one file
 # compiled with emcc. One page owns its database: exclusive locking lets the WAL journal keep its
 # index in memory, as the browser has no shared memory mapping. Left out: what the saves never
@@ -193,7 +186,7 @@ build_sodium() {
 }
 
 # Each configure step runs the compiler (and its linker, through Node) hundreds of times: the
-# libraries that need nothing else build side by side, then SDL2_ttf and SDL2_mixer on them.
+# libraries that need nothing else build side by side, then SDL2_ttf on them.
 mkdir -p "$stage/include" "$stage/lib"
 pids=()
 for step in build_sdl2 build_freetype build_sqlite build_sodium; do
@@ -201,12 +194,7 @@ for step in build_sdl2 build_freetype build_sqlite build_sodium; do
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || exit 1; done
-build_sdl2_ttf &
-ttf=$!
-build_sdl2_mixer &
-mixer=$!
-wait "$ttf" || exit 1
-wait "$mixer" || exit 1
+build_sdl2_ttf
 
 echo "$key_text" >"$stage/VERSIONS"
 touch "$stage/.complete"
