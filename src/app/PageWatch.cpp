@@ -16,6 +16,7 @@
 
 #if defined(__EMSCRIPTEN__) && defined(ZELK_HAS_WINDOW)
 #include "frontend/sdl/BrowserPlayback.h"
+#include "frontend/sdl/GameWindow.h"
 
 #include <emscripten/emscripten.h>
 #include <memory>
@@ -58,12 +59,6 @@ EM_JS(void, pageSharedRunEnded, (const char* seed), {
 // clang-format on
 
 constexpr std::uint64_t maxWatchedMicros = 3600ull * 1'000'000;
-
-// A font size at which `text` fits the screen's width (about 0.6 em a character).
-float fittingSize(const std::string& text) {
-    const float fits = 980.0f / (0.6f * static_cast<float>(std::max<std::size_t>(text.size(), 1)));
-    return std::clamp(fits, 36.0f, 64.0f);
-}
 
 struct PageWatch {
     PageWatch(const Settings& s, replay::Replay recorded, std::int32_t verifiedScore,
@@ -134,7 +129,8 @@ int runPageWatch(const AppOptions& options, const Settings& settings, AppIo io) 
     window::BrowserPlaybackText text;
     text.label = "REPLAY - " + (name.empty() ? "SCORE " : name + " - ") + scoreText;
     text.endText = [scoreText] { return "SCORE " + scoreText + " - TAP TO PLAY THIS TRACK"; };
-    text.fontSize = std::min(fittingSize(text.label), fittingSize(text.endText()));
+    text.fontSize = std::min(window::GameWindow::overlayFontSizeFor(text.label),
+                             window::GameWindow::overlayFontSizeFor(text.endText()));
     const std::string seed = std::to_string(run.replay.seed);
     std::string error;
     if (!window::startBrowserPlayback(

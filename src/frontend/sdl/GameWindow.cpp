@@ -6,6 +6,7 @@
 #include "frontend/sdl/audio/MixerAudioDevice.h"
 
 #include <SDL.h>
+#include <algorithm>
 
 namespace zelk::window {
 
@@ -141,10 +142,15 @@ void GameWindow::setOverlayText(std::string text, float fontSize) {
     overlay_.kind = engine::UiKind::Text;
     overlay_.rect = {0, 1700, engine::referenceWidth, 100}; // clear of the score and the bar
     overlay_.text = std::move(text);
-    overlay_.fontSize = fontSize;
+    overlay_.fontSize = std::min(fontSize, overlayFontSizeFor(overlay_.text));
     overlay_.textColour = {1, 0.85f, 0.3f, 1};
     overlay_.raycastTarget = false;
     drawListWithOverlay_.reserve(world_.ui().drawList().size() + 64);
+}
+
+float GameWindow::overlayFontSizeFor(const std::string& text) {
+    const float fits = 980.0f / (0.6f * static_cast<float>(std::max<std::size_t>(text.size(), 1)));
+    return std::clamp(fits, 36.0f, 64.0f);
 }
 
 } // namespace zelk::window

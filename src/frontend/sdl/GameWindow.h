@@ -60,8 +60,12 @@ public:
 
     // Drawn with the scene from now on; null: none. It must outlive the window or be removed.
     void setGhost(GhostView* ghost) { ghost_ = ghost; }
-    // A line of text drawn over everything near the bottom of the screen (empty: none).
+    // A line of text drawn over everything near the bottom of the screen (empty: none), at
+    // `fontSize` or smaller where the line would not fit the screen's width at it.
     void setOverlayText(std::string text, float fontSize = 64);
+    // The largest size up to 64 at which `text` fits the screen's width (about 0.6 em a
+    // character), and never below 36.
+    static float overlayFontSizeFor(const std::string& text);
     bool quitRequested() const { return quit_; }
 
     // Draws the world as it is now into the back buffer.
