@@ -1,12 +1,13 @@
 #pragma once
 // Ghosts from the leaderboard, fetched, checked and raced without stalling a frame: the board
 // read and the download go through the game-services client (BoardRuns, its own thread), the
-// re-simulation check and the kept file through a CheckWorker; each answer comes back on the
-// main thread, where only the newest request is acted on. What a daily run's chooser asked for
-// is raced in that day's runs, falling back to the player's own ghost, with a note on the start
-// screen, when it cannot be fetched or fails its check; with the server out of reach, the copy
-// kept for it is checked again and raced. An all-time board's run is raced on its own track:
-// the launch's runs switch to its seed (leaving the daily run), at once when no run has begun.
+// re-simulation check and the kept file through a CheckWorker (between frames in the page); each
+// answer comes back on the main thread, where only the newest request is acted on. What a daily
+// run's chooser asked for is raced in that day's runs, falling back to the player's own ghost, with
+// a note on the start screen, when it cannot be fetched or fails its check; with the server out of
+// reach, the copy kept for it is checked again and raced. An all-time board's run is raced on its
+// own track: the launch's runs switch to its seed (leaving the daily run), at once when no run has
+// begun.
 
 #include "app/CheckWorker.h"
 #include "game/daily/BoardGhosts.h"
@@ -49,6 +50,8 @@ public:
     // Blocks until the checks handed over are done (their answers are taken in the next frame)
     // or `seconds` pass. For the console.
     bool waitChecks(double seconds) { return checks_.waitIdle(seconds); }
+    // How long the last check of a ghost took, in milliseconds (0 before the first).
+    double lastCheckMilliseconds() const { return checks_.lastJobMilliseconds(); }
 
 private:
     enum class Purpose { Daily, AllTime, Anywhere };

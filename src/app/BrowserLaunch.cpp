@@ -3,7 +3,10 @@
 #if defined(__EMSCRIPTEN__) && defined(ZELK_HAS_WINDOW)
 
 #include "app/App.h"
+#include "app/BoardGhostChooser.h"
 #include "app/CommandLine.h"
+#include "app/GhostDownloads.h"
+#include "app/GhostRun.h"
 #include "app/LaunchParts.h"
 #include "app/Launches.h"
 #include "app/OnlineDump.h"
@@ -42,6 +45,13 @@ namespace {
 // read-only state query below (JavaScript can name no C++ object).
 engine::World* pageWorld = nullptr;
 online::AsyncOnlineServices* pageOnline = nullptr;
+// The daily run's state, its ghost and the board ghosts' chooser, for the "boardghost" query.
+struct PageGhosts {
+    const DailyRunState* daily = nullptr;
+    const GhostRun* ghost = nullptr;
+    const BoardGhostChooser* chooser = nullptr;
+};
+PageGhosts pageGhosts;
 
 // With a leaderboard server in the settings (online.server), the page's own client over fetch
 // takes the game-services slot; its boards are shown in the local profile's panel.
@@ -55,7 +65,6 @@ public:
             return;
         }
         transport_.emplace(*server);
-        // The lines as text: racing a board's run is the desktop's (its ghosts are kept files).
         const auto present = [&settings, &panel, &page](std::string title,
                                                         std::vector<online::ScreenLine> lines,
                                                         std::optional<SharedRun> shareable) {
@@ -73,6 +82,8 @@ public:
                         onlineOptionsOf(launch, *server), present);
         pageOnline = &*client_;
     }
+    // Where the boards' runs come from (null: no server).
+    BoardRuns* boardRuns() { return client_ ? &*client_ : nullptr; }
     void attach(GameContext& context) {
         if (!client_) {
             return;
@@ -120,14 +131,20 @@ public:
           services_(parts_.world, parts_.stores.database(), settings_, clipboard_, launcher_,
                     launch.options.offline),
           page_(services_.share),
-          online_(launch, settings_, parts_.world, parts_.stores, services_, page_) {
-        parts_.startScene(services_, page_, online_);
+          online_(launch, settings_, parts_.world, parts_.stores, services_, page_),
+          downloads_(settings_, parts_.replays),
+          chooser_(parts_.world, online_.boardRuns(), downloads_) {
+        LaunchScene& scene = parts_.startScene(services_, page_, online_, chooser_);
+        ghost_.emplace(settings_, &scene.daily, parts_.replays.dailyPath(), std::nullopt);
+        chooser_.raceWith(*ghost_);
+        pageGhosts = {&scene.daily, &*ghost_, &chooser_};
     }
 
     bool start(std::string& error) {
         window::WindowOptions options;
         options.fontPath = settings_.fontPath;
         options.audio = audio_.get();
+        options.ghost = &*ghost_;
         if (!window::startBrowserFrameLoop(parts_.world, options, error)) {
             return false;
         }
@@ -145,6 +162,10 @@ private:
     platform::DesktopServices services_;
     window::PageServices page_; // the page's share and haptics, over the desktop's
     PageOnline online_;
+    // Board ghosts: from the server when there is one, else the copies kept with the saves.
+    GhostDownloads downloads_;
+    BoardGhostChooser chooser_;
+    std::optional<GhostRun> ghost_; // once the scene holds the daily run's state
 };
 
 } // namespace
@@ -172,9 +193,10 @@ int runInBrowser(const LaunchBasics& launch, AppIo io) {
 // "button ACTION" (true when a button with that click action is shown and clickable) and
 // "texts" (a JSON array of every text on the screen, in drawing order), "watch" (a shared run's
 // playback, PageWatch.h), "online" (what the leaderboard server last said to the page's online
-// client, if it has one) and "press" (where the last press was placed in its frame, see
-// pagePressDump), for the page's tests and
-// for bug reports: Module.ccall('zelk_page_dump', 'string', ['string'],
+// client, if it has one), "boardghost" (the daily run's chosen board ghost, as the console's
+// `dump boardghost`, whether a ghost is shown, and how long its check took) and "press" (where the
+// last press was placed in its frame, see pagePressDump), for the page's tests and for bug reports:
+// Module.ccall('zelk_page_dump', 'string', ['string'],
 // ['player']). Empty before the game runs or for any other name. Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
     static std::string text;
@@ -199,6 +221,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zelk_page_dump(const char* what) {
                               {"dailyBoard", zelk::boardJson(client.lastDailyBoard())},
                               {"sharedRun", zelk::sharedRunJson(client.sharedRun())}}
                    .dump();
+    } else if (zelk::pageWorld && name == "boardghost" && zelk::pageGhosts.daily) {
+        const zelk::PageGhosts& ghosts = zelk::pageGhosts;
+        engine::Vec3 at;
+        nlohmann::json state = zelk::boardGhostJson(*ghosts.daily, *zelk::pageWorld);
+        state["shown"] = ghosts.ghost->pose(at);
+        state["checkMilliseconds"] = ghosts.chooser->lastCheckMilliseconds();
+        text = state.dump();
     } else if (name == "press") {
         text = zelk::window::pagePressDump();
     } else if (zelk::pageWorld && name == "texts") {

@@ -1,6 +1,7 @@
 #include "app/GhostFetch.h"
 
 #include "app/BoardGhostChooser.h"
+#include "app/OnlineDump.h"
 #include "engine/World.h"
 #include "game/daily/DailyRun.h"
 #include "online/OnlineGameServices.h"
@@ -8,22 +9,6 @@
 #include <nlohmann/json.hpp>
 
 namespace zelk {
-
-namespace {
-
-const char* choiceName(GhostChoice choice) {
-    switch (choice) {
-    case GhostChoice::DayFirst:
-        return "first";
-    case GhostChoice::NextAbove:
-        return "next";
-    case GhostChoice::Mine:
-        break;
-    }
-    return "mine";
-}
-
-} // namespace
 
 void addGhostFetchCommands(console::Console& console, online::OnlineGameServices* client,
                            BoardGhostChooser& chooser, const DailyRunState& daily) {
@@ -52,14 +37,8 @@ void addGhostFetchCommands(console::Console& console, online::OnlineGameServices
                                throw console::CommandError("the checks took more than 60 s");
                            }
                        });
-    console.addDump("boardghost", [&daily, &console] {
-        return nlohmann::json{{"choice", choiceName(daily.ghostChoice)},
-                              {"note", daily.ghostNote},
-                              {"daily", daily.active},
-                              {"racing", daily.racing},
-                              {"raceLine", daily.raceLine},
-                              {"sceneSeed", console.world().sceneSeed()}};
-    });
+    console.addDump("boardghost",
+                    [&daily, &console] { return boardGhostJson(daily, console.world()); });
 }
 
 } // namespace zelk

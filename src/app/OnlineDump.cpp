@@ -1,6 +1,25 @@
 #include "app/OnlineDump.h"
 
+#include "engine/World.h"
+#include "game/daily/DailyRun.h"
+
 namespace zelk {
+
+namespace {
+
+const char* choiceName(GhostChoice choice) {
+    switch (choice) {
+    case GhostChoice::DayFirst:
+        return "first";
+    case GhostChoice::NextAbove:
+        return "next";
+    case GhostChoice::Mine:
+        break;
+    }
+    return "mine";
+}
+
+} // namespace
 
 nlohmann::json boardJson(const std::optional<protocol::BoardView>& board) {
     if (!board) {
@@ -26,6 +45,15 @@ nlohmann::json sharedRunJson(const std::optional<SharedRun>& run) {
         return nullptr;
     }
     return {{"server", run->server}, {"replayId", run->replayId}, {"score", run->score}};
+}
+
+nlohmann::json boardGhostJson(const DailyRunState& daily, const engine::World& world) {
+    return {{"choice", choiceName(daily.ghostChoice)},
+            {"note", daily.ghostNote},
+            {"daily", daily.active},
+            {"racing", daily.racing},
+            {"raceLine", daily.raceLine},
+            {"sceneSeed", world.sceneSeed()}};
 }
 
 } // namespace zelk

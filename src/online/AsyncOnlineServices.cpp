@@ -92,33 +92,40 @@ void AsyncOnlineServices::post(std::int64_t player, std::string path, std::strin
     // Signed anew each time: a nonce is used once.
     const protocol::OutgoingRequest request =
         protocol::signedPost(identity_.keys(), player, path, body, options_.nowSeconds());
-    transport_.send(request, [this, alive = alive_, player, path = std::move(path),
-                              body = std::move(body), sent = std::move(sent),
-                              attempt](HttpAnswer answer) mutable {
-        if (!*alive) {
-            return;
-        }
-        if (answer.status == 503 && attempt < retriesWhenBusy) {
-            transport_.after(0.3 * (attempt + 1), [this, alive, player, path = std::move(path),
-                                                   body = std::move(body), sent = std::move(sent),
-                                                   attempt]() mutable {
-                if (*alive) {
-                    post(player, std::move(path), std::move(body), std::move(sent), attempt + 1);
-                }
-            });
-            return;
-        }
-        sent(accepted(answer), answer);
-    });
+    transport_.send(
+        request,
+        [this, alive = alive_, player, path = std::move(path), body = std::move(body),
+         sent = std::move(sent), attempt](HttpAnswer answer) mutable {
+            if (!*alive) {
+                return;
+            }
+            if (answer.status == 503 && attempt < retriesWhenBusy) {
+                transport_.after(0.3 * (attempt + 1), [this, alive, player, path = std::move(path),
+                                                       body = std::move(body),
+                                                       sent = std::move(sent), attempt]() mutable {
+                    if (*alive) {
+                        post(player, std::move(path), std::move(body), std::move(sent),
+                             attempt + 1);
+                    }
+                });
+                return;
+            }
+            sent(accepted(answer), answer);
+        },
+        0);
 }
 
-void AsyncOnlineServices::get(std::string path, HttpTransport::Answered answered) {
-    transport_.send({"GET", std::move(path), {}, {}},
-                    [alive = alive_, answered = std::move(answered)](HttpAnswer answer) {
-                        if (*alive) {
-                            answered(std::move(answer));
-                        }
-                    });
+void AsyncOnlineServices::get(std::string path, HttpTransport::Answered answered,
+                              std::size_t maxBody,
+                              std::vector<std::pair<std::string, std::string>> headers) {
+    transport_.send(
+        {"GET", std::move(path), std::move(headers), {}},
+        [alive = alive_, answered = std::move(answered)](HttpAnswer answer) {
+            if (*alive) {
+                answered(std::move(answer));
+            }
+        },
+        maxBody);
 }
 
 void AsyncOnlineServices::registerKeys(std::function<void(std::int64_t, std::string)> done,
@@ -331,6 +338,103 @@ void AsyncOnlineServices::readBoard(
                 }
                 done(std::move(view), {});
             });
+    });
+}
+
+void AsyncOnlineServices::entryAt(
+    const BoardSpot& spot,
+    std::function<void(std::optional<protocol::BoardRow>, BoardRunReply)> done) {
+    BoardRunReply reply;
+    if (spot.rank > 0) {
+        get(protocol::boardPath(spot.seed, spot.rank),
+            [spot, reply, done = std::move(done)](HttpAnswer answer) mutable {
+                const auto board =
+                    answer.status == 200 ? protocol::boardOf(answer.body, spot.seed) : std::nullopt;
+                if (board && static_cast<int>(board->top.size()) >= spot.rank) {
+                    done(board->top[static_cast<std::size_t>(spot.rank - 1)], reply);
+                    return;
+                }
+                if (board) {
+                    reply.error = "the board has no rank " + std::to_string(spot.rank);
+                    reply.missing = BoardRunReply::Missing::NoSuchRank;
+                } else {
+                    reply.error = answer.status == 200 ? "the server's board is not readable"
+                                                       : whyNot(answer);
+                    reply.unreachable = answer.status == 0;
+                }
+                done(std::nullopt, reply);
+            });
+        return;
+    }
+    const std::int64_t player = knownPlayer();
+    if (player == 0) {
+        reply.error = "not signed in";
+        reply.missing = BoardRunReply::Missing::NotSignedIn;
+        done(std::nullopt, reply);
+        return;
+    }
+    get(protocol::standingPath(spot.seed, player, 1),
+        [reply, done = std::move(done)](HttpAnswer answer) mutable {
+            const auto standing =
+                answer.status == 200 ? protocol::standingAroundOf(answer.body) : std::nullopt;
+            if (standing && !standing->above.empty()) {
+                done(standing->above.back(), reply);
+                return;
+            }
+            if (standing) {
+                reply.error = "you are first: no run is above yours";
+                reply.missing = BoardRunReply::Missing::PlayerFirst;
+            } else if (answer.status == 404) {
+                reply.error = "you have no verified run on this board yet";
+                reply.missing = BoardRunReply::Missing::PlayerAbsent;
+            } else {
+                reply.error =
+                    answer.status == 200 ? "the server's standing is not readable" : whyNot(answer);
+                reply.unreachable = answer.status == 0;
+            }
+            done(std::nullopt, reply);
+        });
+}
+
+void AsyncOnlineServices::fetchBoardRun(BoardSpot spot, std::vector<std::uint8_t> kept,
+                                        std::function<void(BoardRunReply)> done) {
+    enqueue([this, spot, kept = std::move(kept), done = std::move(done)](Next next) {
+        const auto answer = [this, done, next](BoardRunReply reply) {
+            finished([reply = std::move(reply), done] { done(reply); });
+            next();
+        };
+        entryAt(spot,
+                [this, kept, answer](std::optional<protocol::BoardRow> entry, BoardRunReply reply) {
+                    if (!entry) {
+                        answer(std::move(reply));
+                        return;
+                    }
+                    reply.rank = entry->rank;
+                    reply.displayName = entry->displayName;
+                    reply.score = entry->score;
+                    std::vector<std::pair<std::string, std::string>> headers;
+                    if (!kept.empty()) {
+                        headers.emplace_back("If-None-Match", protocol::replayTag(kept));
+                    }
+                    // Read no further than a replay can be: a server that sends more is not
+                    // believed (as if it had not answered: a kept copy may do).
+                    get(
+                        protocol::replayPath(entry->replayId),
+                        [answer, reply, known = !kept.empty()](HttpAnswer got) mutable {
+                            if (got.status == 304 && known) {
+                                reply.keptIsCurrent = true;
+                                reply.found = true;
+                            } else if (got.status == 200) {
+                                reply.replay.assign(got.body.begin(), got.body.end());
+                                reply.found = true;
+                            } else {
+                                reply.error = whyNot(got);
+                                reply.unreachable = got.status == 0;
+                            }
+                            answer(std::move(reply));
+                        },
+                        protocol::maxReplayBytes, std::move(headers));
+                });
     });
 }
 

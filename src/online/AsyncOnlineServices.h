@@ -5,8 +5,10 @@
 // callbacks. Requests go one at a time, in order; every completion runs once, through the world's
 // main-thread queue. A busy server (503) is asked again twice, after 0.3 and 0.6 s; a server
 // that no longer knows this install is registered with again, with the same key; the best
-// run's replay is sent once, not once per launch. A failure is only logged.
+// run's replay is sent once, not once per launch. A failure is only logged. It hands out the
+// boards' runs too (BoardRuns), as the desktop's client does.
 
+#include "game/services/BoardRuns.h"
 #include "game/services/GameServicesClient.h"
 #include "online/HttpTransport.h"
 #include "online/OnlineIdentity.h"
@@ -24,7 +26,7 @@ class MainThreadQueue;
 
 namespace zelk::online {
 
-class AsyncOnlineServices : public GameServicesClient {
+class AsyncOnlineServices : public GameServicesClient, public BoardRuns {
 public:
     // `transport` must outlive this object.
     AsyncOnlineServices(engine::MainThreadQueue& mainThread,
@@ -43,6 +45,10 @@ public:
     void showLeaderboardUi(std::string_view leaderboardId) override;
     void showAchievementsUi() override;
     std::optional<SharedRun> sharedRun() const override { return sharedRun_; }
+    // The run at `spot`: the board's entry there (the run just above the player's own needs a
+    // sign-in), then its replay, no larger than any replay can be.
+    void fetchBoardRun(BoardSpot spot, std::vector<std::uint8_t> kept,
+                       std::function<void(BoardRunReply)> done) override;
 
     // Asked at each report and board read: the seed of today's daily run, whose best run goes
     // to the day's board and whose board the leaderboard screen shows too.
@@ -69,7 +75,12 @@ private:
 
     // A signed POST, asked again on 503. `sent` gets the last answer.
     void post(std::int64_t player, std::string path, std::string body, Sent sent, int attempt = 0);
-    void get(std::string path, HttpTransport::Answered answered);
+    // `maxBody`: a longer answer comes as none (0: any length).
+    void get(std::string path, HttpTransport::Answered answered, std::size_t maxBody = 0,
+             std::vector<std::pair<std::string, std::string>> headers = {});
+    // The board's entry at `spot`; none, with why in the reply, when the server has none there.
+    void entryAt(const BoardSpot& spot,
+                 std::function<void(std::optional<protocol::BoardRow>, BoardRunReply)> done);
     // Registers the key under the display name, or with a number appended when another player
     // has it. `done` gets the id (0: none) and why not.
     void registerKeys(std::function<void(std::int64_t, std::string)> done, int number = 1);

@@ -17,8 +17,9 @@ constexpr int timeoutMilliseconds = 20'000;
 // zelk_page_fetch_answered. No cookies or other credentials go with it, nor is a redirect
 // followed: the signed request is for the server named in the settings alone.
 // clang-format off
+// An answer longer than `maxBody` bytes (0: any) is read no further and comes as no answer.
 EM_JS(void, zelkPageFetch, (int id, const char* method, const char* url, const char* headers,
-                            const char* body, int timeout), {
+                            const char* body, int timeout, int maxBody), {
     var init = {method: UTF8ToString(method), headers: JSON.parse(UTF8ToString(headers)),
                 mode: 'cors', credentials: 'omit', cache: 'no-store', redirect: 'error'};
     if (init.method !== 'GET') init.body = UTF8ToString(body);
@@ -35,13 +36,38 @@ EM_JS(void, zelkPageFetch, (int id, const char* method, const char* url, const c
         Module['_zelk_page_fetch_answered'](id, status, at, bytes.length);
         _free(at);
     }
+    var tooLong = 'the server sent more than the answer can hold';
+    function bounded(response) {
+        if (!maxBody) return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+        if (Number(response.headers.get('Content-Length')) > maxBody || !response.body) {
+            if (controller) controller.abort();
+            return Promise.reject(new Error(tooLong));
+        }
+        var reader = response.body.getReader(), parts = [], length = 0;
+        function more() {
+            return reader.read().then(function (step) {
+                if (step.done) {
+                    var whole = new Uint8Array(length), at = 0;
+                    parts.forEach(function (p) { whole.set(p, at); at += p.length; });
+                    return whole;
+                }
+                length += step.value.length;
+                if (length > maxBody) {
+                    reader.cancel();
+                    return Promise.reject(new Error(tooLong));
+                }
+                parts.push(step.value);
+                return more();
+            });
+        }
+        return more();
+    }
     fetch(UTF8ToString(url), init).then(function (response) {
-        return response.arrayBuffer().then(function (buffer) {
-            answered(response.status, new Uint8Array(buffer));
-        });
+        return bounded(response).then(function (bytes) { answered(response.status, bytes); });
     }).catch(function (error) {
-        var why = error && error.name === 'AbortError' ? 'no answer in time'
-                                                       : String((error && error.message) || error);
+        var why = error && error.message === tooLong ? tooLong
+                : error && error.name === 'AbortError' ? 'no answer in time'
+                : String((error && error.message) || error);
         answered(0, new TextEncoder().encode(why));
     });
 });
@@ -79,7 +105,8 @@ FetchTransport::~FetchTransport() {
     pageTransport = nullptr;
 }
 
-void FetchTransport::send(const protocol::OutgoingRequest& request, Answered answered) {
+void FetchTransport::send(const protocol::OutgoingRequest& request, Answered answered,
+                          std::size_t maxBody) {
     const int id = nextId_++;
     pending_.emplace(id, std::move(answered));
     nlohmann::json headers = nlohmann::json::object();
@@ -87,7 +114,8 @@ void FetchTransport::send(const protocol::OutgoingRequest& request, Answered ans
         headers[name] = value;
     }
     zelkPageFetch(id, request.method.c_str(), (serverUrl_ + request.path).c_str(),
-                  headers.dump().c_str(), request.body.c_str(), timeoutMilliseconds);
+                  headers.dump().c_str(), request.body.c_str(), timeoutMilliseconds,
+                  static_cast<int>(maxBody));
 }
 
 void FetchTransport::answer(int id, HttpAnswer answer) {

@@ -19,7 +19,8 @@ public:
     explicit FetchTransport(std::string serverUrl);
     ~FetchTransport() override;
 
-    void send(const protocol::OutgoingRequest& request, Answered answered) override;
+    void send(const protocol::OutgoingRequest& request, Answered answered,
+              std::size_t maxBody) override;
     void after(double seconds, std::function<void()> then) override;
 
     // From the page's script: the answer to request `id`.

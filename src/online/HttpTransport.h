@@ -4,6 +4,7 @@
 
 #include "protocol/ClientMessages.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -19,8 +20,10 @@ class HttpTransport {
 public:
     using Answered = std::function<void(HttpAnswer)>;
     virtual ~HttpTransport() = default;
-    // Sends `request` to the server; `answered` runs once, later, never inside this call.
-    virtual void send(const protocol::OutgoingRequest& request, Answered answered) = 0;
+    // Sends `request` to the server; `answered` runs once, later, never inside this call. An
+    // answer longer than `maxBody` bytes (0: any length) is not read on: it comes as no answer.
+    virtual void send(const protocol::OutgoingRequest& request, Answered answered,
+                      std::size_t maxBody) = 0;
     // Runs `then` once, `seconds` from now, never inside this call.
     virtual void after(double seconds, std::function<void()> then) = 0;
 };

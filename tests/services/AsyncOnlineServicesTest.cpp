@@ -1,7 +1,9 @@
 // The page's online client (it never waits: its transport answers through callbacks) over a
 // scripted server: a busy server is asked again twice, each time signed anew; a server that
 // forgot the player is registered with again; the best run goes once, never the built-in
-// player's. The whole path against the real server and browser is tests/web/online-test.mjs.
+// player's; a board's run is found by rank or by the player's standing, its replay read with
+// the kept copy's tag and no further than a replay can be. The whole path against the real server
+// and browser is tests/web/online-test.mjs.
 
 #include "online/AsyncOnlineServices.h"
 
@@ -41,7 +43,7 @@ std::string header(const protocol::OutgoingRequest& request, std::string_view na
 // A server played by the test: registrations get `playerIds` in turn, score reports the
 // answers of `scoreAnswers` in turn; boards are empty.
 struct ScriptedServer : online::HttpTransport {
-    void send(const protocol::OutgoingRequest& request, Answered answered) override {
+    void send(const protocol::OutgoingRequest& request, Answered answered, std::size_t) override {
         waiting.emplace_back(request, std::move(answered));
     }
     void after(double seconds, std::function<void()> then) override {
@@ -50,6 +52,10 @@ struct ScriptedServer : online::HttpTransport {
     }
 
     online::HttpAnswer answerTo(const protocol::OutgoingRequest& request) {
+        const std::string path = request.path.substr(0, request.path.find('?'));
+        if (const auto found = reads_.find(path); found != reads_.end()) {
+            return found->second;
+        }
         if (request.path == protocol::playersPath) {
             const std::int64_t id = playerIds.size() > 1 ? playerIds.front() : playerIds.back();
             if (playerIds.size() > 1) {
@@ -91,6 +97,13 @@ struct ScriptedServer : online::HttpTransport {
         mainThread.drain();
     }
 
+    // Answers to the GETs of these paths (no query), in place of the empty boards.
+    std::map<std::string, online::HttpAnswer> reads_;
+    struct Read {
+        protocol::OutgoingRequest request;
+        std::size_t maxBody;
+    };
+    std::vector<Read> reads;
     std::deque<std::int64_t> playerIds{1};
     std::deque<online::HttpAnswer> scoreAnswers;
     std::vector<protocol::OutgoingRequest> scoreReports;
@@ -219,6 +232,122 @@ TEST_F(AsyncOnline, TheBestRunGoesOnceAndTheBuiltInPlayersNever) {
     EXPECT_EQ(signInAndReport(*online), false);
     EXPECT_EQ(server.scoreReports.size(), 1u);
     EXPECT_TRUE(online->errors().empty()) << "no run to send is nothing wrong";
+}
+
+TEST_F(AsyncOnline, ABoardsRunIsFoundItsReplayReadBoundedAndAKeptCopyNotReadAgain) {
+    const std::string entry =
+        R"({"rank":1,"playerId":9,"displayName":"Ada","score":12,"verified":true,"replayId":77})";
+    const std::string board = R"({"entries":[)" + entry + R"(],"players":1})";
+    const auto noQuery = [](const std::string& path) { return path.substr(0, path.find('?')); };
+    const std::string dayBoard = noQuery(protocol::boardPath(std::uint64_t{42}, 1));
+    const std::string replayPath = protocol::replayPath(77);
+    const std::vector<std::uint8_t> kept{1, 2, 3};
+    struct Case {
+        const char* what;
+        BoardSpot spot;
+        std::map<std::string, online::HttpAnswer> answers;
+        std::vector<std::uint8_t> kept;
+        bool found, keptIsCurrent, unreachable;
+        BoardRunReply::Missing missing;
+    };
+    const online::HttpAnswer bytes{200, "\x01\x02\x03\x04", {}};
+    const online::HttpAnswer noAnswer{0, {}, "the server sent more than the answer can hold"};
+    const std::string standing = R"({"player":{"rank":2,"playerId":1,"displayName":"Drifter",)"
+                                 R"("score":5,"verified":true,"replayId":3},"above":[)" +
+                                 entry + "]}";
+    const std::string first = R"({"player":{"rank":1,"playerId":1,"displayName":"Drifter",)"
+                              R"("score":5,"verified":true,"replayId":3},"above":[]})";
+    using M = BoardRunReply::Missing;
+    const std::string standingPath = noQuery(protocol::standingPath(std::uint64_t{42}, 1));
+    for (const Case& c : std::vector<Case>{
+             {"the day's #1",
+              {42, 1},
+              {{dayBoard, {200, board, {}}}, {replayPath, bytes}},
+              {},
+              true,
+              false,
+              false,
+              M::None},
+             {"the kept copy is the run",
+              {42, 1},
+              {{dayBoard, {200, board, {}}}, {replayPath, {304, {}, {}}}},
+              kept,
+              true,
+              true,
+              false,
+              M::None},
+             {"no rank 1", {42, 1}, {}, {}, false, false, false, M::NoSuchRank},
+             {"a replay too long",
+              {42, 1},
+              {{dayBoard, {200, board, {}}}, {replayPath, noAnswer}},
+              kept,
+              false,
+              false,
+              true,
+              M::None},
+             {"the server out of reach",
+              {42, 1},
+              {{dayBoard, {0, {}, "down"}}},
+              kept,
+              false,
+              false,
+              true,
+              M::None},
+             {"just above the player",
+              {42, 0},
+              {{standingPath, {200, standing, {}}}, {replayPath, bytes}},
+              {},
+              true,
+              false,
+              false,
+              M::None},
+             {"the player first",
+              {42, 0},
+              {{standingPath, {200, first, {}}}},
+              {},
+              false,
+              false,
+              false,
+              M::PlayerFirst},
+             {"no run of the player's",
+              {42, 0},
+              {{standingPath, {404, R"({"error":"not-on-board"})", {}}}},
+              {},
+              false,
+              false,
+              false,
+              M::PlayerAbsent},
+         }) {
+        SCOPED_TRACE(c.what);
+        server = ScriptedServer();
+        server.reads_ = c.answers;
+        store.values.clear();
+        const auto online = client();
+        online->authenticateSilently([](bool) {});
+        server.run(mainThread);
+        server.reads.clear();
+        std::optional<BoardRunReply> reply;
+        online->fetchBoardRun(c.spot, c.kept, [&](BoardRunReply r) { reply = std::move(r); });
+        server.run(mainThread);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->found, c.found) << reply->error;
+        EXPECT_EQ(reply->keptIsCurrent, c.keptIsCurrent);
+        EXPECT_EQ(reply->unreachable, c.unreachable) << reply->error;
+        EXPECT_EQ(reply->missing, c.missing) << reply->error;
+        if (c.found) {
+            EXPECT_EQ(reply->displayName, "Ada");
+            EXPECT_EQ(reply->score, 12);
+            const std::vector<std::uint8_t> downloaded{1, 2, 3, 4};
+            EXPECT_EQ(reply->replay, c.keptIsCurrent ? std::vector<std::uint8_t>() : downloaded);
+        }
+        for (const auto& read : server.reads) {
+            if (read.request.path == replayPath) {
+                EXPECT_EQ(read.maxBody, protocol::maxReplayBytes);
+                EXPECT_EQ(header(read.request, "If-None-Match"),
+                          c.kept.empty() ? "" : protocol::replayTag(c.kept));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -570,10 +570,11 @@ void LeaderboardServer::answerPreflight(const HttpRequest& request, HttpResponse
                      settings_.pageOrigins.end();
     response.setHeader("Access-Control-Allow-Origin", any ? "*" : request.header("origin"));
     response.setHeader("Access-Control-Allow-Methods", "GET, POST");
-    // What a signed request carries (protocol/SignedRequest.h), and its JSON body's type.
+    // What a signed request carries (protocol/SignedRequest.h), its JSON body's type, and the
+    // tag of a replay the page keeps (a download of the same run answers 304).
     response.setHeader("Access-Control-Allow-Headers",
-                       "Content-Type, " + std::string(protocol::playerHeader) + ", " +
-                           std::string(protocol::timestampHeader) + ", " +
+                       "Content-Type, If-None-Match, " + std::string(protocol::playerHeader) +
+                           ", " + std::string(protocol::timestampHeader) + ", " +
                            std::string(protocol::nonceHeader) + ", " +
                            std::string(protocol::signatureHeader));
     response.setHeader("Access-Control-Max-Age", "600");
