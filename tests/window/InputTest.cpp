@@ -2,10 +2,14 @@
 // engine frame runs and the demo scene's controls report what reached them.
 
 #include "DemoScene.h"
+#include "FakeInputWake.h"
+#include "frontend/sdl/FramePacer.h"
+#include "frontend/sdl/PumpingPacerClock.h"
 #include "frontend/sdl/input/EventMoments.h"
 #include "frontend/sdl/input/InputMapper.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace zelk::window;
@@ -239,4 +243,43 @@ TEST_F(InputTest, AStampedSpaceActsInTheFixedStepItWasMadeIn) {
     EXPECT_EQ(stepsAtPress, before) << "taken before the frame's first step";
     EXPECT_GE(world.time().fixedStepCount, before + 2);
     EXPECT_EQ(stepsAtRelease, world.time().fixedStepCount) << "in the input phase";
+}
+
+TEST_F(InputTest, ASpacePressedDuringThePacersWaitActsInTheFixedStepItWasMadeIn) {
+    // Frames of 50 ms (two or three fixed steps) on a fake clock whose milliseconds are SDL's
+    // tick counter. Space goes down 30 ms into the pacer's wait: the wait wakes for it and SDL
+    // stamps it then, so the next frame places it 30 ms into its stretch, in a fixed step in
+    // the middle of the frame (stamped at the frame's poll it would act only after the steps).
+    struct Clock : PacerClock {
+        double t = 10;
+        double now() override { return t; }
+        void sleep(double seconds) override { t += seconds; }
+    } clock;
+    const auto ticksAt = [](double seconds) {
+        return static_cast<Uint32>(std::floor(seconds * 1000 + 1e-9));
+    };
+    FakeInputWake wake(clock.t);
+    wake.arrivals = {10.030};
+    PumpingPacerClock pumping(clock, wake);
+    FramePacer pacer(pumping);
+    startRun();
+    std::int64_t stepsAtPress = -1;
+    scene.holdControl->onPress = [&] { stepsAtPress = world.time().fixedStepCount; };
+
+    pacer.beginFrame();
+    pacer.endFrame(20, false);
+    ASSERT_EQ(wake.readAt.size(), 1u);
+    pacer.beginFrame();
+    input.moments().beginFrame(pacer.stretchStart(), pacer.frameStart(), pumping.now(),
+                               ticksAt(pumping.now()));
+    SDL_Event down = key(SDL_KEYDOWN, SDLK_SPACE);
+    down.key.timestamp = ticksAt(wake.readAt[0]);
+    send(down);
+    const std::int64_t before = world.time().fixedStepCount;
+    world.runFrameMicros(pacer.frameMicros());
+    ASSERT_EQ(pacer.frameMicros(), 50'000);
+    EXPECT_EQ(input.lastPressTime().kind, engine::EventTime::Moment);
+    EXPECT_NEAR(static_cast<double>(input.lastPressTime().value), 30'000, 1'000);
+    EXPECT_GT(stepsAtPress, before) << "after the frame's first step";
+    EXPECT_LT(stepsAtPress, world.time().fixedStepCount) << "before its last";
 }

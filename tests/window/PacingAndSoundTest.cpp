@@ -1,6 +1,7 @@
 // Frame pacing with a fake clock, and the synthesised sounds.
 
 #include "DemoScene.h"
+#include "FakeInputWake.h"
 #include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/PumpingPacerClock.h"
 #include "frontend/sdl/audio/Synth.h"
@@ -46,14 +47,17 @@ public:
 
 } // namespace
 
-TEST(PumpingPacerClock, NapsInSlicesAndSleepsExactlyOnlyAtTheEnd) {
+TEST(PumpingPacerClock, WithoutAConnectionToWaitOnItNapsInSlicesAndSleepsExactlyOnlyAtTheEnd) {
     // However late each nap ends, the wait ends on its moment, with one exact sleep no longer
     // than a slice: the slices before it need not end on time, so they do not spin.
     for (double late : {0.0, 30e-6, 400e-6}) {
         for (double wait : {0.0004, 0.0010, 0.0016, 0.0125}) {
             LateNapClock clock;
             clock.napLate = late;
-            PumpingPacerClock pumping(clock);
+            FakeInputWake input(clock.t);
+            input.waitable = false;
+            input.arrivals = {100 + wait / 3};
+            PumpingPacerClock pumping(clock, input);
             pumping.sleep(wait);
             EXPECT_NEAR(clock.t, 100 + wait, 1e-9) << wait << " late " << late;
             ASSERT_EQ(clock.sleeps.size(), 1u) << wait << " late " << late;
@@ -62,6 +66,48 @@ TEST(PumpingPacerClock, NapsInSlicesAndSleepsExactlyOnlyAtTheEnd) {
                 EXPECT_LE(n, PumpingPacerClock::slice + 1e-12);
             }
             EXPECT_EQ(clock.naps.empty(), wait <= PumpingPacerClock::slice);
+            ASSERT_EQ(input.readAt.size(), 1u);
+            EXPECT_LE(input.readAt[0] - input.arrivals[0], PumpingPacerClock::slice + late + 1e-9);
+            EXPECT_EQ(input.waits, 0);
+        }
+    }
+}
+
+TEST(PumpingPacerClock, WithAConnectionToWaitOnItWakesOnlyForInputAndEndsOnTheMoment) {
+    // Input comes twice close together, once mid-wait and once in the last slice; a pad
+    // plugged in mid-wait turns the rest of the wait into slices.
+    struct Case {
+        const char* name;
+        double wakeLate;
+        double padAt; // 0: none
+    };
+    const Case cases[] = {{"on time", 0, 0},
+                          {"waking late", 30e-6, 0},
+                          {"waking very late", 400e-6, 0},
+                          {"a pad comes in", 0, 100.006}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LateNapClock clock;
+        FakeInputWake input(clock.t);
+        input.wakeLate = c.wakeLate;
+        input.arrivals = {100.0030, 100.0031, 100.0090, 100.0121};
+        input.padAt = c.padAt;
+        PumpingPacerClock pumping(clock, input);
+        pumping.sleep(0.0125);
+        EXPECT_NEAR(clock.t, 100.0125, 1e-9);
+        ASSERT_EQ(clock.sleeps.size(), 1u);
+        EXPECT_LE(clock.sleeps.back(), PumpingPacerClock::slice + 1e-12);
+        ASSERT_EQ(input.readAt.size(), input.arrivals.size()) << "everything is read in the wait";
+        for (std::size_t i = 0; i < input.arrivals.size(); ++i) {
+            EXPECT_LE(input.readAt[i] - input.arrivals[i],
+                      PumpingPacerClock::slice + c.wakeLate + 1e-9)
+                << i;
+        }
+        if (c.padAt == 0) {
+            EXPECT_TRUE(clock.naps.empty()) << "no slices";
+            EXPECT_LE(input.waits, 4) << "a wake-up per input that came, and one at the end";
+        } else {
+            EXPECT_FALSE(clock.naps.empty());
         }
     }
 }

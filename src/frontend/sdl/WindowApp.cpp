@@ -6,6 +6,7 @@
 #include "frontend/sdl/GameWindow.h"
 #include "frontend/sdl/PumpingPacerClock.h"
 #include "frontend/sdl/audio/MixerAudioDevice.h"
+#include "frontend/sdl/input/SdlInputWake.h"
 #include "frontend/sdl/system/WindowPlacement.h"
 
 #include <SDL.h>
@@ -122,7 +123,8 @@ int runWindowedGame(std::unique_ptr<GameWindow> window, const WindowOptions& opt
     engine::World& world = window->world();
     world.log().setEcho(true);
     SdlPacerClock systemClock;
-    PumpingPacerClock clock(systemClock); // events are stamped as they come during the wait
+    SdlInputWake input(window->window().handle());
+    PumpingPacerClock clock(systemClock, input); // events are stamped as they come during the wait
     FramePacer pacer(clock);
     window->window().setVsync(false);
     VsyncPacing vsync;
