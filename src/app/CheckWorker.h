@@ -11,9 +11,7 @@
 #include <functional>
 
 #ifndef __EMSCRIPTEN__
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "online/JobThread.h"
 #endif
 
 namespace zelk {
@@ -33,21 +31,16 @@ public:
     double lastJobMilliseconds() const { return lastJobMilliseconds_.load(); }
 
 private:
-    std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
     std::atomic<double> lastJobMilliseconds_{0};
 #ifdef __EMSCRIPTEN__
     void runOneLater();
     static void runOne(void* worker);
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
     bool scheduled_ = false;
     bool* alive_ = nullptr; // cleared when the worker goes: a timer already set finds it gone
 #else
-    void work();
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stopping_ = false;
-    std::thread thread_;
+    online::JobThread thread_;
 #endif
 };
 

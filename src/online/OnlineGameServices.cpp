@@ -6,7 +6,6 @@
 #include "replay/ReplayFormat.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace zelk::online {
 
@@ -14,52 +13,20 @@ OnlineGameServices::OnlineGameServices(engine::MainThreadQueue& mainThread,
                                        EncryptedPreferenceStore& identityStore,
                                        OnlineOptions options, ScreenPresenter presenter)
     : mainThread_(mainThread), identity_(identityStore), options_(std::move(options)),
-      presenter_(std::move(presenter)), connection_(options_.serverUrl, options_.nowSeconds) {
-    worker_ = std::thread([this] { work(); });
-}
+      presenter_(std::move(presenter)), connection_(options_.serverUrl, options_.nowSeconds) {}
 
 OnlineGameServices::~OnlineGameServices() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        jobs_.clear(); // the launch is ending: what was not sent is dropped, not retried
-    }
-    changed_.notify_all();
-    connection_.cancel(); // nor is the request in flight waited for
-    worker_.join();
+    worker_.requestStop(); // the launch is ending: what was not sent is dropped, not retried
+    connection_.cancel();  // nor is the request in flight waited for
+    worker_.stop();
 }
 
 void OnlineGameServices::enqueue(Job job) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    changed_.notify_all();
-}
-
-void OnlineGameServices::work() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            busy_ = false;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) {
-                return;
-            }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-        }
-        job();
-    }
+    worker_.post(std::move(job));
 }
 
 bool OnlineGameServices::waitIdle(double seconds) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                             [&] { return jobs_.empty() && !busy_; });
+    return worker_.waitIdle(seconds);
 }
 
 void OnlineGameServices::onMain(std::function<void()> action) {
