@@ -1,7 +1,8 @@
 // A real leaderboard server for the page's tests: a PostgreSQL of its own in a fresh folder
 // (on a socket there, no TCP port; as user 65534 under root, which PostgreSQL refuses), and
 // the native build's server binary on a free port of 127.0.0.1, taking the pages of
-// `pageOrigins`. stop() ends both and removes the folder.
+// `pageOrigins`, with `moreSettings` (lines of its [server] table) besides. stop() ends both and
+// removes the folder.
 import {spawn, spawnSync} from 'node:child_process';
 import {chmodSync, chownSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -13,7 +14,7 @@ function pgBinaries() {
   return found.stdout.trim();
 }
 
-export async function startLeaderboard(serverBinary, pageOrigins) {
+export async function startLeaderboard(serverBinary, pageOrigins, moreSettings = '') {
   if (!existsSync(serverBinary)) throw new Error(`${serverBinary} is missing: build the dev preset`);
   const bin = pgBinaries();
   const root = mkdtempSync(join(tmpdir(), 'zelk-leaderboard-'));
@@ -43,7 +44,7 @@ export async function startLeaderboard(serverBinary, pageOrigins) {
 
   const config = join(root, 'server.toml');
   writeFileSync(config, '[server]\nlisten = "127.0.0.1:0"\nworkers = 2\n' +
-                        `page_origins = ${JSON.stringify(pageOrigins)}\n`);
+                        `page_origins = ${JSON.stringify(pageOrigins)}\n${moreSettings}`);
   const server = spawn(serverBinary, ['--config', config, '--database', `host=${pg} user=zelk dbname=postgres`],
                        {stdio: ['ignore', 'pipe', 'pipe']});
   let output = '';

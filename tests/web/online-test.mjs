@@ -12,14 +12,13 @@ import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {launchChromium} from './browser.mjs';
+import {gamePage, phone} from './game-page.mjs';
 import {pageWithServer, startLeaderboard} from './leaderboard.mjs';
 import {serveFolder} from './serve.mjs';
 
 const folder = resolve(process.argv[2] ?? 'build/web');
 const serverBinary = resolve(process.argv[3] ?? 'build/dev/zelk-drift-server');
 const shots = resolve(process.argv[4] ?? join(folder, '..', 'web-test'));
-const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
-const referenceWidth = 1080, referenceHeight = 1920;
 mkdirSync(shots, {recursive: true});
 
 let failed = null;
@@ -43,40 +42,9 @@ try {
   page.on('console', (m) => { if (process.env.ZELK_WEB_VERBOSE) console.log(`page: ${m.text()}`); });
   await page.setViewport(phone);
 
-  const dump = (what) => page.evaluate((w) => Module.ccall('zelk_page_dump', 'string', ['string'], [w]), what);
-  const online = async () => JSON.parse((await dump('online')) || 'null');
-  const waitFrames = async (n) => {
-    const target = (await page.evaluate(() => Module.zelkFrames)) + n;
-    await page.waitForFunction((t) => Module.zelkFrames >= t, {timeout: 60000}, target);
-  };
-  async function waitFor(what, test, seconds) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      const value = await test();
-      if (value) return value;
-      if (Date.now() > until) fail(`${what} did not happen within ${seconds} s (online: ${JSON.stringify(await online())}; saves: ${await page.evaluate(() => FS.readdir('/saves').join(' '))}; texts: ${await dump('texts')})`);
-      await waitFrames(2);
-    }
-  }
-  async function tap(x, y) {
-    const box = await page.$eval('#canvas', (c) => {
-      const r = c.getBoundingClientRect();
-      return {left: r.left, top: r.top, width: r.width, height: r.height};
-    });
-    await page.touchscreen.tap(box.left + (box.width * x) / referenceWidth, box.top + (box.height * y) / referenceHeight);
-  }
-  async function screenshot(name) {
-    writeFileSync(join(shots, `${name}.png`), Buffer.from(await page.screenshot({type: 'png'})));
-  }
-  async function open() {
-    await page.goto(`${origin}/?seed=5`, {waitUntil: 'load'});
-    await page.waitForFunction(() => Module.zelkFrames > 30, {timeout: 60000}).catch(() =>
-      fail(`the page drew no frames: ${problems.join('; ') || 'no error reported'}`));
-    if ((await dump('button CloseTut')) === 'true') {
-      await tap(540, 1675); // GOT IT
-      await waitFor('the tutorial closing', async () => (await dump('button CloseTut')) === 'false', 10);
-    }
-  }
+  const {dump, json, waitFrames, waitFor, tap, screenshot, open: openAt} = gamePage(page, shots, fail);
+  const online = () => json('online');
+  const open = () => openAt(`${origin}/?seed=5`, problems);
   const signedIn = async () => {
     const state = await online();
     return state && state.idle && state.playerId > 0 ? state : null;

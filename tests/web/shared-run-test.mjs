@@ -7,14 +7,15 @@
 // and one naming no usable server, say so on the page and start the game as usual.
 // usage: node shared-run-test.mjs BUILD_WEB_FOLDER NATIVE_BUILD_FOLDER [SCREENSHOT_FOLDER]
 // Exits 1 with the reason on any failure.
-import {execFileSync, spawn} from 'node:child_process';
-import {chmodSync, chownSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
-        writeFileSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {createServer} from 'node:http';
 import {fileURLToPath} from 'node:url';
 import {launchChromium} from './browser.mjs';
+import {phone} from './game-page.mjs';
+import {startLeaderboard} from './leaderboard.mjs';
 import {serveFolder} from './serve.mjs';
 
 const folder = resolve(process.argv[2] ?? 'build/web');
@@ -22,7 +23,6 @@ const native = resolve(process.argv[3] ?? 'build/dev');
 const shots = resolve(process.argv[4] ?? join(folder, '..', 'web-test'));
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const referenceWidth = 1080, referenceHeight = 1920;
-const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
 let cleanup = [];
 async function stopAll() {
@@ -42,65 +42,22 @@ for (const file of [join(folder, 'index.html'), join(native, 'zelk-drift'), join
 }
 mkdirSync(shots, {recursive: true});
 
-// ---- PostgreSQL, as the server tests start it: its own folder and socket, no TCP port --------
-const pgBin = execFileSync('pg_config', ['--bindir']).toString().trim();
 const scratch = mkdtempSync(join(tmpdir(), 'zelk-shared-run-'));
 cleanup.push(() => rmSync(scratch, {recursive: true, force: true}));
-const asRoot = process.getuid && process.getuid() === 0;
-// PostgreSQL refuses to run as root: then it runs as the unprivileged user 65534.
-function asDatabaseUser(program, args) {
-  const argv = asRoot ? ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups', program, ...args]
-                      : [program, ...args];
-  return execFileSync(argv[0], argv.slice(1), {stdio: ['ignore', 'pipe', 'pipe']});
-}
-const pgFolder = join(scratch, 'pg');
-mkdirSync(pgFolder);
-if (asRoot) {
-  chmodSync(scratch, 0o755);
-  chownSync(pgFolder, 65534, 65534);
-}
-const pgPort = 20000 + (process.pid % 20000);
-try {
-  asDatabaseUser(join(pgBin, 'initdb'), ['-D', join(pgFolder, 'data'), '-U', 'zelk', '--auth=trust',
-                                         '--no-sync', '-E', 'UTF8', '--no-locale']);
-  asDatabaseUser(join(pgBin, 'pg_ctl'), ['-D', join(pgFolder, 'data'), '-l', join(pgFolder, 'log'), '-w',
-                                         '-o', `-k ${pgFolder} -p ${pgPort} -c listen_addresses='' -c fsync=off`,
-                                         'start']);
-} catch (error) {
-  await fail(`PostgreSQL did not start: ${error.stderr ?? error.message}`);
-}
-cleanup.push(() => asDatabaseUser(join(pgBin, 'pg_ctl'), ['-D', join(pgFolder, 'data'), '-m', 'fast', 'stop']));
-const conninfo = `host=${pgFolder} port=${pgPort} user=zelk dbname=postgres`;
 
-// ---- The page's server, then the leaderboard server that lets that page read it ------------
+// ---- The page's server, then the leaderboard server (and its PostgreSQL) that lets that page read it
 const site = await serveFolder(folder);
 cleanup.push(() => site.close());
 const pageAddress = `http://127.0.0.1:${site.address().port}/`;
-const serverConfig = join(scratch, 'server.toml');
-writeFileSync(serverConfig, `[server]
-listen = "127.0.0.1:0"
-workers = 2
-page_origins = ["http://127.0.0.1:${site.address().port}"]
-game_settings = "${join(root, 'config', 'zelk-drift.toml')}"
-`);
-const server = spawn(join(native, 'zelk-drift-server'), ['--config', serverConfig, '--database', conninfo],
-                     {stdio: ['ignore', 'pipe', 'pipe']});
-cleanup.push(() => new Promise((done) => { server.once('exit', done); server.kill('SIGTERM'); }));
-let serverLog = '';
-const serverUrl = await new Promise((found, refused) => {
-  const timer = setTimeout(() => refused(new Error(`the server did not start: ${serverLog}`)), 30000);
-  const read = (chunk) => {
-    serverLog += chunk;
-    const port = /listening on http:\/\/127\.0\.0\.1:(\d+)/.exec(serverLog);
-    if (port) {
-      clearTimeout(timer);
-      found(`http://127.0.0.1:${port[1]}`);
-    }
-  };
-  server.stdout.on('data', read);
-  server.stderr.on('data', read);
-  server.once('exit', () => refused(new Error(`the server stopped: ${serverLog}`)));
-}).catch((error) => fail(error.message));
+let leaderboard;
+try {
+  leaderboard = await startLeaderboard(join(native, 'zelk-drift-server'), [`http://127.0.0.1:${site.address().port}`],
+                                       `game_settings = "${join(root, 'config', 'zelk-drift.toml')}"\n`);
+} catch (error) {
+  await fail(error.message);
+}
+cleanup.push(() => leaderboard.stop());
+const serverUrl = leaderboard.url;
 
 // ---- One run, played by the native game, reported on the next scene load, verified ---------
 const gameConfig = join(scratch, 'game.toml');
