@@ -11,7 +11,9 @@
 #include <functional>
 
 #ifndef __EMSCRIPTEN__
-#include "online/JobThread.h"
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #endif
 
 namespace zelk {
@@ -31,16 +33,21 @@ public:
     double lastJobMilliseconds() const { return lastJobMilliseconds_.load(); }
 
 private:
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
     std::atomic<double> lastJobMilliseconds_{0};
 #ifdef __EMSCRIPTEN__
     void runOneLater();
     static void runOne(void* worker);
-    std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
     bool scheduled_ = false;
     bool* alive_ = nullptr; // cleared when the worker goes: a timer already set finds it gone
 #else
-    online::JobThread thread_;
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    std::thread thread_;
 #endif
 };
 

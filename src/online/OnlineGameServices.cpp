@@ -6,6 +6,7 @@
 #include "replay/ReplayFormat.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace zelk::online {
 
@@ -13,20 +14,52 @@ OnlineGameServices::OnlineGameServices(engine::MainThreadQueue& mainThread,
                                        EncryptedPreferenceStore& identityStore,
                                        OnlineOptions options, ScreenPresenter presenter)
     : mainThread_(mainThread), identity_(identityStore), options_(std::move(options)),
-      presenter_(std::move(presenter)), connection_(options_.serverUrl, options_.nowSeconds) {}
+      presenter_(std::move(presenter)), connection_(options_.serverUrl, options_.nowSeconds) {
+    worker_ = std::thread([this] { work(); });
+}
 
 OnlineGameServices::~OnlineGameServices() {
-    worker_.requestStop(); // the launch is ending: what was not sent is dropped, not retried
-    connection_.cancel();  // nor is the request in flight waited for
-    worker_.stop();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear(); // the launch is ending: what was not sent is dropped, not retried
+    }
+    changed_.notify_all();
+    connection_.cancel(); // nor is the request in flight waited for
+    worker_.join();
 }
 
 void OnlineGameServices::enqueue(Job job) {
-    worker_.post(std::move(job));
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void OnlineGameServices::work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            busy_ = false;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+        }
+        job();
+    }
 }
 
 bool OnlineGameServices::waitIdle(double seconds) {
-    return worker_.waitIdle(seconds);
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return jobs_.empty() && !busy_; });
 }
 
 void OnlineGameServices::onMain(std::function<void()> action) {

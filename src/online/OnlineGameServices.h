@@ -10,14 +10,17 @@
 
 #include "game/services/BoardRuns.h"
 #include "game/services/GameServicesClient.h"
-#include "online/JobThread.h"
 #include "online/OnlineIdentity.h"
 #include "online/OnlineOptions.h"
 #include "online/ServerConnection.h"
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -79,6 +82,7 @@ public:
 private:
     using Job = std::function<void()>;
     void enqueue(Job job);
+    void work();
     // Queues `action` for the main thread.
     void onMain(std::function<void()> action);
     void signIn(Completion done);
@@ -119,7 +123,12 @@ private:
     std::vector<std::string> screens_;
     int submissions_ = 0;
 
-    JobThread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 } // namespace zelk::online
